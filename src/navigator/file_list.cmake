@@ -1,0 +1,4 @@
+list(APPEND DIRPAD_UI_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/file_list_box.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/filter_combo_box.cpp
+)

@@ -1,0 +1,225 @@
+#include "platform/code_page.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstdint>
+#include <clocale>
+#include <cstring>
+#include <cwchar>
+#include <cwctype>
+#include <langinfo.h>
+#include <vector>
+
+namespace dirpad {
+
+namespace {
+
+bool containsNoCase(std::string_view haystack, std::string_view needle)
+{
+    auto it = std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end(),
+        [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+    return it != haystack.end();
+}
+
+bool eastAsianLocale(std::string_view codeSet, std::string_view localeName)
+{
+    static constexpr std::string_view kCodeSets[] = {"big5", "gbk", "gb2312", "gb18030", "euc-jp",
+        "eucjp", "shift_jis", "sjis", "euc-kr", "euckr", "euc-tw", "euctw", "cp936", "cp950",
+        "cp949", "cp932"};
+    for (std::string_view c : kCodeSets) {
+        if (containsNoCase(codeSet, c))
+            return true;
+    }
+    static constexpr std::string_view kLanguages[] = {"zh", "ja", "ko"};
+    for (std::string_view l : kLanguages) {
+        if (localeName.substr(0, 2) == l && (localeName.size() == 2 || localeName[2] == '_'
+                                                || localeName[2] == '.' || localeName[2] == '@'))
+            return true;
+    }
+    return false;
+}
+
+// Wide characters of a byte string; a byte that does not decode becomes U+DC00 + byte, so every
+// byte keeps a place in the comparison.
+std::wstring widen(std::string_view text)
+{
+    std::wstring out;
+    out.reserve(text.size());
+    std::mbstate_t state{};
+    std::size_t i = 0;
+    while (i < text.size()) {
+        wchar_t wc = 0;
+        std::size_t n = std::mbrtowc(&wc, text.data() + i, text.size() - i, &state);
+        if (n == static_cast<std::size_t>(-1) || n == static_cast<std::size_t>(-2)) {
+            out.push_back(static_cast<wchar_t>(0xDC00 + static_cast<unsigned char>(text[i])));
+            state = {};
+            n = 1;
+        } else if (n == 0) {
+            out.push_back(L'\0');
+            n = 1;
+        } else {
+            out.push_back(wc);
+        }
+        i += n;
+    }
+    return out;
+}
+
+char asciiLower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+} // namespace
+
+CodePage CodePage::current()
+{
+    CodePage page;
+    const char* codeSet = nl_langinfo(CODESET);
+    page.m_codeSet = codeSet ? codeSet : "";
+    page.m_maxCharBytes = static_cast<int>(MB_CUR_MAX);
+    page.m_utf8 = containsNoCase(page.m_codeSet, "utf-8") || containsNoCase(page.m_codeSet, "utf8");
+    const char* name = std::setlocale(LC_CTYPE, nullptr);
+    page.m_eastAsian = eastAsianLocale(page.m_codeSet, name ? name : "");
+    return page;
+}
+
+std::size_t CodePage::charLength(std::string_view text) const
+{
+    if (m_maxCharBytes == 1 || static_cast<unsigned char>(text[0]) < 0x80)
+        return 1;
+    std::mbstate_t state{};
+    const std::size_t n = std::mbrlen(text.data(), text.size(), &state);
+    if (n == 0 || n == static_cast<std::size_t>(-1) || n == static_cast<std::size_t>(-2))
+        return 1;
+    return n;
+}
+
+std::size_t CodePage::findChar(std::string_view text, char c, std::size_t from) const
+{
+    if (!isMultiByte() || m_utf8) {
+        // No trail byte of UTF-8 is below 0x80, so a plain byte search is a character search.
+        return text.find(c, from);
+    }
+    for (std::size_t i = from; i < text.size(); i += charLength(text.substr(i))) {
+        if (text[i] == c)
+            return i;
+    }
+    return std::string_view::npos;
+}
+
+std::size_t CodePage::findLastChar(std::string_view text, char c) const
+{
+    if (!isMultiByte() || m_utf8)
+        return text.rfind(c);
+    std::size_t found = std::string_view::npos;
+    for (std::size_t i = 0; i < text.size(); i += charLength(text.substr(i))) {
+        if (text[i] == c)
+            found = i;
+    }
+    return found;
+}
+
+std::size_t CodePage::lastCharStart(std::string_view text) const
+{
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < text.size(); i += charLength(text.substr(i)))
+        last = i;
+    return last;
+}
+
+std::string CodePage::sortKeyNoCase(std::string_view text) const
+{
+    std::wstring wide = widen(text);
+    for (wchar_t& wc : wide)
+        wc = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(wc)));
+    const std::size_t n = std::wcsxfrm(nullptr, wide.c_str(), 0);
+    std::wstring key(n + 1, L'\0');
+    std::wcsxfrm(key.data(), wide.c_str(), n + 1);
+    key.resize(n);
+    // Ties in the collation are broken by the text itself, so the order is total and stable.
+    key.push_back(L'\0');
+    key += wide;
+    // Big-endian bytes of each wide character keep the order of the wide characters.
+    std::string bytes;
+    bytes.reserve(key.size() * 4);
+    for (wchar_t wc : key) {
+        const auto u = static_cast<std::uint32_t>(wc);
+        bytes.push_back(static_cast<char>(u >> 24));
+        bytes.push_back(static_cast<char>(u >> 16));
+        bytes.push_back(static_cast<char>(u >> 8));
+        bytes.push_back(static_cast<char>(u));
+    }
+    return bytes;
+}
+
+int CodePage::compareNoCase(std::string_view a, std::string_view b) const
+{
+    return sortKeyNoCase(a).compare(sortKeyNoCase(b));
+}
+
+bool CodePage::equalsNoCase(std::string_view a, std::string_view b) const
+{
+    if (isMultiByte() && m_eastAsian) {
+        return a.size() == b.size()
+            && std::equal(a.begin(), a.end(), b.begin(),
+                [](char x, char y) { return asciiLower(x) == asciiLower(y); });
+    }
+    return toLower(a) == toLower(b);
+}
+
+bool CodePage::startsWithNoCase(std::string_view text, std::string_view prefix) const
+{
+    if (isMultiByte() && m_eastAsian) {
+        return text.size() >= prefix.size() && equalsNoCase(text.substr(0, prefix.size()), prefix);
+    }
+    const std::string lowerText = toLower(text);
+    const std::string lowerPrefix = toLower(prefix);
+    return lowerText.compare(0, lowerPrefix.size(), lowerPrefix) == 0;
+}
+
+std::string CodePage::toLower(std::string_view text) const
+{
+    std::string out;
+    out.reserve(text.size());
+    if (!isMultiByte()) {
+        for (char c : text)
+            out.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+        return out;
+    }
+    if (m_eastAsian) {
+        for (std::size_t i = 0; i < text.size();) {
+            const std::size_t n = charLength(text.substr(i));
+            if (n == 1)
+                out.push_back(asciiLower(text[i]));
+            else
+                out.append(text.substr(i, n));
+            i += n;
+        }
+        return out;
+    }
+    std::mbstate_t in{};
+    for (std::size_t i = 0; i < text.size();) {
+        wchar_t wc = 0;
+        std::size_t n = std::mbrtowc(&wc, text.data() + i, text.size() - i, &in);
+        if (n == 0 || n == static_cast<std::size_t>(-1) || n == static_cast<std::size_t>(-2)) {
+            // Bytes that do not decode are kept as they are.
+            out.push_back(text[i]);
+            in = {};
+            ++i;
+            continue;
+        }
+        char buffer[MB_LEN_MAX];
+        std::mbstate_t outState{};
+        const std::size_t m = std::wcrtomb(buffer, static_cast<wchar_t>(std::towlower(static_cast<wint_t>(wc))), &outState);
+        if (m == static_cast<std::size_t>(-1))
+            out.append(text.substr(i, n));
+        else
+            out.append(buffer, m);
+        i += n;
+    }
+    return out;
+}
+
+} // namespace dirpad

@@ -1,0 +1,53 @@
+// The locale's code set as the rest of dirpad sees it: how many bytes make a character, where a
+// byte stands as a whole character, and case-insensitive comparison and lower-casing. Everything
+// works on bytes (std::string); the code page of the process's LC_CTYPE locale is used, so
+// setlocale(LC_ALL, "") must have run first.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace dirpad {
+
+class CodePage {
+public:
+    // The code page of the current C locale.
+    [[nodiscard]] static CodePage current();
+
+    [[nodiscard]] const std::string& codeSet() const { return m_codeSet; }
+    [[nodiscard]] bool isUtf8() const { return m_utf8; }
+    [[nodiscard]] bool isMultiByte() const { return m_maxCharBytes > 1; }
+    // An East Asian multi-byte code set, or a Chinese, Japanese or Korean locale.
+    [[nodiscard]] bool isEastAsian() const { return m_eastAsian; }
+
+    // Bytes in the character that starts at text[0]; an invalid or cut-off sequence, and a NUL,
+    // count as one byte. `text` must not be empty.
+    [[nodiscard]] std::size_t charLength(std::string_view text) const;
+
+    // Position of the first (last) character that is the single byte `c`, searching by whole
+    // characters, so a trail byte equal to `c` is never found; npos when there is none.
+    [[nodiscard]] std::size_t findChar(std::string_view text, char c, std::size_t from = 0) const;
+    [[nodiscard]] std::size_t findLastChar(std::string_view text, char c) const;
+    // Start of the last character of a non-empty text.
+    [[nodiscard]] std::size_t lastCharStart(std::string_view text) const;
+
+    // Comparison that ignores letter case and follows the locale's collation; < 0, 0 or > 0.
+    [[nodiscard]] int compareNoCase(std::string_view a, std::string_view b) const;
+    // A byte string whose plain byte order equals compareNoCase's order; for sorting many names.
+    [[nodiscard]] std::string sortKeyNoCase(std::string_view text) const;
+    // Equality ignoring case; in an East Asian multi-byte code page only A to Z are folded.
+    [[nodiscard]] bool equalsNoCase(std::string_view a, std::string_view b) const;
+    // Lower-casing in the locale; in an East Asian multi-byte code page only A to Z.
+    [[nodiscard]] std::string toLower(std::string_view text) const;
+    // Does `text` begin with `prefix`, ignoring case as equalsNoCase does?
+    [[nodiscard]] bool startsWithNoCase(std::string_view text, std::string_view prefix) const;
+
+private:
+    std::string m_codeSet;
+    int m_maxCharBytes = 1;
+    bool m_utf8 = false;
+    bool m_eastAsian = false;
+};
+
+} // namespace dirpad

@@ -1,0 +1,21 @@
+// The I/O error message table: the text shown when a directory cannot be entered, chosen by the
+// system's error number alone.
+#pragma once
+
+#include <string>
+
+namespace dirpad {
+
+struct IoError {
+    int code;            // the table's code: 2, 3, 4, 5, 21, 101 for a mapped errno, else the errno
+    std::string message; // "File not found", ..., else "I/O error %d"
+};
+
+// The table's row for an errno. An errno that the platform does not map is shown by its own
+// number, even when that number equals a row of the table (EIO is 5 on Linux).
+[[nodiscard]] IoError ioErrorFromErrno(int error);
+
+// Throws EInOutError for errno `error`.
+[[noreturn]] void raiseInOutError(int error);
+
+} // namespace dirpad

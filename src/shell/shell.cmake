@@ -1,0 +1,3 @@
+list(APPEND DIRPAD_UI_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/label.cpp
+)

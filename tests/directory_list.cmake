@@ -1,0 +1,1 @@
+# Tests of this area: add_dirpad_test(...) calls.

@@ -13,16 +13,6 @@ class DriveChooser {
 public:
     virtual ~DriveChooser() = default;
     virtual void chooseDrive(const std::optional<std::string>& drive) = 0;
-    // The directory that switching to `drive` enters: the last directory entered on that volume
-    // in this run while it still exists, else the drive (its mount point) itself.
-    [[nodiscard]] virtual std::string driveDirectory(const std::string& drive) { return drive; }
-    // The listed drive (the longest mount point) that holds `path`; none when the chooser knows
-    // no drives yet.
-    [[nodiscard]] virtual std::optional<std::string> driveOfPath(const std::string& path)
-    {
-        (void)path;
-        return std::nullopt;
-    }
 };
 
 class TDirectoryListBox : public QListView {

@@ -36,6 +36,7 @@ void FormFileListTest::startsWithThePlainFilesOfTheWorkingDirectory()
     QCOMPARE(list->items(),
         (Names{"b.TXT", "notes.txt", "README", "SYSTEM.INI", "win.ini", "win.ini.bak"}));
     QCOMPARE(list->mask(), std::string("*.*"));
+    QCOMPARE(list->visualRect(list->model()->index(1, 0)).height(), 13);
     QCOMPARE(filter->currentText(), QString("All files (*.*)"));
     QCOMPARE(filter->count(), 2);
     QCOMPARE(list->itemIndex(), -1);

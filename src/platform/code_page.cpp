@@ -139,7 +139,15 @@ std::string CodePage::sortKeyNoCase(std::string_view text) const
 {
     if (m_codePointOrder) {
         // Ties between names that differ only in case are broken by the bytes themselves.
-        std::string key = toLower(text);
+        std::string key;
+        key.reserve(2 * text.size() + 1);
+        if (std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; })) {
+            for (char c : text)
+                key.push_back(asciiLower(c));
+        } else {
+            key = toLower(text);
+            key.reserve(key.size() + text.size() + 1);
+        }
         key.push_back('\0');
         key.append(text);
         return key;

@@ -106,6 +106,11 @@ void TForm1::createControls()
     DirectoryListBox1->setFileList(FileListBox1);
     FilterComboBox1->setFileList(FileListBox1);
 
+    for (QWidget* control : {static_cast<QWidget*>(DriveComboBox1),
+             static_cast<QWidget*>(DirectoryListBox1), static_cast<QWidget*>(FileListBox1),
+             static_cast<QWidget*>(FilterComboBox1)})
+        routeRightClickToForm(control);
+
     setTabOrder(DriveComboBox1, DirectoryListBox1);
     setTabOrder(DirectoryListBox1, FileListBox1);
     setTabOrder(FileListBox1, FilterComboBox1);

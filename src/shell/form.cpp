@@ -8,6 +8,8 @@
 #include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QAbstractScrollArea>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -16,6 +18,7 @@ namespace {
 
 constexpr char kKeepHeight[] = "dirpadKeepHeight";
 constexpr char kAutoSized[] = "dirpadAutoSized";
+constexpr char kRightClickToForm[] = "dirpadRightClickToForm";
 
 dirpad::Bounds boundsOf(const QRect& r)
 {
@@ -92,6 +95,17 @@ void TForm::scaleToFont(int designedTextHeight)
         changeScale(measured, designedTextHeight);
 }
 
+void TForm::routeRightClickToForm(QWidget* control)
+{
+    QList<QWidget*> targets = {control};
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(control))
+        targets.append(area->viewport());
+    for (QWidget* target : targets) {
+        target->setProperty(kRightClickToForm, true);
+        target->installEventFilter(this);
+    }
+}
+
 QSize TForm::scrollRange() const
 {
     QSize range(0, 0);
@@ -118,6 +132,27 @@ void TForm::updateScrollRange()
 
 bool TForm::eventFilter(QObject* watched, QEvent* event)
 {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+        // The context menu request that follows the press still reaches the control, and from
+        // it the form.
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton
+            && watched->property(kRightClickToForm).toBool())
+            return true;
+        break;
+    case QEvent::ContextMenu:
+        // Such a control may accept the request without showing anything (a combo box does),
+        // so it goes straight to the form.
+        if (watched->property(kRightClickToForm).toBool()) {
+            contextMenuEvent(static_cast<QContextMenuEvent*>(event));
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
     if (watched == m_client && event->type() == QEvent::ChildAdded) {
         auto* child = static_cast<QChildEvent*>(event)->child();
         if (child->isWidgetType())

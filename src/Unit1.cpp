@@ -40,7 +40,8 @@ QString caption(const char* utf8)
 
 } // namespace
 
-TForm1::TForm1(QWidget* parent) : TForm(parent)
+TForm1::TForm1(QWidget* parent)
+    : TForm(parent)
 {
     setObjectName("Form1");
     setWindowTitle(caption("檔案目錄修改區"));
@@ -106,9 +107,9 @@ void TForm1::createControls()
     DirectoryListBox1->setFileList(FileListBox1);
     FilterComboBox1->setFileList(FileListBox1);
 
-    for (QWidget* control : {static_cast<QWidget*>(DriveComboBox1),
-             static_cast<QWidget*>(DirectoryListBox1), static_cast<QWidget*>(FileListBox1),
-             static_cast<QWidget*>(FilterComboBox1)})
+    for (QWidget* control :
+        {static_cast<QWidget*>(DriveComboBox1), static_cast<QWidget*>(DirectoryListBox1),
+            static_cast<QWidget*>(FileListBox1), static_cast<QWidget*>(FilterComboBox1)})
         routeRightClickToForm(control);
 
     setTabOrder(DriveComboBox1, DirectoryListBox1);

@@ -18,3 +18,13 @@ add_dependencies(application_test shell_startup_probe)
 # The real program from outside.
 add_dirpad_test(program_test SOURCES ui/program_test.cpp QT)
 add_dependencies(program_test dirpad)
+add_dirpad_test(label_test SOURCES ui/label_test.cpp QT)
+
+# The README's picture of the window: `QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8
+# build/tests/dirpad_window_shot docs/window.png`. The test draws it into the build folder.
+add_executable(dirpad_window_shot ui/window_shot.cpp)
+dirpad_warnings(dirpad_window_shot)
+set_target_properties(dirpad_window_shot PROPERTIES AUTOMOC ON)
+target_link_libraries(dirpad_window_shot PRIVATE dirpad_ui Qt6::Test)
+add_test(NAME window_shot COMMAND dirpad_window_shot ${CMAKE_BINARY_DIR}/window.png)
+set_tests_properties(window_shot PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")

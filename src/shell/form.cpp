@@ -3,13 +3,13 @@
 #include "shell/application.h"
 #include "shell/layout_scaling.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QAbstractScrollArea>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -27,7 +27,8 @@ dirpad::Bounds boundsOf(const QRect& r)
 
 } // namespace
 
-TForm::TForm(QWidget* parent) : QWidget(parent)
+TForm::TForm(QWidget* parent)
+    : QWidget(parent)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -77,9 +78,9 @@ void TForm::changeScale(int numerator, int denominator)
 {
     for (QWidget* control : m_client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         auto rule = control->property(kKeepHeight).toBool() ? dirpad::HeightRule::Keep
-                                                             : dirpad::HeightRule::Scale;
-        dirpad::Bounds b = dirpad::scaleBounds(boundsOf(control->geometry()), numerator,
-            denominator, rule);
+                                                            : dirpad::HeightRule::Scale;
+        dirpad::Bounds b
+            = dirpad::scaleBounds(boundsOf(control->geometry()), numerator, denominator, rule);
         if (control->property(kAutoSized).toBool())
             control->move(b.left, b.top);
         else
@@ -112,8 +113,8 @@ QSize TForm::scrollRange() const
     for (QWidget* control : m_client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (control->isHidden())
             continue;
-        range = range.expandedTo(QSize(control->x() + control->width(),
-            control->y() + control->height()));
+        range = range.expandedTo(
+            QSize(control->x() + control->width(), control->y() + control->height()));
     }
     return range;
 }
@@ -214,7 +215,8 @@ void TForm::closeEvent(QCloseEvent* event)
     }
     event->ignore();
     m_closing = true;
-    QMetaObject::invokeMethod(app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
 
 // Reached by every right-click that no control takes for a menu of its own.
@@ -225,7 +227,7 @@ void TForm::contextMenuEvent(QContextMenuEvent* event)
         return;
     }
     QPoint where = event->reason() == QContextMenuEvent::Keyboard ? mapToGlobal(QPoint(0, 0))
-                                                                   : event->globalPos();
+                                                                  : event->globalPos();
     m_popupMenu->popup(where);
     event->accept();
 }

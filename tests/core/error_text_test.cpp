@@ -66,8 +66,8 @@ TEST_F(ErrorText, origin_names_the_module_that_raised_the_error)
         EXPECT_STREQ(e.className(), "EFCreateError");
         dirpad::CodeOrigin origin = dirpad::codeOrigin(e.origin(), "fallback");
         EXPECT_EQ(origin.module, "error_text_test");
-        dirpad::CodeOrigin function = dirpad::codeOrigin(
-            reinterpret_cast<const void*>(&raiseHere), "fallback");
+        dirpad::CodeOrigin function
+            = dirpad::codeOrigin(reinterpret_cast<const void*>(&raiseHere), "fallback");
         // The address lies inside raiseHere, a little after its start.
         EXPECT_GT(origin.offset, function.offset);
         EXPECT_LT(origin.offset, function.offset + 256);

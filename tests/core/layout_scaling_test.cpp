@@ -31,12 +31,12 @@ TEST(LayoutScaling, text_height_16_moves_and_grows_the_controls)
 TEST(LayoutScaling, a_combo_box_keeps_its_height)
 {
     Bounds scaled = dirpad::scaleBounds({376, 8, 145, 19}, 16, 13, HeightRule::Keep);
-    EXPECT_EQ(scaled, (Bounds{463, 10, 178, 19}));
+    EXPECT_EQ(scaled, (Bounds {463, 10, 178, 19}));
 }
 
 TEST(LayoutScaling, same_height_changes_nothing)
 {
-    Bounds b{40, 8, 321, 241};
+    Bounds b {40, 8, 321, 241};
     EXPECT_EQ(dirpad::scaleBounds(b, 13, 13, HeightRule::Scale), b);
 }
 

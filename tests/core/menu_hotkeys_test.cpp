@@ -34,7 +34,7 @@ TEST_F(MenuHotkeys, east_asian_system_appends_Y_and_Z)
     dirpad::CodePage page = dirpad::CodePage::current();
     ASSERT_TRUE(page.isEastAsian());
     Captions shown = dirpad::withAutoHotkeys({save, quit}, page);
-    EXPECT_EQ(shown, (Captions{save + "(&Y)", quit + "(&Z)"}));
+    EXPECT_EQ(shown, (Captions {save + "(&Y)", quit + "(&Z)"}));
     // The captions keep their mnemonics: opening the menu again adds nothing.
     EXPECT_EQ(dirpad::withAutoHotkeys(shown, page), shown);
 }

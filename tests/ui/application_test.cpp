@@ -21,7 +21,8 @@ public:
     std::function<void()> fail;
     int keys = 0;
 
-    explicit FailingControl(QWidget* parent) : QWidget(parent)
+    explicit FailingControl(QWidget* parent)
+        : QWidget(parent)
     {
         setObjectName("FailingControl");
         setFocusPolicy(Qt::StrongFocus);
@@ -116,8 +117,12 @@ private slots:
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("message");
-        QTest::newRow("creating the form") << "create" << "EInOutError" << "File not found.";
-        QTest::newRow("showing the form") << "show" << "EFOpenError" << "Cannot open file x.";
+        QTest::newRow("creating the form") << "create"
+                                           << "EInOutError"
+                                           << "File not found.";
+        QTest::newRow("showing the form") << "show"
+                                          << "EFOpenError"
+                                          << "Cannot open file x.";
     }
     void an_error_that_escapes_start_up_is_fatal()
     {

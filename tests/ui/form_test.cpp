@@ -98,9 +98,9 @@ private slots:
     void focus_starts_in_the_drive_box_and_tabs_in_order()
     {
         QCOMPARE(QApplication::focusWidget(), m_form->DriveComboBox1);
-        const QList<QWidget*> order = {m_form->DirectoryListBox1, m_form->FileListBox1,
-            m_form->FilterComboBox1, m_form->Memo1, m_form->Button1, m_form->Button2,
-            m_form->DriveComboBox1};
+        const QList<QWidget*> order
+            = {m_form->DirectoryListBox1, m_form->FileListBox1, m_form->FilterComboBox1,
+                m_form->Memo1, m_form->Button1, m_form->Button2, m_form->DriveComboBox1};
         for (QWidget* next : order) {
             QTest::keyClick(m_form->windowHandle(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), next);
@@ -154,8 +154,8 @@ private slots:
             m_form->FileListBox1, m_form->FilterComboBox1, m_form->Button1, m_form->Button2,
             m_form->Label1, m_form->clientArea()};
         for (QWidget* control : controls) {
-            QPoint local = control == m_form->clientArea() ? QPoint(10, 300)
-                                                            : control->rect().center();
+            QPoint local
+                = control == m_form->clientArea() ? QPoint(10, 300) : control->rect().center();
             auto seen = popupOpenedBy([&] { rightClick(control, local); });
             QVERIFY2(seen.widget == m_form->PopupMenu1, qPrintable(control->objectName()));
             QCOMPARE(seen.position, control->mapToGlobal(local));
@@ -177,8 +177,8 @@ private slots:
 
     void menu_key_and_shift_f10_open_at_the_client_top_left()
     {
-        const QList<QKeyCombination> keys = {
-            QKeyCombination(Qt::Key_Menu), QKeyCombination(Qt::ShiftModifier, Qt::Key_F10)};
+        const QList<QKeyCombination> keys
+            = {QKeyCombination(Qt::Key_Menu), QKeyCombination(Qt::ShiftModifier, Qt::Key_F10)};
         for (QKeyCombination key : keys) {
             m_form->FileListBox1->setFocus();
             auto seen = popupOpenedBy([&] {

@@ -4,9 +4,9 @@
 
 #include <QApplication>
 #include <QMenu>
-#include <QPushButton>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <functional>

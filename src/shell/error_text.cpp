@@ -24,7 +24,7 @@ std::string fatalErrorText(
     std::string_view kind, std::string_view module, std::uintptr_t offset, std::string_view message)
 {
     char address[2 * sizeof(std::uintptr_t) + 1];
-    std::snprintf(address, sizeof address, "%08" PRIXPTR, offset);
+    (void)std::snprintf(address, sizeof address, "%08" PRIXPTR, offset);
     std::string text = "Exception ";
     text.append(kind).append(" in module ").append(module).append(" at ").append(address);
     text += ".\r\n";

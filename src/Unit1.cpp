@@ -135,6 +135,9 @@ void TForm1::setUpMemo()
     Memo1->setColor(palette().color(QPalette::Text));
     Memo1->SendScintilla(QsciScintillaBase::SCI_HIDESELECTION, 1);
     Memo1->installEventFilter(this);
+    // The form stores the editor's lines as one empty line: until the first load the text is
+    // one line break.
+    Memo1->setTextBytes("\r\n");
 }
 
 void TForm1::createPopupMenu()

@@ -132,18 +132,22 @@ void TDirectoryListBox::userSelects(int row)
     emit OnClick();
 }
 
+// The list's own mouse handling is left out: it would move the selection on a right-click, a
+// click below the rows or a drag, where the entries must only move by a choice that opens one.
 void TDirectoryListBox::mousePressEvent(QMouseEvent* event)
 {
-    const QModelIndex index = indexAt(event->position().toPoint());
-    if (event->button() != Qt::LeftButton || !index.isValid()) {
-        QListView::mousePressEvent(event);
-        return;
-    }
     setFocus(Qt::MouseFocusReason);
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (event->button() != Qt::LeftButton || !index.isValid())
+        return;
     // Every click counts as a choice, also one on the selected entry, so that a click retries
     // an entry that failed to open.
     userSelects(index.row());
 }
+
+void TDirectoryListBox::mouseMoveEvent(QMouseEvent* event) { event->accept(); }
+
+void TDirectoryListBox::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
 
 void TDirectoryListBox::mouseDoubleClickEvent(QMouseEvent* event)
 {

@@ -140,6 +140,12 @@ void DirectoryListBoxTest::click_opens_an_entry_and_a_click_on_the_current_entry
     const auto generation = m_box->entries().generation();
     click(rowOf("beta"));
     QCOMPARE(m_box->entries().generation(), generation);
+    // A right-click or a click below the rows chooses nothing and moves no selection.
+    const QRect root = m_box->visualRect(m_box->model()->index(0, 0));
+    QTest::mouseClick(m_box->viewport(), Qt::RightButton, {}, root.center());
+    QTest::mouseClick(m_box->viewport(), Qt::LeftButton, {}, QPoint(20, m_box->viewport()->height() - 2));
+    QCOMPARE(m_box->currentIndex().row(), rowOf("beta"));
+    QCOMPARE(m_clicks->count(), 2);
 
     click(rowOf("start")); // an ancestor: beta, the directory just left, follows it
     QCOMPARE(current(), m_start.string());

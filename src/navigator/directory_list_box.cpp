@@ -5,6 +5,7 @@
 #include "navigator/file_list_box.h"
 #include "platform/code_page.h"
 #include "platform/file_system.h"
+#include "shell/qt_text.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -214,7 +215,7 @@ void TDirectoryListBox::typeAhead(int key, const QString& text)
         typed = TypedKey::Escape;
     else if (key == Qt::Key_Backspace)
         typed = TypedKey::Backspace;
-    const std::optional<int> found = m_list->typeAhead(typed, localeBytesFromText(text), m_keyClock.elapsed());
+    const std::optional<int> found = m_list->typeAhead(typed, dirpad::fromQString(text), m_keyClock.elapsed());
     if (found)
         userSelects(*found);
 }

@@ -1,5 +1,6 @@
 #include "navigator/drive_combo_box.h"
 
+#include "navigator/directory_list.h"
 #include "platform/code_page.h"
 
 #include <QKeyEvent>
@@ -100,13 +101,17 @@ void paintRow(QPainter& painter, const QWidget* widget, const QRect& rect, const
 // The directory list's way back to the combo. When the directory list itself moves to another
 // volume, it tells the combo; the combo then follows without switching the directory list again,
 // which would rebuild it a second time.
-class TDriveComboBox::DirListLink final : public DriveChooser {
+class TDriveComboBox::DirListLink final : public DriveChooser, public dirpad::navigator::Drives {
 public:
     explicit DirListLink(TDriveComboBox& combo) : m_combo(combo) {}
     void chooseDrive(const std::optional<std::string>& drive) override
     {
         m_combo.choose(drive, Switch::No);
     }
+    dirpad::navigator::Drives* drives() override { return this; }
+    std::string driveOf(const std::string& path) override { return m_combo.driveOfPath(path); }
+    std::string workingDirectory(const std::string& drive) override { return m_combo.driveDirectory(drive); }
+    void directoryEntered(const std::string& directory) override { m_combo.directoryEntered(directory); }
 
 private:
     TDriveComboBox& m_combo;

@@ -4,7 +4,7 @@
 #include "Unit1.h"
 #include "navigator/directory_list.h"
 #include "navigator/file_list_box.h"
-#include "shell/exceptions.h"
+#include "ui/catching_application.h"
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -16,22 +16,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// Shows errors the way the application object does, minus the box: it keeps their messages.
-class CatchingApplication : public QApplication {
-public:
-    using QApplication::QApplication;
-    bool notify(QObject* receiver, QEvent* event) override
-    {
-        try {
-            return QApplication::notify(receiver, event);
-        } catch (const dirpad::Exception& e) {
-            errors.push_back(e.message());
-            return true;
-        }
-    }
-    std::vector<std::string> errors;
-};
 
 CatchingApplication* app() { return static_cast<CatchingApplication*>(qApp); }
 
@@ -74,7 +58,7 @@ void DirectoryListBoxTest::init()
         fs::create_directories(m_start / name);
     m_savedCwd = fs::current_path();
     fs::current_path(m_start);
-    app()->errors.clear();
+    app()->lastError.clear();
     m_window = std::make_unique<QWidget>();
     m_window->resize(200, 400);
     m_box = new TDirectoryListBox(m_window.get());
@@ -150,7 +134,7 @@ void DirectoryListBoxTest::click_opens_an_entry_and_a_click_on_the_current_entry
     click(rowOf("start")); // an ancestor: beta, the directory just left, follows it
     QCOMPARE(current(), m_start.string());
     QVERIFY(rowOf("beta") > rowOf("start"));
-    QVERIFY(app()->errors.empty());
+    QCOMPARE(app()->lastError, std::string());
 }
 
 void DirectoryListBoxTest::arrow_keys_open_the_entry_they_reach()
@@ -195,7 +179,7 @@ void DirectoryListBoxTest::double_click_opens_once()
     QTest::mouseDClick(m_box->viewport(), Qt::LeftButton, {}, at);
     QCOMPARE(current(), (m_start / "Gamma").string());
     QCOMPARE(m_box->entries().generation(), generation);
-    QVERIFY(app()->errors.empty());
+    QCOMPARE(app()->lastError, std::string());
 }
 
 void DirectoryListBoxTest::vanished_directory_shows_an_error_and_enter_retries()
@@ -204,7 +188,8 @@ void DirectoryListBoxTest::vanished_directory_shows_an_error_and_enter_retries()
     const int beta = rowOf("beta");
     fs::remove(m_start / "beta");
     click(beta);
-    QCOMPARE(app()->errors, std::vector<std::string>{"File not found"});
+    QCOMPARE(app()->lastError, std::string("File not found"));
+    app()->lastError.clear();
     QCOMPARE(current(), m_start.string());
     QCOMPARE(m_box->currentIndex().row(), beta);
     QCOMPARE(fs::current_path(), m_start);
@@ -212,7 +197,7 @@ void DirectoryListBoxTest::vanished_directory_shows_an_error_and_enter_retries()
     fs::create_directory(m_start / "beta");
     QTest::keyClick(m_box, Qt::Key_Return);
     QCOMPARE(current(), (m_start / "beta").string());
-    QCOMPARE(app()->errors.size(), std::size_t{1});
+    QCOMPARE(app()->lastError, std::string());
 }
 
 void DirectoryListBoxTest::rows_draw_glyphs_at_their_indent_with_a_transparent_corner()

@@ -1,6 +1,8 @@
 // TDirectoryListBox driven by real clicks and keys on the offscreen platform, over a temporary tree.
 #include "navigator/directory_list_box.h"
 
+#include "navigator/drive_combo_box.h"
+
 #include "Unit1.h"
 #include "navigator/directory_list.h"
 #include "navigator/file_list_box.h"
@@ -11,6 +13,8 @@
 #include <QTest>
 #include <clocale>
 #include <filesystem>
+#include <optional>
+#include <sys/mount.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -35,6 +39,7 @@ private slots:
     void vanished_directory_shows_an_error_and_enter_retries();
     void rows_draw_glyphs_at_their_indent_with_a_transparent_corner();
     void file_list_of_the_window_follows();
+    void window_started_inside_a_mount_stays_there_and_the_drive_list_follows();
 
 private:
     void showBox();
@@ -56,6 +61,9 @@ void DirectoryListBoxTest::init()
     m_start = m_base / "start";
     for (const char* name : {"beta", "alpha/inner", "Gamma/g1", "Gamma/g2", ".hidden"})
         fs::create_directories(m_start / name);
+    FILE* file = std::fopen((m_start / "Gamma" / "g.txt").c_str(), "w");
+    QVERIFY(file);
+    std::fclose(file);
     m_savedCwd = fs::current_path();
     fs::current_path(m_start);
     app()->lastError.clear();
@@ -224,6 +232,7 @@ void DirectoryListBoxTest::file_list_of_the_window_follows()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     TDirectoryListBox* box = form.DirectoryListBox1;
+    QCOMPARE(box->directory(), m_start.string());
     const auto& entries = box->entries().entries();
     const int gamma = static_cast<int>(entries.size()) - 1;
     QCOMPARE(entries.back().text, std::string("Gamma"));
@@ -231,8 +240,50 @@ void DirectoryListBoxTest::file_list_of_the_window_follows()
         box->visualRect(box->model()->index(gamma, 0)).center());
     QCOMPARE(box->directory(), (m_start / "Gamma").string());
     QCOMPARE(form.FileListBox1->directory(), (m_start / "Gamma").string());
+    QCOMPARE(form.FileListBox1->items(), std::vector<std::string>{"g.txt"});
     QTest::keyClick(box, Qt::Key_Up);
     QCOMPARE(form.FileListBox1->directory(), m_start.string());
+}
+
+// Leaves the mount and takes it away, also when a check fails halfway.
+struct MountGuard {
+    fs::path point, back;
+    bool mounted = false;
+    ~MountGuard()
+    {
+        fs::current_path(back);
+        if (mounted)
+            ::umount2(point.c_str(), MNT_DETACH);
+    }
+};
+
+void DirectoryListBoxTest::window_started_inside_a_mount_stays_there_and_the_drive_list_follows()
+{
+    const fs::path mnt = m_base / "mnt";
+    fs::create_directory(mnt);
+    MountGuard guard{mnt, m_savedCwd};
+    guard.mounted = ::mount("dirpad-test", mnt.c_str(), "tmpfs", 0, "size=1m") == 0;
+    if (!guard.mounted)
+        QSKIP("mounting a tmpfs needs root; the start inside a mount is not tested");
+    fs::create_directories(mnt / "sub" / "deeper");
+    fs::current_path(mnt / "sub");
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    TDirectoryListBox* box = form.DirectoryListBox1;
+    QCOMPARE(box->directory(), (mnt / "sub").string());
+    QCOMPARE(form.DriveComboBox1->drive(), std::optional<std::string>(mnt.string()));
+
+    // The root entry lies on another volume: the drive list follows, the file list once.
+    QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, box->visualRect(box->model()->index(0, 0)).center());
+    QCOMPARE(box->directory(), std::string("/"));
+    QCOMPARE(form.DriveComboBox1->drive(), std::optional<std::string>("/"));
+    QCOMPARE(form.FileListBox1->directory(), std::string("/"));
+
+    // Back on the mount, the list returns to the directory it left there.
+    form.DriveComboBox1->chooseDrive(mnt.string());
+    QCOMPARE(box->directory(), (mnt / "sub").string());
+    QCOMPARE(form.FileListBox1->directory(), (mnt / "sub").string());
 }
 
 int main(int argc, char** argv)

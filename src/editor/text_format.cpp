@@ -88,9 +88,11 @@ std::string applyScanning(std::string_view bytes)
     return out;
 }
 
+} // namespace
+
 // For code pages whose multi-byte characters may hold a CR or LF byte: step character by
 // character, so such a byte stays part of its character.
-std::string applyStepping(std::string_view bytes, const CodePage& page)
+std::string applyLineBreakRuleByCharacters(std::string_view bytes, const CodePage& page)
 {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 32 + 2);
@@ -108,6 +110,8 @@ std::string applyStepping(std::string_view bytes, const CodePage& page)
     }
     return out;
 }
+
+namespace {
 
 bool containsNoCase(std::string_view text, std::string_view part)
 {
@@ -141,14 +145,14 @@ std::string applyLineBreakRule(std::string_view bytes, const CodePage& page)
 {
     if (lineBreakBytesAreWholeCharacters(page))
         return applyScanning(bytes);
-    return applyStepping(bytes, page);
+    return applyLineBreakRuleByCharacters(bytes, page);
 }
 
 platform::FileBytes textFromFileBytes(platform::FileBytes bytes, const CodePage& page)
 {
     bytes.size = cutAtNul(bytes.view()).size();
     if (!lineBreakBytesAreWholeCharacters(page)) {
-        const std::string text = applyStepping(bytes.view(), page);
+        const std::string text = applyLineBreakRuleByCharacters(bytes.view(), page);
         platform::FileBytes out{platform::allocateBytes(text.size()), text.size()};
         std::memcpy(out.data.get(), text.data(), text.size());
         return out;

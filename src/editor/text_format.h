@@ -17,6 +17,10 @@ namespace dirpad {
 // The line-break rule applied to `bytes` (which may hold NUL bytes; they are copied).
 [[nodiscard]] std::string applyLineBreakRule(std::string_view bytes, const CodePage& page);
 
+// The rule walked one character at a time; what applyLineBreakRule does for code pages where
+// lineBreakBytesAreWholeCharacters is false.
+[[nodiscard]] std::string applyLineBreakRuleByCharacters(std::string_view bytes, const CodePage& page);
+
 // What a load puts into the editor: the rule applied to the bytes before the first NUL.
 [[nodiscard]] std::string textFromFileBytes(std::string_view bytes, const CodePage& page);
 

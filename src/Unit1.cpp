@@ -5,75 +5,185 @@
 #include "navigator/drive_combo_box.h"
 #include "navigator/file_list_box.h"
 #include "navigator/filter_combo_box.h"
+#include "shell/application.h"
 #include "shell/label.h"
+#include "shell/layout_scaling.h"
+#include "shell/locale_text.h"
+#include "shell/menu_hotkeys.h"
+#include "shell/qt_text.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent)
+namespace {
+
+// The form's font: a sans-serif whose "0" is 13 pixels high at 11 pixels and 96 dots per inch, as
+// the layout was designed for, with a fallback that has the Chinese glyphs of the captions.
+constexpr int kDesignedFontPixels = 11;
+constexpr int kDesignedTextHeight = 13;
+
+QFont formFont(int screenDpi)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Micro Hei")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(dirpad::scaledFontHeight(kDesignedFontPixels, screenDpi));
+    return font;
+}
+
+QString caption(const char* utf8)
+{
+    return dirpad::toQString(dirpad::localeCaption(utf8));
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget* parent) : TForm(parent)
 {
     setObjectName("Form1");
-    setWindowTitle(QString::fromUtf8("檔案目錄修改區"));
-    setGeometry(192, 107, 544, 375);
+    setWindowTitle(caption("檔案目錄修改區"));
+    setDesignedBounds(QRect(192, 107, 544, 375));
+    setBackgroundRole(QPalette::Window);
+    setFont(formFont(logicalDpiY()));
+    createControls();
+    createPopupMenu();
+    wireEvents();
+    scaleToFont(kDesignedTextHeight);
+}
 
-    Label1 = new TLabel(this);
+void TForm1::createControls()
+{
+    QWidget* client = clientArea();
+
+    Label1 = new TLabel(client);
     Label1->setObjectName("Label1");
-    Label1->setGeometry(40, 272, 32, 13);
+    Label1->move(40, 272);
     Label1->setCaption("Label1");
+    autoSized(Label1);
 
-    DriveComboBox1 = new TDriveComboBox(this);
+    DriveComboBox1 = new TDriveComboBox(client);
     DriveComboBox1->setObjectName("DriveComboBox1");
     DriveComboBox1->setGeometry(376, 8, 145, 19);
+    keepHeight(DriveComboBox1);
 
-    DirectoryListBox1 = new TDirectoryListBox(this);
+    DirectoryListBox1 = new TDirectoryListBox(client);
     DirectoryListBox1->setObjectName("DirectoryListBox1");
     DirectoryListBox1->setGeometry(376, 32, 145, 97);
     DirectoryListBox1->setItemHeight(16);
 
-    FileListBox1 = new TFileListBox(this);
+    FileListBox1 = new TFileListBox(client);
     FileListBox1->setObjectName("FileListBox1");
     FileListBox1->setGeometry(376, 136, 145, 97);
     FileListBox1->setItemHeight(13);
 
-    FilterComboBox1 = new TFilterComboBox(this);
+    FilterComboBox1 = new TFilterComboBox(client);
     FilterComboBox1->setObjectName("FilterComboBox1");
     FilterComboBox1->setGeometry(376, 240, 145, 21);
     FilterComboBox1->setFilter("All files (*.*)|*.*|INIfiles (*.INI)|*.INI");
+    keepHeight(FilterComboBox1);
 
-    Memo1 = new TMemo(this);
+    Memo1 = new TMemo(client);
     Memo1->setObjectName("Memo1");
     Memo1->setGeometry(40, 8, 321, 241);
+    setUpMemo();
 
-    Button1 = new QPushButton("exit", this);
+    // Enter presses a button only while it has the focus (outside a dialog, that is what an
+    // auto-default button does); Esc presses neither.
+    Button1 = new QPushButton("exit", client);
     Button1->setObjectName("Button1");
     Button1->setGeometry(288, 312, 75, 25);
+    Button1->setAutoDefault(true);
 
-    Button2 = new QPushButton("save", this);
+    Button2 = new QPushButton("save", client);
     Button2->setObjectName("Button2");
     Button2->setGeometry(192, 312, 75, 25);
-
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName("PopupMenu1");
-    N1 = PopupMenu1->addAction(QString::fromUtf8("存檔"));
-    N1->setObjectName("N1");
-    N2 = PopupMenu1->addAction(QString::fromUtf8("離開"));
-    N2->setObjectName("N2");
+    Button2->setAutoDefault(true);
 
     // Links of the navigator chain.
     DriveComboBox1->setDirList(DirectoryListBox1);
     DirectoryListBox1->setFileList(FileListBox1);
     FilterComboBox1->setFileList(FileListBox1);
 
-    // Event wiring.
+    setTabOrder(DriveComboBox1, DirectoryListBox1);
+    setTabOrder(DirectoryListBox1, FileListBox1);
+    setTabOrder(FileListBox1, FilterComboBox1);
+    setTabOrder(FilterComboBox1, Memo1);
+    setTabOrder(Memo1, Button1);
+    setTabOrder(Button1, Button2);
+}
+
+// Both scroll bars always, no wrapping, CR LF for Enter, Tab moving the focus (see eventFilter),
+// the selection hidden while the focus is elsewhere, a sunken border, the window colours.
+void TForm1::setUpMemo()
+{
+    Memo1->setFont(font());
+    Memo1->setWrapMode(QsciScintilla::WrapNone);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setEolMode(QsciScintilla::EolWindows);
+    Memo1->setMarginWidth(1, 0);
+    Memo1->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    Memo1->setPaper(palette().color(QPalette::Base));
+    Memo1->setColor(palette().color(QPalette::Text));
+    Memo1->SendScintilla(QsciScintillaBase::SCI_HIDESELECTION, 1);
+    Memo1->installEventFilter(this);
+}
+
+void TForm1::createPopupMenu()
+{
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName("PopupMenu1");
+    N1 = PopupMenu1->addAction(caption("存檔"));
+    N1->setObjectName("N1");
+    N2 = PopupMenu1->addAction(caption("離開"));
+    N2->setObjectName("N2");
+    setPopupMenu(PopupMenu1);
+    // Mnemonics are given each time the menu opens, to items that have none yet.
+    connect(PopupMenu1, &QMenu::aboutToShow, this, [this] {
+        const QList<QAction*> items = PopupMenu1->actions();
+        std::vector<std::string> captions;
+        for (QAction* item : items)
+            captions.push_back(dirpad::fromQString(item->text()));
+        captions = dirpad::withAutoHotkeys(captions, dirpad::CodePage::current());
+        for (std::size_t i = 0; i < captions.size(); ++i)
+            items[static_cast<qsizetype>(i)]->setText(dirpad::toQString(captions[i]));
+    });
+}
+
+void TForm1::wireEvents()
+{
+    using dirpad::callHandler;
     connect(DirectoryListBox1, &TDirectoryListBox::OnClick, this,
-        [this] { DirectoryListBox1Change(DirectoryListBox1); });
+        [this] { callHandler([this] { DirectoryListBox1Change(DirectoryListBox1); }); });
     connect(FileListBox1, &TFileListBox::OnDblClick, this,
-        [this] { FileListBox1Change(FileListBox1); });
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
-    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(Button2); });
-    connect(N1, &QAction::triggered, this, [this] { N1Click(N1); });
-    connect(N2, &QAction::triggered, this, [this] { N2Click(N2); });
+        [this] { callHandler([this] { FileListBox1Change(FileListBox1); }); });
+    connect(Button1, &QPushButton::clicked, this,
+        [this] { callHandler([this] { Button1Click(Button1); }); });
+    connect(Button2, &QPushButton::clicked, this,
+        [this] { callHandler([this] { Button2Click(Button2); }); });
+    connect(N1, &QAction::triggered, this, [this] { callHandler([this] { N1Click(N1); }); });
+    connect(N2, &QAction::triggered, this, [this] { callHandler([this] { N2Click(N2); }); });
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Memo1) {
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+            if (plain && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
+                bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+                focusNextPrevChild(forward);
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+            Memo1->SendScintilla(
+                QsciScintillaBase::SCI_HIDESELECTION, event->type() == QEvent::FocusOut ? 1 : 0);
+        }
+    }
+    return TForm::eventFilter(watched, event);
 }
 
 void TForm1::DirectoryListBox1Change(QObject*)

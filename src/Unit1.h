@@ -2,7 +2,7 @@
 // handlers.
 #pragma once
 
-#include <QWidget>
+#include "shell/form.h"
 
 class TDriveComboBox;
 class TDirectoryListBox;
@@ -14,7 +14,7 @@ class QPushButton;
 class QMenu;
 class QAction;
 
-class TForm1 : public QWidget {
+class TForm1 : public TForm {
     Q_OBJECT
 
 public:
@@ -38,4 +38,13 @@ public:
     void Button2Click(QObject* Sender);
     void N1Click(QObject* Sender);
     void N2Click(QObject* Sender);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void createControls();
+    void setUpMemo();
+    void createPopupMenu();
+    void wireEvents();
 };

@@ -1,13 +1,7 @@
 #include "Unit1.h"
-
-#include <QApplication>
-#include <clocale>
+#include "shell/startup.h"
 
 int main(int argc, char** argv)
 {
-    std::setlocale(LC_ALL, "");
-    QApplication app(argc, argv);
-    TForm1 form;
-    form.show();
-    return app.exec();
+    return dirpad::runProgram(argc, argv, [] { return std::make_unique<TForm1>(); });
 }

@@ -161,22 +161,61 @@ int CodePage::compareNoCase(std::string_view a, std::string_view b) const
 
 bool CodePage::equalsNoCase(std::string_view a, std::string_view b) const
 {
-    if (isMultiByte() && m_eastAsian) {
-        return a.size() == b.size()
-            && std::equal(a.begin(), a.end(), b.begin(),
-                [](char x, char y) { return asciiLower(x) == asciiLower(y); });
-    }
+    // toLower steps by whole characters, so a trail byte that has the value of a capital letter
+    // in a double-byte code page is never folded.
     return toLower(a) == toLower(b);
 }
 
 bool CodePage::startsWithNoCase(std::string_view text, std::string_view prefix) const
 {
-    if (isMultiByte() && m_eastAsian) {
-        return text.size() >= prefix.size() && equalsNoCase(text.substr(0, prefix.size()), prefix);
+    // The prefix must end where a character of the text ends: the lead byte of a double-byte
+    // character alone is not the start of that character.
+    std::size_t end = 0;
+    while (end < prefix.size() && end < text.size())
+        end += charLength(text.substr(end));
+    if (end != prefix.size())
+        return false;
+    return toLower(text.substr(0, end)) == toLower(prefix);
+}
+
+std::u32string CodePage::toUnicode(std::string_view text) const
+{
+    std::u32string out;
+    out.reserve(text.size());
+    std::mbstate_t state{};
+    for (std::size_t i = 0; i < text.size();) {
+        wchar_t wc = 0;
+        std::size_t n = std::mbrtowc(&wc, text.data() + i, text.size() - i, &state);
+        if (n == static_cast<std::size_t>(-1) || n == static_cast<std::size_t>(-2)) {
+            out.push_back(U'\uFFFD');
+            state = {};
+            n = 1;
+        } else if (n == 0) {
+            out.push_back(U'\0');
+            n = 1;
+        } else {
+            out.push_back(static_cast<char32_t>(wc));
+        }
+        i += n;
     }
-    const std::string lowerText = toLower(text);
-    const std::string lowerPrefix = toLower(prefix);
-    return lowerText.compare(0, lowerPrefix.size(), lowerPrefix) == 0;
+    return out;
+}
+
+std::string CodePage::fromUnicode(std::u32string_view text) const
+{
+    std::string out;
+    out.reserve(text.size());
+    std::mbstate_t state{};
+    for (char32_t c : text) {
+        char buffer[MB_LEN_MAX];
+        const std::size_t m = std::wcrtomb(buffer, static_cast<wchar_t>(c), &state);
+        if (m == static_cast<std::size_t>(-1)) {
+            state = {};
+            continue;
+        }
+        out.append(buffer, m);
+    }
+    return out;
 }
 
 std::string CodePage::toLower(std::string_view text) const

@@ -9,14 +9,19 @@ namespace dirpad {
 
 class Exception : public std::exception {
 public:
-    explicit Exception(std::string message) : m_message(std::move(message)) {}
+    // Records the code address that built the error, so that an error escaping start-up can
+    // name where it arose. The constructor is out of line for that reason.
+    explicit Exception(std::string message);
     [[nodiscard]] const char* what() const noexcept override { return m_message.c_str(); }
     [[nodiscard]] const std::string& message() const { return m_message; }
     // The kind's name, as the fatal error box shows it.
     [[nodiscard]] virtual const char* className() const { return "Exception"; }
+    // A code address inside the function that raised the error.
+    [[nodiscard]] const void* origin() const { return m_origin; }
 
 private:
     std::string m_message;
+    const void* m_origin = nullptr;
 };
 
 #define DIRPAD_ERROR_KIND(Kind, Base)                                           \
@@ -46,6 +51,7 @@ DIRPAD_ERROR_KIND(EFilerError, EStreamError)
 DIRPAD_ERROR_KIND(EWriteError, EFilerError)
 DIRPAD_ERROR_KIND(EInvalidOperation, Exception)
 DIRPAD_ERROR_KIND(EOutOfResources, Exception)
+DIRPAD_ERROR_KIND(EOutOfMemory, Exception)
 
 #undef DIRPAD_ERROR_KIND
 

@@ -1,5 +1,5 @@
 // TLabel: a one-line caption drawn from plain text, with "&" marking the next character as a
-// mnemonic ("&&" draws one "&"); it sizes itself to its caption.
+// mnemonic ("&&" draws one "&"); it sizes itself to its caption, keeping its top-left corner.
 #pragma once
 
 #include <QWidget>
@@ -13,7 +13,15 @@ public:
 
     [[nodiscard]] const std::string& caption() const { return m_caption; }
     void setCaption(const std::string& caption);
+    [[nodiscard]] QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void adjustSize();
+
     std::string m_caption;
+    QString m_shown;
 };

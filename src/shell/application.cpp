@@ -1,0 +1,75 @@
+#include "shell/application.h"
+
+#include "platform/code_page.h"
+#include "shell/application_title.h"
+#include "shell/error_box.h"
+#include "shell/qt_text.h"
+#include "shell/termination_signals.h"
+
+#include <QIcon>
+#include <QWidget>
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    m_title = dirpad::applicationTitle(dirpad::executablePath(), '/', dirpad::CodePage::current());
+    // The title names the program in the window list; the display name is left unset because
+    // Qt would append it to the window's caption.
+    setApplicationName(dirpad::toQString(m_title));
+    setDesktopFileName(QStringLiteral("dirpad"));
+    setWindowIcon(QIcon(QStringLiteral(":/dirpad/dirpad.xpm")));
+    m_signals = new dirpad::TerminationSignals(this);
+    connect(m_signals, &dirpad::TerminationSignals::terminateRequested, this,
+        &TApplication::closeMainForm);
+    // The session manager's question at log-off is left to Qt, which answers yes; its end of
+    // the session then closes the main form as a normal close does.
+}
+
+TApplication::~TApplication() = default;
+
+TApplication* TApplication::instance()
+{
+    return qobject_cast<TApplication*>(QCoreApplication::instance());
+}
+
+void TApplication::beginStartUp()
+{
+    m_starting = true;
+    m_startUpError = nullptr;
+}
+
+void TApplication::endStartUp()
+{
+    m_starting = false;
+    if (std::exception_ptr error = std::exchange(m_startUpError, nullptr))
+        std::rethrow_exception(error);
+}
+
+void TApplication::handleException(std::exception_ptr error)
+{
+    if (m_starting) {
+        if (!m_startUpError)
+            m_startUpError = error;
+        return;
+    }
+    dirpad::ErrorReport report = dirpad::describeError(error);
+    QWidget* owner = activeWindow() ? activeWindow() : m_mainForm.data();
+    dirpad::showErrorBox(m_title, report.message, owner);
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        handleException(std::current_exception());
+        return true;
+    }
+}
+
+void TApplication::closeMainForm()
+{
+    if (m_mainForm)
+        m_mainForm->close();
+    else
+        quit();
+}

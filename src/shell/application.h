@@ -1,0 +1,64 @@
+// TApplication: the application object. It names the program (title, icon), catches every error
+// that leaves the handling of an event and shows it in the error box, and closes the main form
+// when the session or a signal asks the program to end.
+#pragma once
+
+#include <QApplication>
+#include <QPointer>
+#include <QWidget>
+#include <exception>
+#include <string>
+
+namespace dirpad {
+class TerminationSignals;
+}
+
+class TApplication : public QApplication {
+    Q_OBJECT
+
+public:
+    TApplication(int& argc, char** argv);
+    ~TApplication() override;
+
+    [[nodiscard]] static TApplication* instance();
+    [[nodiscard]] const std::string& title() const { return m_title; }
+
+    [[nodiscard]] QWidget* mainForm() const { return m_mainForm; }
+    void setMainForm(QWidget* form) { m_mainForm = form; }
+
+    // While starting, an error is kept for the fatal error box instead of being shown; the end
+    // of start-up throws the first one kept.
+    void beginStartUp();
+    void endStartUp();
+
+    // Shows the error box for an error that left an event handler; the program carries on.
+    void handleException(std::exception_ptr error);
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    void closeMainForm();
+
+    std::string m_title;
+    QPointer<QWidget> m_mainForm;
+    dirpad::TerminationSignals* m_signals = nullptr;
+    bool m_starting = false;
+    std::exception_ptr m_startUpError;
+};
+
+namespace dirpad {
+
+// Runs `handler`, handing any error it raises to the application object. Handlers are called
+// through this, so that no error crosses Qt's signal delivery.
+template <class Handler>
+void callHandler(Handler&& handler) noexcept
+{
+    try {
+        handler();
+    } catch (...) {
+        if (TApplication* app = TApplication::instance())
+            app->handleException(std::current_exception());
+    }
+}
+
+} // namespace dirpad

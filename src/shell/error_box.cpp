@@ -1,0 +1,96 @@
+#include "shell/error_box.h"
+
+#include "shell/application_title.h"
+#include "shell/error_text.h"
+#include "shell/exceptions.h"
+#include "shell/qt_text.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QWidget>
+#include <cstdio>
+#include <cxxabi.h>
+#include <memory>
+#include <new>
+#include <typeinfo>
+
+namespace dirpad {
+
+namespace {
+
+std::string demangled(const char* name)
+{
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> readable(
+        abi::__cxa_demangle(name, nullptr, nullptr, &status), std::free);
+    return status == 0 && readable ? std::string(readable.get()) : std::string(name);
+}
+
+std::string moduleFallback()
+{
+    std::string path = executablePath();
+    auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+} // namespace
+
+ErrorReport describeError(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const Exception& e) {
+        return {e.className(), e.message(), e.origin()};
+    } catch (const std::bad_alloc&) {
+        return {"EOutOfMemory", "Out of memory", nullptr};
+    } catch (const std::exception& e) {
+        return {demangled(typeid(e).name()), e.what(), nullptr};
+    } catch (...) {
+        return {"Exception", "Unknown error", nullptr};
+    }
+}
+
+void showErrorBox(const std::string& title, const std::string& message, QWidget* owner)
+{
+    // A control that holds the mouse (in the middle of a drag) would keep it past the box.
+    if (QWidget* grabber = QWidget::mouseGrabber())
+        grabber->releaseMouse();
+    QPointer<QWidget> focus = QApplication::focusWidget();
+    QPointer<QWidget> active = QApplication::activeWindow();
+
+    QMessageBox box(QMessageBox::Critical, toQString(title),
+        toQString(withFullStop(message, CodePage::current())), QMessageBox::Ok, owner);
+    // A file name may hold anything, markup included: the text is never interpreted.
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+
+    if (active) {
+        active->activateWindow();
+        if (focus && focus->window() == active)
+            focus->setFocus(Qt::ActiveWindowFocusReason);
+    }
+}
+
+std::string fatalErrorTextFor(const ErrorReport& report)
+{
+    CodeOrigin where = codeOrigin(report.origin, moduleFallback());
+    return fatalErrorText(report.kind, where.module, where.offset, report.message);
+}
+
+void showFatalErrorBox(const std::string& text, Display display)
+{
+    std::fprintf(stderr, "Application Error\n%s", text.c_str());
+    std::fflush(stderr);
+    if (display == Display::None || !qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Application Error"), toQString(text),
+        QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+} // namespace dirpad

@@ -1,0 +1,210 @@
+#include "shell/form.h"
+
+#include "shell/application.h"
+#include "shell/layout_scaling.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QFontMetrics>
+#include <QMenu>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr char kKeepHeight[] = "dirpadKeepHeight";
+constexpr char kAutoSized[] = "dirpadAutoSized";
+
+dirpad::Bounds boundsOf(const QRect& r)
+{
+    return {r.x(), r.y(), r.width(), r.height()};
+}
+
+} // namespace
+
+TForm::TForm(QWidget* parent) : QWidget(parent)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_scrollArea = new QScrollArea(this);
+    m_scrollArea->setObjectName(QStringLiteral("FormScrollArea"));
+    m_scrollArea->setFrameShape(QFrame::NoFrame);
+    // The scroll area is the form's own surface, not a control: it never takes the focus.
+    m_scrollArea->setFocusPolicy(Qt::NoFocus);
+    m_scrollArea->setWidgetResizable(true);
+    m_client = new QWidget;
+    m_client->setObjectName(QStringLiteral("FormClient"));
+    m_client->setAutoFillBackground(true);
+    m_client->installEventFilter(this);
+    m_scrollArea->setWidget(m_client);
+    layout->addWidget(m_scrollArea);
+
+    for (QKeySequence key : {QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)}) {
+        auto* shortcut = new QShortcut(key, this);
+        connect(shortcut, &QShortcut::activated, this, &TForm::openContextMenuFromKeyboard);
+    }
+}
+
+void TForm::setPopupMenu(QMenu* menu)
+{
+    m_popupMenu = menu;
+}
+
+void TForm::setDesignedBounds(const QRect& outer)
+{
+    m_designedOuter = outer;
+    m_outerSizePending = true;
+    move(outer.topLeft());
+    resize(outer.size());
+}
+
+void TForm::keepHeight(QWidget* control)
+{
+    control->setProperty(kKeepHeight, true);
+}
+
+void TForm::autoSized(QWidget* control)
+{
+    control->setProperty(kAutoSized, true);
+}
+
+void TForm::changeScale(int numerator, int denominator)
+{
+    for (QWidget* control : m_client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        auto rule = control->property(kKeepHeight).toBool() ? dirpad::HeightRule::Keep
+                                                             : dirpad::HeightRule::Scale;
+        dirpad::Bounds b = dirpad::scaleBounds(boundsOf(control->geometry()), numerator,
+            denominator, rule);
+        if (control->property(kAutoSized).toBool())
+            control->move(b.left, b.top);
+        else
+            control->setGeometry(b.left, b.top, b.width, b.height);
+    }
+    updateScrollRange();
+}
+
+void TForm::scaleToFont(int designedTextHeight)
+{
+    int measured = QFontMetrics(font()).size(Qt::TextSingleLine, QStringLiteral("0")).height();
+    if (measured != designedTextHeight)
+        changeScale(measured, designedTextHeight);
+}
+
+QSize TForm::scrollRange() const
+{
+    QSize range(0, 0);
+    for (QWidget* control : m_client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (control->isHidden())
+            continue;
+        range = range.expandedTo(QSize(control->x() + control->width(),
+            control->y() + control->height()));
+    }
+    return range;
+}
+
+void TForm::updateScrollRange()
+{
+    QSize range = scrollRange();
+    if (m_client->minimumSize() == range)
+        return;
+    m_client->setMinimumSize(range);
+    // The scroll area recomputes its bars on a layout request; asking now keeps the bars in step
+    // with the controls.
+    QEvent request(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(m_scrollArea, &request);
+}
+
+bool TForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_client && event->type() == QEvent::ChildAdded) {
+        auto* child = static_cast<QChildEvent*>(event)->child();
+        if (child->isWidgetType())
+            child->installEventFilter(this);
+    } else if (watched->isWidgetType() && watched->parent() == m_client) {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+            updateScrollRange();
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool TForm::event(QEvent* event)
+{
+    bool result = QWidget::event(event);
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::Resize:
+        fitOuterSize();
+        break;
+    default:
+        break;
+    }
+    return result;
+}
+
+// The designed size is the outer size, frame included, but a frame's size is known only once a
+// window manager has framed the window. Until then the client area takes the whole size, which is
+// also the outer size where no window manager draws a frame.
+void TForm::fitOuterSize()
+{
+    if (!m_outerSizePending || !isVisible() || windowState() != Qt::WindowNoState)
+        return;
+    QRect frame = frameGeometry();
+    QSize margins = frame.size() - size();
+    if (margins.isNull())
+        return;
+    m_outerSizePending = false;
+    resize(m_designedOuter.size() - margins);
+    move(m_designedOuter.topLeft());
+}
+
+// Closing the main form ends the program: the request to quit is queued, and the window stays as
+// it is until the loop takes it. There is no question to the user.
+void TForm::closeEvent(QCloseEvent* event)
+{
+    TApplication* app = TApplication::instance();
+    if (!app || app->mainForm() != this || m_closing) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    m_closing = true;
+    QMetaObject::invokeMethod(app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+}
+
+// Reached by every right-click that no control takes for a menu of its own.
+void TForm::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (!m_popupMenu) {
+        event->ignore();
+        return;
+    }
+    QPoint where = event->reason() == QContextMenuEvent::Keyboard ? mapToGlobal(QPoint(0, 0))
+                                                                   : event->globalPos();
+    m_popupMenu->popup(where);
+    event->accept();
+}
+
+// The context-menu key and Shift+F10 go to the control with the focus, as a right-click would;
+// one without a menu of its own passes the request on to the form.
+void TForm::openContextMenuFromKeyboard()
+{
+    QWidget* target = QApplication::focusWidget();
+    if (!target || target->window() != this)
+        target = this;
+    QPoint local = target->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+    if (!target->rect().contains(local))
+        local = QPoint(0, 0);
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, local, target->mapToGlobal(local));
+    QCoreApplication::sendEvent(target, &request);
+}

@@ -1,0 +1,59 @@
+// TForm: a top-level window laid out by hand, as a form description gives it. The controls sit
+// on the client area at their designed places; when the window is smaller than the controls
+// reach, the client area scrolls (AutoScroll). Closing the program's main form ends the program,
+// and a right-click that no control takes opens the form's popup menu.
+#pragma once
+
+#include <QRect>
+#include <QWidget>
+
+class QMenu;
+class QScrollArea;
+
+class TForm : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TForm(QWidget* parent = nullptr);
+
+    // The parent of the form's controls; its top-left corner is where control positions count
+    // from, and it reaches as far as the controls do.
+    [[nodiscard]] QWidget* clientArea() const { return m_client; }
+    [[nodiscard]] QScrollArea* scrollArea() const { return m_scrollArea; }
+
+    [[nodiscard]] QMenu* popupMenu() const { return m_popupMenu; }
+    void setPopupMenu(QMenu* menu);
+
+    // The window's outer rectangle, frame and title bar included, as designed.
+    void setDesignedBounds(const QRect& outer);
+
+    // Scales the places and sizes of the controls by numerator / denominator. A control marked
+    // with keepHeight() keeps its height; one marked with autoSized() only moves.
+    void changeScale(int numerator, int denominator);
+    // Measures the text height of "0" in the form's font and scales the layout from the designed
+    // text height to it.
+    void scaleToFont(int designedTextHeight);
+    static void keepHeight(QWidget* control);
+    static void autoSized(QWidget* control);
+
+    // The reach of the controls: the largest right and bottom edges of the visible ones.
+    [[nodiscard]] QSize scrollRange() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void updateScrollRange();
+    void openContextMenuFromKeyboard();
+    void fitOuterSize();
+
+    QScrollArea* m_scrollArea = nullptr;
+    QWidget* m_client = nullptr;
+    QMenu* m_popupMenu = nullptr;
+    QRect m_designedOuter;
+    bool m_outerSizePending = false;
+    bool m_closing = false;
+};

@@ -188,7 +188,7 @@ BENCHMARK(BM_WriteAndFsync)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MemoKeyAtEnd)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_MemoCaretMoveAtEnd)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_MemoLongLineLoad)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_MemoLongLineKey)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MemoLongLineKey)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {

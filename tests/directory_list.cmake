@@ -10,4 +10,4 @@ add_dirpad_test(path_syntax_test SOURCES navigator/path_syntax_test.cpp)
 add_dirpad_test(directory_list_test SOURCES navigator/directory_list_test.cpp
   DEPENDS dirpad_test_support)
 add_dirpad_test(directory_list_disk_test SOURCES navigator/directory_list_disk_test.cpp)
-add_dirpad_test(directory_list_box_test SOURCES navigator/directory_list_box_test.cpp QT)
+add_dirpad_test(directory_list_box_test SOURCES ui/directory_list_box_test.cpp QT)

@@ -5,6 +5,7 @@
 #include "navigator/file_list_box.h"
 #include "platform/code_page.h"
 #include "platform/file_system.h"
+#include "shell/qt_text.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -132,18 +133,22 @@ void TDirectoryListBox::userSelects(int row)
     emit OnClick();
 }
 
+// The list's own mouse handling is left out: it would move the selection on a right-click, a
+// click below the rows or a drag, where the entries must only move by a choice that opens one.
 void TDirectoryListBox::mousePressEvent(QMouseEvent* event)
 {
-    const QModelIndex index = indexAt(event->position().toPoint());
-    if (event->button() != Qt::LeftButton || !index.isValid()) {
-        QListView::mousePressEvent(event);
-        return;
-    }
     setFocus(Qt::MouseFocusReason);
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (event->button() != Qt::LeftButton || !index.isValid())
+        return;
     // Every click counts as a choice, also one on the selected entry, so that a click retries
     // an entry that failed to open.
     userSelects(index.row());
 }
+
+void TDirectoryListBox::mouseMoveEvent(QMouseEvent* event) { event->accept(); }
+
+void TDirectoryListBox::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
 
 void TDirectoryListBox::mouseDoubleClickEvent(QMouseEvent* event)
 {
@@ -210,7 +215,7 @@ void TDirectoryListBox::typeAhead(int key, const QString& text)
         typed = TypedKey::Escape;
     else if (key == Qt::Key_Backspace)
         typed = TypedKey::Backspace;
-    const std::optional<int> found = m_list->typeAhead(typed, localeBytesFromText(text), m_keyClock.elapsed());
+    const std::optional<int> found = m_list->typeAhead(typed, dirpad::fromQString(text), m_keyClock.elapsed());
     if (found)
         userSelects(*found);
 }

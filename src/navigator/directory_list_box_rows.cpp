@@ -1,51 +1,14 @@
 #include "navigator/directory_list_box_rows.h"
 
+#include "shell/qt_text.h"
+
 #include <QApplication>
 #include <QBitmap>
 #include <QImage>
 #include <QPainter>
 #include <QStyle>
-#include <climits>
-#include <cwchar>
 
 using dirpad::navigator::Glyph;
-
-QString textFromLocaleBytes(std::string_view bytes)
-{
-    QString text;
-    text.reserve(static_cast<qsizetype>(bytes.size()));
-    std::mbstate_t state{};
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        wchar_t wc = 0;
-        const std::size_t n = std::mbrtowc(&wc, bytes.data() + i, bytes.size() - i, &state);
-        if (n == 0 || n == static_cast<std::size_t>(-1) || n == static_cast<std::size_t>(-2)) {
-            text.append(QChar(QChar::ReplacementCharacter));
-            state = {};
-            ++i;
-            continue;
-        }
-        text.append(QString::fromWCharArray(&wc, 1));
-        i += n;
-    }
-    return text;
-}
-
-std::string localeBytesFromText(const QString& text)
-{
-    std::string bytes;
-    std::mbstate_t state{};
-    for (wchar_t wc : text.toStdWString()) {
-        char buffer[MB_LEN_MAX];
-        const std::size_t n = std::wcrtomb(buffer, wc, &state);
-        if (n == static_cast<std::size_t>(-1)) {
-            state = {};
-            continue;
-        }
-        bytes.append(buffer, n);
-    }
-    return bytes;
-}
 
 namespace {
 
@@ -92,7 +55,7 @@ QVariant DirectoryRows::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount() || role != Qt::DisplayRole)
         return {};
-    return textFromLocaleBytes(m_list.displayText(index.row()));
+    return dirpad::toQString(m_list.displayText(index.row()));
 }
 
 void DirectoryRows::reload()
@@ -126,7 +89,7 @@ void DirectoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     painter->setPen(selected ? palette.color(QPalette::HighlightedText) : palette.color(QPalette::Text));
     // Plain text: a name is never taken for markup.
     painter->drawText(QRect(textLeft, rect.top(), std::max(0, rect.right() - textLeft + 1), rect.height()),
-        Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, textFromLocaleBytes(m_list.displayText(row)));
+        Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, dirpad::toQString(m_list.displayText(row)));
 
     if (option.state & QStyle::State_HasFocus) {
         QStyleOptionFocusRect focus;

@@ -6,15 +6,8 @@
 
 #include <QAbstractListModel>
 #include <QPixmap>
-#include <QString>
 #include <QStyledItemDelegate>
-#include <string>
-#include <string_view>
 
-// The text of locale bytes, for painting only; a byte that does not decode shows as U+FFFD.
-[[nodiscard]] QString textFromLocaleBytes(std::string_view bytes);
-// The locale bytes of a typed text; characters the locale cannot spell are left out.
-[[nodiscard]] std::string localeBytesFromText(const QString& text);
 // The folder picture of a glyph kind, its bottom-left pixel's colour made transparent.
 [[nodiscard]] const QPixmap& folderGlyph(dirpad::navigator::Glyph glyph);
 

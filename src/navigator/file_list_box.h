@@ -43,6 +43,8 @@ public:
     [[nodiscard]] int itemIndex() const;
     // The model behind the control, for the benchmark and the tests.
     [[nodiscard]] dirpad::navigator::FileList& fileList() { return *m_list; }
+    // Type-ahead: the first entry from the top that begins with the text typed within 500 ms.
+    void keyboardSearch(const QString& search) override;
 
 signals:
     void OnChange();
@@ -51,7 +53,6 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void keyboardSearch(const QString& search) override;
     void changeEvent(QEvent* event) override;
 
 private:

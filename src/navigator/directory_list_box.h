@@ -2,17 +2,29 @@
 // an entry makes it the current directory and hands it to the file list.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QListView>
+#include <memory>
 #include <optional>
 #include <string>
 
 class TFileListBox;
+class DirectoryRows;
+class DirectoryRowDelegate;
+
+namespace dirpad::navigator {
+class DirectoryList;
+class Drives;
+} // namespace dirpad::navigator
 
 // What the directory list asks of the drive list when it moves to another volume.
 class DriveChooser {
 public:
     virtual ~DriveChooser() = default;
     virtual void chooseDrive(const std::optional<std::string>& drive) = 0;
+    // Which volume holds a path and each volume's working directory. Without it a drive is the
+    // root of a path, and switching to a drive enters the drive itself.
+    [[nodiscard]] virtual dirpad::navigator::Drives* drives() { return nullptr; }
 };
 
 class TDirectoryListBox : public QListView {
@@ -20,11 +32,15 @@ class TDirectoryListBox : public QListView {
 
 public:
     explicit TDirectoryListBox(QWidget* parent = nullptr);
+    ~TDirectoryListBox() override;
 
     void setFileList(TFileListBox* fileList);
     void setDriveChooser(DriveChooser* chooser);
     void setItemHeight(int pixels);
-    [[nodiscard]] const std::string& directory() const { return m_directory; }
+    [[nodiscard]] int itemHeight() const { return m_itemHeight; }
+    [[nodiscard]] const std::string& directory() const;
+    // The entries, selection and case flags behind the rows.
+    [[nodiscard]] const dirpad::navigator::DirectoryList& entries() const { return *m_list; }
 
     void openSelectedEntry();
     void goToDirectory(const std::string& path);
@@ -34,8 +50,30 @@ public:
 signals:
     void OnClick();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
 private:
-    std::string m_directory;
-    TFileListBox* m_fileList = nullptr;
+    class Follower;
+
+    // Shows the list's entries when they were rebuilt since they were last shown.
+    void showEntries();
+    // The user moved the selection to `row`: select it and tell OnClick.
+    void userSelects(int row);
+    void typeAhead(int key, const QString& text);
+
+    std::unique_ptr<dirpad::navigator::DirectoryList> m_list;
+    std::unique_ptr<Follower> m_follower;
+    DirectoryRows* m_rows = nullptr;
+    DirectoryRowDelegate* m_delegate = nullptr;
     DriveChooser* m_driveChooser = nullptr;
+    std::uint64_t m_shownGeneration = 0;
+    int m_itemHeight = 16;
+    QElapsedTimer m_keyClock;
 };

@@ -1,31 +1,70 @@
 // TFileListBox: the list of the plain files of one directory that match a mask; it yields the
-// selected file path.
+// selected file path. The list itself is the core's FileList; this control shows it, turns clicks
+// and keys into selections, and carries the events.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QListView>
+#include <memory>
 #include <string>
+#include <vector>
+
+namespace dirpad::navigator {
+class FileList;
+}
+namespace dirpad::platform {
+class FileSystem;
+}
+class FileListItemModel;
+class FileListBridge;
 
 class TFileListBox : public QListView {
     Q_OBJECT
 
 public:
     explicit TFileListBox(QWidget* parent = nullptr);
+    // A list over another file system, for tests that need what this machine cannot produce.
+    explicit TFileListBox(dirpad::platform::FileSystem& fileSystem, QWidget* parent = nullptr);
+    ~TFileListBox() override;
 
     // The directory and the selected entry's name joined, or empty when nothing is selected.
     [[nodiscard]] std::string selectedFilePath() const;
-    [[nodiscard]] const std::string& directory() const { return m_directory; }
-    [[nodiscard]] const std::string& mask() const { return m_mask; }
+    [[nodiscard]] const std::string& directory() const;
+    [[nodiscard]] const std::string& mask() const;
     // Enters `path` and refills, unless it is the list's directory already.
     void changeDirectory(const std::string& path);
     // Stores `mask` and refills, unless it is the mask in force.
     void setMask(const std::string& mask);
     void setItemHeight(int pixels);
+    [[nodiscard]] int itemHeight() const { return m_itemHeight; }
+
+    // The names listed, in their order, and the selected position (-1 for none).
+    [[nodiscard]] const std::vector<std::string>& items() const;
+    [[nodiscard]] int itemIndex() const;
+    // The model behind the control, for the benchmark and the tests.
+    [[nodiscard]] dirpad::navigator::FileList& fileList() { return *m_list; }
 
 signals:
     void OnChange();
     void OnDblClick();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyboardSearch(const QString& search) override;
+    void changeEvent(QEvent* event) override;
+
 private:
-    std::string m_directory;
-    std::string m_mask = "*.*";
+    friend class FileListBridge;
+    void selectRow(int row);
+    void selectFirstStartingWith(const std::string& typed);
+    void userSelectionChanged();
+
+    std::unique_ptr<dirpad::navigator::FileList> m_list;
+    std::unique_ptr<FileListBridge> m_bridge;
+    FileListItemModel* m_model = nullptr;
+    int m_itemHeight = 13;
+    // Type-ahead: the text typed so far in the locale's bytes, and the time of the last key.
+    std::string m_typed;
+    QElapsedTimer m_lastKey;
 };

@@ -82,6 +82,12 @@ CodePage CodePage::current()
     page.m_utf8 = containsNoCase(page.m_codeSet, "utf-8") || containsNoCase(page.m_codeSet, "utf8");
     const char* name = std::setlocale(LC_CTYPE, nullptr);
     page.m_eastAsian = eastAsianLocale(page.m_codeSet, name ? name : "");
+    // The C locales collate by code point, and UTF-8 keeps code point order in its bytes; there a
+    // sort key needs no wcsxfrm.
+    const char* collate = std::setlocale(LC_COLLATE, nullptr);
+    const std::string_view collation = collate ? collate : "";
+    page.m_codePointOrder = (collation == "C" || collation == "POSIX" || collation.starts_with("C."))
+        && (page.m_utf8 || page.m_maxCharBytes == 1);
     return page;
 }
 
@@ -131,6 +137,21 @@ std::size_t CodePage::lastCharStart(std::string_view text) const
 
 std::string CodePage::sortKeyNoCase(std::string_view text) const
 {
+    if (m_codePointOrder) {
+        // Ties between names that differ only in case are broken by the bytes themselves.
+        std::string key;
+        key.reserve(2 * text.size() + 1);
+        if (std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; })) {
+            for (char c : text)
+                key.push_back(asciiLower(c));
+        } else {
+            key = toLower(text);
+            key.reserve(key.size() + text.size() + 1);
+        }
+        key.push_back('\0');
+        key.append(text);
+        return key;
+    }
     std::wstring wide = widen(text);
     for (wchar_t& wc : wide)
         wc = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(wc)));
@@ -161,22 +182,61 @@ int CodePage::compareNoCase(std::string_view a, std::string_view b) const
 
 bool CodePage::equalsNoCase(std::string_view a, std::string_view b) const
 {
-    if (isMultiByte() && m_eastAsian) {
-        return a.size() == b.size()
-            && std::equal(a.begin(), a.end(), b.begin(),
-                [](char x, char y) { return asciiLower(x) == asciiLower(y); });
-    }
+    // toLower steps by whole characters, so a trail byte that has the value of a capital letter
+    // in a double-byte code page is never folded.
     return toLower(a) == toLower(b);
 }
 
 bool CodePage::startsWithNoCase(std::string_view text, std::string_view prefix) const
 {
-    if (isMultiByte() && m_eastAsian) {
-        return text.size() >= prefix.size() && equalsNoCase(text.substr(0, prefix.size()), prefix);
+    // The prefix must end where a character of the text ends: the lead byte of a double-byte
+    // character alone is not the start of that character.
+    std::size_t end = 0;
+    while (end < prefix.size() && end < text.size())
+        end += charLength(text.substr(end));
+    if (end != prefix.size())
+        return false;
+    return toLower(text.substr(0, end)) == toLower(prefix);
+}
+
+std::u32string CodePage::toUnicode(std::string_view text) const
+{
+    std::u32string out;
+    out.reserve(text.size());
+    std::mbstate_t state{};
+    for (std::size_t i = 0; i < text.size();) {
+        wchar_t wc = 0;
+        std::size_t n = std::mbrtowc(&wc, text.data() + i, text.size() - i, &state);
+        if (n == static_cast<std::size_t>(-1) || n == static_cast<std::size_t>(-2)) {
+            out.push_back(U'\uFFFD');
+            state = {};
+            n = 1;
+        } else if (n == 0) {
+            out.push_back(U'\0');
+            n = 1;
+        } else {
+            out.push_back(static_cast<char32_t>(wc));
+        }
+        i += n;
     }
-    const std::string lowerText = toLower(text);
-    const std::string lowerPrefix = toLower(prefix);
-    return lowerText.compare(0, lowerPrefix.size(), lowerPrefix) == 0;
+    return out;
+}
+
+std::string CodePage::fromUnicode(std::u32string_view text) const
+{
+    std::string out;
+    out.reserve(text.size());
+    std::mbstate_t state{};
+    for (char32_t c : text) {
+        char buffer[MB_LEN_MAX];
+        const std::size_t m = std::wcrtomb(buffer, static_cast<wchar_t>(c), &state);
+        if (m == static_cast<std::size_t>(-1)) {
+            state = {};
+            continue;
+        }
+        out.append(buffer, m);
+    }
+    return out;
 }
 
 std::string CodePage::toLower(std::string_view text) const
@@ -201,6 +261,13 @@ std::string CodePage::toLower(std::string_view text) const
     }
     std::mbstate_t in{};
     for (std::size_t i = 0; i < text.size();) {
+        // In the C locales an ASCII letter lower-cases as in ASCII, without a round trip
+        // through wide characters.
+        if (m_codePointOrder && static_cast<unsigned char>(text[i]) < 0x80) {
+            out.push_back(asciiLower(text[i]));
+            ++i;
+            continue;
+        }
         wchar_t wc = 0;
         std::size_t n = std::mbrtowc(&wc, text.data() + i, text.size() - i, &in);
         if (n == 0 || n == static_cast<std::size_t>(-1) || n == static_cast<std::size_t>(-2)) {

@@ -43,11 +43,18 @@ public:
     // Does `text` begin with `prefix`, ignoring case as equalsNoCase does?
     [[nodiscard]] bool startsWithNoCase(std::string_view text, std::string_view prefix) const;
 
+    // The characters of a text for painting; a byte that does not decode becomes U+FFFD.
+    [[nodiscard]] std::u32string toUnicode(std::string_view text) const;
+    // The bytes of characters typed or shown; a character that the code set cannot hold is left
+    // out.
+    [[nodiscard]] std::string fromUnicode(std::u32string_view text) const;
+
 private:
     std::string m_codeSet;
     int m_maxCharBytes = 1;
     bool m_utf8 = false;
     bool m_eastAsian = false;
+    bool m_codePointOrder = false; // C collation over UTF-8 or a single-byte code set
 };
 
 } // namespace dirpad

@@ -54,7 +54,16 @@ public:
             ::close(dirFd);
             return error;
         }
-        while (const dirent* d = ::readdir(dir)) {
+        // readdir() reads the directory in large getdents64() batches; a failure mid-way is
+        // told from the end of the directory by errno alone.
+        for (;;) {
+            errno = 0;
+            const dirent* d = ::readdir(dir);
+            if (!d) {
+                const int error = errno;
+                ::closedir(dir);
+                return error;
+            }
             const std::string_view name = d->d_name;
             if (name == "." || name == "..")
                 continue;
@@ -64,8 +73,6 @@ public:
             entry.kind = classify(dirFd, d);
             entries.push_back(std::move(entry));
         }
-        ::closedir(dir);
-        return 0;
     }
 
     VolumeFlags volumeFlags(const std::string& path) override

@@ -1,4 +1,5 @@
 #include "platform/io_error.h"
+#include "shell/exceptions.h"
 
 #include <cerrno>
 #include <gtest/gtest.h>
@@ -28,6 +29,8 @@ TEST(io_error, maps_errno_onto_the_table)
         {"no medium", ENOMEDIUM, 21, "I/O error 21"},
         {"dead share", ENOTCONN, 21, "I/O error 21"},
         {"stale handle", ESTALE, 21, "I/O error 21"},
+        {"no device", ENODEV, 21, "I/O error 21"},
+        {"no such device or address", ENXIO, 21, "I/O error 21"},
         {"host down", EHOSTDOWN, 21, "I/O error 21"},
         {"timed out", ETIMEDOUT, 21, "I/O error 21"},
         // Unmapped errnos whose numbers equal rows of the table keep their own number.
@@ -42,6 +45,21 @@ TEST(io_error, maps_errno_onto_the_table)
         const dirpad::IoError e = dirpad::ioErrorFromErrno(row.error);
         EXPECT_EQ(e.code, row.code);
         EXPECT_EQ(e.message, row.message);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(io_error, raises_EInOutError_with_the_table_message)
+{
+    try {
+        dirpad::raiseInOutError(ENOENT);
+        FAIL() << "no error raised";
+    } catch (const dirpad::EInOutError& e) {
+        EXPECT_EQ(e.message(), "File not found");
+        EXPECT_EQ(e.errorCode(), 2);
     }
 }
 

@@ -1,0 +1,245 @@
+#include "navigator/directory_list.h"
+
+#include "platform/io_error.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace dirpad::navigator {
+
+namespace {
+
+// Sets a flag for the length of a scope, also when the scope is left by an error.
+class FlagScope {
+public:
+    explicit FlagScope(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~FlagScope() { m_flag = false; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+private:
+    bool& m_flag;
+};
+
+} // namespace
+
+DirectoryList::DirectoryList(platform::FileSystem& fileSystem, PathSyntax syntax)
+    : m_fileSystem(fileSystem), m_syntax(std::move(syntax))
+{
+    // A working directory that cannot be read leaves the list empty; the first change fills it.
+    if (m_fileSystem.currentDirectory(m_directory) != 0)
+        m_directory.clear();
+}
+
+void DirectoryList::select(int index)
+{
+    m_selected = (index >= 0 && index < static_cast<int>(m_entries.size())) ? index : -1;
+}
+
+int DirectoryList::indentLevel(int index) const
+{
+    return index < m_pathEntries ? index : m_pathEntries;
+}
+
+std::string DirectoryList::displayText(int index) const
+{
+    const std::string& text = m_entries.at(static_cast<std::size_t>(index)).text;
+    if (m_casePreserving || m_caseSensitive)
+        return text;
+    return m_syntax.codePage().toLower(text);
+}
+
+std::string DirectoryList::pathOf(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(m_entries.size()))
+        return {};
+    const DirectoryEntry& entry = m_entries[static_cast<std::size_t>(index)];
+    switch (entry.role) {
+    case EntryRole::Root:
+        return m_syntax.root(m_directory);
+    case EntryRole::Current:
+        return m_directory;
+    case EntryRole::Subdirectory:
+        return m_syntax.join(m_directory, entry.text);
+    case EntryRole::Ancestor:
+        break;
+    }
+    std::string path = m_syntax.root(m_directory);
+    for (int i = 1; i <= index; ++i)
+        path = m_syntax.join(path, m_entries[static_cast<std::size_t>(i)].text);
+    return path;
+}
+
+void DirectoryList::rebuild()
+{
+    ++m_generation;
+    m_entries.clear();
+    m_selected = -1;
+    m_pathEntries = 0;
+    if (m_directory.empty())
+        return;
+    // The flags are asked of the current directory rather than of its root: on Linux a single
+    // directory may fold case (the casefold attribute) while the rest of its volume does not.
+    const platform::VolumeFlags flags = m_fileSystem.volumeFlags(m_directory);
+    m_caseSensitive = flags.caseSensitive;
+    m_casePreserving = flags.casePreserving || flags.caseSensitive;
+    addPathEntries();
+    m_pathEntries = static_cast<int>(m_entries.size());
+    addSubdirectories();
+    m_selected = m_pathEntries - 1;
+}
+
+void DirectoryList::addPathEntries()
+{
+    const std::vector<std::string> names = m_syntax.names(m_directory);
+    const bool rootIsCurrent = names.empty() && !m_syntax.isNetwork(m_directory);
+    m_entries.push_back({m_syntax.root(m_directory),
+        rootIsCurrent ? Glyph::CurrentFolder : Glyph::OpenFolder, EntryRole::Root});
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const bool last = i + 1 == names.size();
+        m_entries.push_back({names[i], last ? Glyph::CurrentFolder : Glyph::OpenFolder,
+            last ? EntryRole::Current : EntryRole::Ancestor});
+    }
+}
+
+void DirectoryList::addSubdirectories()
+{
+    std::vector<platform::DirEntry> listed;
+    // A directory that may be entered but not read shows no subdirectories, and no error.
+    if (m_fileSystem.listDirectory(m_directory, listed) != 0)
+        return;
+    const CodePage& codePage = m_syntax.codePage();
+    // Each name's sort key is made once, so the sort compares plain bytes.
+    std::vector<std::pair<std::string, std::string>> keyed;
+    keyed.reserve(listed.size());
+    for (platform::DirEntry& entry : listed) {
+        if (entry.kind == platform::EntryKind::Directory && !entry.hidden)
+            keyed.emplace_back(codePage.sortKeyNoCase(entry.name), std::move(entry.name));
+    }
+    std::sort(keyed.begin(), keyed.end(),
+        [](const auto& a, const auto& b) { return a.first < b.first; });
+    m_entries.reserve(m_entries.size() + keyed.size());
+    const std::size_t first = m_entries.size();
+    for (auto& [key, name] : keyed) {
+        // Names that differ only in case are one directory on a volume that ignores case, and
+        // two directories on a volume that tells case, where both are listed.
+        if (!m_caseSensitive && m_entries.size() > first
+            && codePage.equalsNoCase(m_entries.back().text, name))
+            continue;
+        m_entries.push_back({std::move(name), Glyph::ClosedFolder, EntryRole::Subdirectory});
+    }
+}
+
+void DirectoryList::openSelectedEntry()
+{
+    goToDirectory(pathOf(m_selected));
+}
+
+void DirectoryList::goToDirectory(const std::string& path)
+{
+    if (path.empty() || m_syntax.sameDirectory(path, m_directory, m_caseSensitive))
+        return;
+    checkEnterable(path);
+    const std::string drive = driveOf(path);
+    if (m_chooseDrive && !m_directory.empty() && !m_syntax.sameDrive(drive, driveOf(m_directory))) {
+        // The drive list follows; should it switch this list back to the drive, the switch only
+        // takes the drive's directory, and the commit below makes the one change.
+        FlagScope choosing(m_choosingDrive);
+        m_chooseDrive(drive);
+    }
+    enter(path);
+}
+
+void DirectoryList::switchDrive(const std::optional<std::string>& drive)
+{
+    if (drive) {
+        if (!m_directory.empty() && m_syntax.sameDrive(*drive, driveOf(m_directory)))
+            return;
+        const std::string target = m_drives ? m_drives->workingDirectory(*drive) : *drive;
+        if (const int error = m_fileSystem.changeDirectory(target))
+            raiseInOutError(error);
+        std::string now;
+        if (const int error = m_fileSystem.currentDirectory(now))
+            raiseInOutError(error);
+        m_directory = std::move(now);
+        if (m_choosingDrive)
+            return;
+    }
+    rebuild();
+    changed();
+}
+
+std::string DirectoryList::driveOf(const std::string& path)
+{
+    return m_drives ? m_drives->driveOf(path) : m_syntax.root(path);
+}
+
+// Tries the directory with the working directory remembered and put back, so that a directory
+// that cannot be entered changes nothing at all.
+void DirectoryList::checkEnterable(const std::string& path)
+{
+    std::string saved;
+    const bool haveSaved = m_fileSystem.currentDirectory(saved) == 0;
+    const int error = m_fileSystem.changeDirectory(path);
+    if (haveSaved && m_fileSystem.isDirectory(saved))
+        (void)m_fileSystem.changeDirectory(saved);
+    if (error)
+        raiseInOutError(error);
+}
+
+void DirectoryList::enter(const std::string& path)
+{
+    // From the current directory, so that a relative path is taken relative to it.
+    if (!m_directory.empty() && m_fileSystem.isDirectory(m_directory))
+        (void)m_fileSystem.changeDirectory(m_directory);
+    if (const int error = m_fileSystem.changeDirectory(path))
+        raiseInOutError(error);
+    std::string now;
+    if (const int error = m_fileSystem.currentDirectory(now))
+        raiseInOutError(error);
+    m_directory = std::move(now);
+    rebuild();
+    changed();
+}
+
+void DirectoryList::changed()
+{
+    if (m_drives)
+        m_drives->directoryEntered(m_directory);
+    if (m_follower)
+        m_follower->changeDirectory(m_directory);
+}
+
+std::optional<int> DirectoryList::typeAhead(TypedKey key, std::string_view text, std::int64_t nowMs)
+{
+    if (m_lastKeyMs && nowMs - *m_lastKeyMs >= kTypeAheadResetMs)
+        m_prefix.clear();
+    m_lastKeyMs = nowMs;
+    switch (key) {
+    case TypedKey::Backspace:
+        if (!m_prefix.empty())
+            m_prefix.erase(m_syntax.codePage().lastCharStart(m_prefix));
+        break;
+    case TypedKey::Enter:
+        m_prefix.push_back('\r');
+        break;
+    case TypedKey::Escape:
+        m_prefix.push_back('\x1b');
+        break;
+    case TypedKey::Text:
+        m_prefix.append(text);
+        break;
+    }
+    if (m_entries.empty())
+        return std::nullopt;
+    if (m_prefix.empty())
+        return 0;
+    const CodePage& codePage = m_syntax.codePage();
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        if (codePage.startsWithNoCase(m_entries[i].text, m_prefix))
+            return static_cast<int>(i);
+    }
+    return std::nullopt;
+}
+
+} // namespace dirpad::navigator

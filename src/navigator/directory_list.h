@@ -1,0 +1,120 @@
+// The directory list as data: the root, the ancestors, the current directory and its sorted
+// subdirectories, the selection and the volume's two case flags, with the operations that move
+// the current directory. It knows the file list only as a DirectoryFollower and the drive list
+// only as Drives, so it runs against any platform::FileSystem and either path syntax.
+#pragma once
+
+#include "navigator/path_syntax.h"
+#include "platform/file_system.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dirpad::navigator {
+
+enum class Glyph { OpenFolder, CurrentFolder, ClosedFolder };
+enum class EntryRole { Root, Ancestor, Current, Subdirectory };
+
+struct DirectoryEntry {
+    std::string text;
+    Glyph glyph = Glyph::ClosedFolder;
+    EntryRole role = EntryRole::Subdirectory;
+};
+
+// Who is told each new current directory (the file list).
+class DirectoryFollower {
+public:
+    virtual ~DirectoryFollower() = default;
+    virtual void changeDirectory(const std::string& directory) = 0;
+};
+
+// What the list needs to know of drives (volumes; on Linux a drive is a mount point). The drive
+// list supplies it; without one, the drive of a path is its root and a drive's working directory
+// is the drive itself.
+class Drives {
+public:
+    virtual ~Drives() = default;
+    // The drive that holds `path`.
+    [[nodiscard]] virtual std::string driveOf(const std::string& path) = 0;
+    // The directory that switching to `drive` enters.
+    [[nodiscard]] virtual std::string workingDirectory(const std::string& drive) = 0;
+    // Told after every successful change, so that each drive can remember where the user was.
+    virtual void directoryEntered(const std::string& directory) = 0;
+};
+
+// The keys that type-ahead sees.
+enum class TypedKey { Text, Backspace, Enter, Escape };
+
+class DirectoryList {
+public:
+    // Takes the process's working directory as the current directory; builds nothing yet.
+    DirectoryList(platform::FileSystem& fileSystem, PathSyntax syntax);
+
+    void setFollower(DirectoryFollower* follower) { m_follower = follower; }
+    void setDrives(Drives* drives) { m_drives = drives; }
+    // Asked when going to a directory on another drive (the drive list's choose drive).
+    void setDriveChoice(std::function<void(const std::string&)> choose) { m_chooseDrive = std::move(choose); }
+
+    [[nodiscard]] const PathSyntax& syntax() const { return m_syntax; }
+    [[nodiscard]] const std::string& directory() const { return m_directory; }
+    [[nodiscard]] const std::vector<DirectoryEntry>& entries() const { return m_entries; }
+    [[nodiscard]] int selected() const { return m_selected; }
+    void select(int index);
+    [[nodiscard]] bool casePreserving() const { return m_casePreserving; }
+    [[nodiscard]] bool caseSensitive() const { return m_caseSensitive; }
+
+    // The entry's indent step k: its position for the path entries, the number of path entries
+    // for every subdirectory, so subdirectories sit one step right of the current entry.
+    [[nodiscard]] int indentLevel(int index) const;
+    // The entry's text as shown: lower-cased when the volume neither keeps nor tells case.
+    [[nodiscard]] std::string displayText(int index) const;
+    [[nodiscard]] std::string pathOf(int index) const;
+
+    // Re-reads the entries for the current directory and selects the current entry.
+    void rebuild();
+    // Counts the rebuilds, so that a view can tell whether it shows the latest entries.
+    [[nodiscard]] std::uint64_t generation() const { return m_generation; }
+    void openSelectedEntry();
+    void goToDirectory(const std::string& path);
+    // Makes the drive's working directory the current directory; none rebuilds in place.
+    void switchDrive(const std::optional<std::string>& drive);
+
+    // Type-ahead: the entry to select (and open), or none when nothing changes. `text` is the
+    // key's bytes for TypedKey::Text; `nowMs` any millisecond clock.
+    [[nodiscard]] std::optional<int> typeAhead(TypedKey key, std::string_view text, std::int64_t nowMs);
+    [[nodiscard]] const std::string& typedPrefix() const { return m_prefix; }
+
+    static constexpr std::int64_t kTypeAheadResetMs = 500;
+
+private:
+    [[nodiscard]] std::string driveOf(const std::string& path);
+    void checkEnterable(const std::string& path);
+    void enter(const std::string& path);
+    void addPathEntries();
+    void addSubdirectories();
+    void changed();
+
+    platform::FileSystem& m_fileSystem;
+    PathSyntax m_syntax;
+    DirectoryFollower* m_follower = nullptr;
+    Drives* m_drives = nullptr;
+    std::function<void(const std::string&)> m_chooseDrive;
+
+    std::string m_directory;
+    std::vector<DirectoryEntry> m_entries;
+    int m_selected = -1;
+    int m_pathEntries = 0; // root, ancestors and current entry
+    bool m_casePreserving = true;
+    bool m_caseSensitive = true;
+    bool m_choosingDrive = false;
+    std::uint64_t m_generation = 0;
+
+    std::string m_prefix;
+    std::optional<std::int64_t> m_lastKeyMs;
+};
+
+} // namespace dirpad::navigator

@@ -1,0 +1,47 @@
+// The rows of TDirectoryListBox: a Qt item model over the directory list's entries, and the
+// delegate that draws each row with its indent, folder glyph and text.
+#pragma once
+
+#include "navigator/directory_list.h"
+
+#include <QAbstractListModel>
+#include <QPixmap>
+#include <QStyledItemDelegate>
+
+// The folder picture of a glyph kind, its bottom-left pixel's colour made transparent.
+[[nodiscard]] const QPixmap& folderGlyph(dirpad::navigator::Glyph glyph);
+
+class DirectoryRows final : public QAbstractListModel {
+    Q_OBJECT
+
+public:
+    DirectoryRows(const dirpad::navigator::DirectoryList& list, QObject* parent);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    // Shows the list's present entries.
+    void reload();
+
+private:
+    const dirpad::navigator::DirectoryList& m_list;
+};
+
+class DirectoryRowDelegate final : public QStyledItemDelegate {
+    Q_OBJECT
+
+public:
+    DirectoryRowDelegate(const dirpad::navigator::DirectoryList& list, QObject* parent);
+
+    void setRowHeight(int pixels) { m_rowHeight = pixels; }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    // Space between the indent steps, the margin left of the first, and between glyph and text.
+    static constexpr int kIndentStep = 4;
+    static constexpr int kIndentMargin = 2;
+    static constexpr int kTextGap = 4;
+
+private:
+    const dirpad::navigator::DirectoryList& m_list;
+    int m_rowHeight = 16;
+};

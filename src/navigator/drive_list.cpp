@@ -1,0 +1,130 @@
+#include "navigator/drive_list.h"
+
+namespace dirpad::navigator {
+
+using platform::VolumeKind;
+
+DriveEntry makeDriveEntry(const platform::Volume& volume, const CodePage& codePage)
+{
+    DriveEntry entry{volume.mountPoint, volume.mountPoint, DriveGlyph::Hard};
+    const std::string bracketedLabel = " [" + codePage.toLower(volume.label) + "]";
+    switch (volume.kind) {
+    case VolumeKind::Removable:
+        // A removable drive is never asked for its label, so an empty slot cannot stall the list.
+        entry.glyph = DriveGlyph::Floppy;
+        break;
+    case VolumeKind::Fixed:
+        entry.text += bracketedLabel;
+        break;
+    case VolumeKind::Network:
+        entry.glyph = DriveGlyph::Network;
+        entry.text += volume.source.empty() ? bracketedLabel : " " + codePage.toLower(volume.source);
+        break;
+    case VolumeKind::Cd:
+        entry.glyph = DriveGlyph::Cdrom;
+        entry.text += bracketedLabel;
+        break;
+    case VolumeKind::RamDisk:
+        entry.glyph = DriveGlyph::Ram;
+        entry.text += bracketedLabel;
+        break;
+    }
+    return entry;
+}
+
+bool isPathUnder(std::string_view path, std::string_view dir)
+{
+    if (dir == "/")
+        return path.starts_with('/');
+    return path.starts_with(dir) && (path.size() == dir.size() || path[dir.size()] == '/');
+}
+
+void DriveList::build(const std::vector<platform::Volume>& volumes, const CodePage& codePage)
+{
+    m_entries.clear();
+    m_entries.reserve(volumes.size());
+    for (const platform::Volume& volume : volumes)
+        m_entries.push_back(makeDriveEntry(volume, codePage));
+    m_selected.reset();
+}
+
+bool DriveList::takeDrive(const std::optional<std::string>& drive)
+{
+    if (m_selected && drive == m_drive)
+        return false;
+    if (!drive) {
+        m_drive.reset();
+        m_selected.reset();
+    } else {
+        m_drive = drive;
+        for (std::size_t i = 0; i < m_entries.size(); ++i) {
+            if (m_entries[i].drive == *drive) {
+                m_selected = i;
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+void DriveList::chooseDrive(const std::optional<std::string>& drive, DriveSwitcher* switcher)
+{
+    if (takeDrive(drive) && switcher)
+        switcher->switchDrive(m_drive);
+}
+
+std::optional<std::string> DriveList::driveOf(std::string_view path) const
+{
+    const DriveEntry* best = nullptr;
+    for (const DriveEntry& entry : m_entries) {
+        if (isPathUnder(path, entry.drive) && (!best || entry.drive.size() > best->drive.size()))
+            best = &entry;
+    }
+    if (!best)
+        return std::nullopt;
+    return best->drive;
+}
+
+void DriveList::noteDirectory(const std::string& directory)
+{
+    if (auto drive = driveOf(directory))
+        m_lastDirectory[*drive] = directory;
+}
+
+std::string DriveList::workingDirectory(const std::string& drive, platform::FileSystem& fs) const
+{
+    const auto it = m_lastDirectory.find(drive);
+    if (it != m_lastDirectory.end() && it->second != drive && fs.isDirectory(it->second))
+        return it->second;
+    return drive;
+}
+
+void TypeAhead::expire(std::int64_t nowMs)
+{
+    if (m_lastKeyMs && nowMs - *m_lastKeyMs >= kResetMilliseconds)
+        m_prefix.clear();
+    m_lastKeyMs = nowMs;
+}
+
+std::optional<std::size_t> TypeAhead::key(std::string_view character, std::int64_t nowMs,
+    const std::vector<DriveEntry>& entries, const CodePage& codePage)
+{
+    expire(nowMs);
+    const std::string candidate = m_prefix + std::string(character);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (codePage.startsWithNoCase(entries[i].text, candidate)) {
+            m_prefix = candidate;
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+void TypeAhead::backspace(std::int64_t nowMs, const CodePage& codePage)
+{
+    expire(nowMs);
+    if (!m_prefix.empty())
+        m_prefix.erase(codePage.lastCharStart(m_prefix));
+}
+
+} // namespace dirpad::navigator

@@ -1,0 +1,96 @@
+// The drive list's model: the entries for the machine's volumes, the chosen drive, the directory
+// last entered on each drive, and type-ahead. A drive is a volume's mount point here; it plays the
+// role that a drive letter plays on other systems.
+#pragma once
+
+#include "platform/code_page.h"
+#include "platform/file_system.h"
+#include "platform/volumes.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dirpad::navigator {
+
+enum class DriveGlyph { Floppy, Hard, Network, Cdrom, Ram };
+
+struct DriveEntry {
+    std::string drive; // the volume's mount point
+    std::string text;  // what the row shows
+    DriveGlyph glyph = DriveGlyph::Hard;
+};
+
+[[nodiscard]] DriveEntry makeDriveEntry(const platform::Volume& volume, const CodePage& codePage);
+
+// Whether `path` lies on or below the directory `dir` (both absolute).
+[[nodiscard]] bool isPathUnder(std::string_view path, std::string_view dir);
+
+// The directory list as the drive list reaches it.
+class DriveSwitcher {
+public:
+    virtual ~DriveSwitcher() = default;
+    virtual void switchDrive(const std::optional<std::string>& drive) = 0;
+};
+
+class DriveList {
+public:
+    // Replaces the entries by the volumes' entries and selects none.
+    void build(const std::vector<platform::Volume>& volumes, const CodePage& codePage);
+
+    [[nodiscard]] const std::vector<DriveEntry>& entries() const { return m_entries; }
+    [[nodiscard]] std::optional<std::size_t> selected() const { return m_selected; }
+    // The drive that the list holds, which may differ from the selected entry's drive only when
+    // the drive has no entry.
+    [[nodiscard]] const std::optional<std::string>& drive() const { return m_drive; }
+
+    // Takes `drive` as the list's drive and selects its entry (the selection stays when it has
+    // none). False, with nothing changed, when an entry is selected and `drive` is the list's
+    // drive already: so a failed switch leaves the failed drive in place, and choosing it again
+    // does not retry.
+    [[nodiscard]] bool takeDrive(const std::optional<std::string>& drive);
+    // takeDrive, then `switcher` (when given) is told the list's drive.
+    void chooseDrive(const std::optional<std::string>& drive, DriveSwitcher* switcher);
+
+    // The listed drive with the longest mount point that holds `path`.
+    [[nodiscard]] std::optional<std::string> driveOf(std::string_view path) const;
+
+    // Remembers `directory` as the last directory entered on its drive.
+    void noteDirectory(const std::string& directory);
+    // The last directory entered on `drive` in this run while it still is a directory; else the
+    // drive's mount point.
+    [[nodiscard]] std::string workingDirectory(const std::string& drive, platform::FileSystem& fs) const;
+
+private:
+    std::vector<DriveEntry> m_entries;
+    std::optional<std::size_t> m_selected;
+    std::optional<std::string> m_drive;
+    std::map<std::string, std::string, std::less<>> m_lastDirectory;
+};
+
+// The typed prefix with which keys select entries whose text begins with it.
+class TypeAhead {
+public:
+    static constexpr std::int64_t kResetMilliseconds = 500;
+
+    // A character key (its bytes in the code page) typed at `nowMs`: the index of the first entry
+    // that begins with the prefix and the key, which then joins the prefix; none when no entry
+    // does, and the prefix stays as it was.
+    [[nodiscard]] std::optional<std::size_t> key(std::string_view character, std::int64_t nowMs,
+        const std::vector<DriveEntry>& entries, const CodePage& codePage);
+    // Backspace at `nowMs` takes the prefix's last character away.
+    void backspace(std::int64_t nowMs, const CodePage& codePage);
+    [[nodiscard]] const std::string& prefix() const { return m_prefix; }
+
+private:
+    void expire(std::int64_t nowMs);
+
+    std::string m_prefix;
+    std::optional<std::int64_t> m_lastKeyMs;
+};
+
+} // namespace dirpad::navigator

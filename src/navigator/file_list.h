@@ -1,0 +1,89 @@
+// The file list's state without any window: its directory, its mask, the plain files found there
+// sorted without regard to case, and the selection. TFileListBox shows it.
+#pragma once
+
+#include "platform/code_page.h"
+#include "platform/file_system.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace dirpad::navigator {
+
+// What the window does while the list changes. Every hook is optional.
+class FileListObserver {
+public:
+    virtual ~FileListObserver() = default;
+    // The entries are about to be replaced, and have been (also when the refill failed midway).
+    virtual void entriesAboutToChange() {}
+    virtual void entriesChanged() {}
+    // The hourglass cursor goes on once a name lands at position 100, and off at the end.
+    virtual void busyStarted() {}
+    virtual void busyEnded() {}
+    // After each refill and after each move of the selection to another entry.
+    virtual void changed() {}
+};
+
+class FileList {
+public:
+    static constexpr std::ptrdiff_t kNoSelection = -1;
+    // Once a name lands at this position of the sorted list, the refill shows the hourglass.
+    static constexpr std::size_t kBusyPosition = 100;
+
+    // The directory is the process's working directory at this moment. `separator` is the
+    // path syntax's separator, "/" here.
+    FileList(platform::FileSystem& fileSystem, CodePage codePage, char separator = '/');
+
+    void setObserver(FileListObserver* observer) { m_observer = observer; }
+
+    [[nodiscard]] const std::string& directory() const { return m_directory; }
+    [[nodiscard]] const std::string& mask() const { return m_mask; }
+    [[nodiscard]] const std::vector<std::string>& entries() const { return m_entries; }
+    [[nodiscard]] std::ptrdiff_t selectedIndex() const { return m_selected; }
+    [[nodiscard]] const CodePage& codePage() const { return m_codePage; }
+
+    // The list's window now exists: refills are no longer dropped, and the first one runs now.
+    void windowCreated();
+    [[nodiscard]] bool hasWindow() const { return m_hasWindow; }
+
+    // Selects an entry (kNoSelection for none); raises `changed` when the position differs from
+    // the one at the last `changed`.
+    void select(std::ptrdiff_t index);
+    // The directory and the selected name joined by one separator, or empty text.
+    [[nodiscard]] std::string selectedFilePath() const;
+
+    // Re-reads the directory. Throws EInOutError when the directory cannot be entered; then the
+    // entries and the selection stay as they were.
+    void refill();
+    // Enters `path` (full, or relative to the present directory) and refills, unless it names
+    // the present directory already. Returns whether anything was done.
+    bool changeDirectory(const std::string& path);
+    // Stores `mask` and refills, unless it is the mask in force. The mask stays stored also
+    // when the refill fails.
+    bool setMask(const std::string& mask);
+
+    // The position at which each name would land if the names were inserted one at a time,
+    // in this order, into a list kept sorted; the first such insertion that lands at `position`,
+    // or npos. O(n log n).
+    [[nodiscard]] static std::size_t firstInsertionLandingAt(
+        const std::vector<std::string>& sortKeys, std::size_t position);
+
+private:
+    [[nodiscard]] bool sameDirectory(const std::string& path);
+    void notifyChanged();
+    void collectNames(std::vector<std::string>& names);
+
+    platform::FileSystem& m_fileSystem;
+    CodePage m_codePage;
+    char m_separator;
+    FileListObserver* m_observer = nullptr;
+    std::string m_directory;
+    std::string m_mask = "*.*";
+    std::vector<std::string> m_entries;
+    std::ptrdiff_t m_selected = kNoSelection;
+    std::ptrdiff_t m_lastNotified = kNoSelection;
+    bool m_hasWindow = false;
+};
+
+} // namespace dirpad::navigator

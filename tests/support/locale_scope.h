@@ -1,0 +1,34 @@
+// Puts the process in a named C locale for the length of a scope, and back afterwards.
+#pragma once
+
+#include <clocale>
+#include <string>
+
+namespace dirpad::testing {
+
+class LocaleScope {
+public:
+    explicit LocaleScope(const char* name)
+        : m_saved(std::setlocale(LC_ALL, nullptr)), m_ok(std::setlocale(LC_ALL, name) != nullptr)
+    {
+    }
+    ~LocaleScope() { std::setlocale(LC_ALL, m_saved.c_str()); }
+    LocaleScope(const LocaleScope&) = delete;
+    LocaleScope& operator=(const LocaleScope&) = delete;
+
+    [[nodiscard]] bool ok() const { return m_ok; }
+
+private:
+    std::string m_saved;
+    bool m_ok;
+};
+
+// A Big5 name whose second byte has the backslash's code (0x5C): U+8A31, "xu".
+inline const std::string kBig5TrailBackslash = "\xB3\x5C";
+// Another one, U+529F, "gong".
+inline const std::string kBig5TrailBackslash2 = "\xA5\x5C";
+inline constexpr const char* kBig5Locale = "zh_TW.BIG5";
+inline constexpr const char* kBig5Missing =
+    "the zh_TW.BIG5 locale is missing (make it with: localedef -f BIG5 -i zh_TW zh_TW.BIG5)";
+
+} // namespace dirpad::testing

@@ -74,17 +74,3 @@ void TApplication::closeMainForm()
     else
         quit();
 }
-
-namespace dirpad {
-
-void reportError(std::exception_ptr error)
-{
-    if (TApplication* app = TApplication::instance()) {
-        app->handleException(error);
-        return;
-    }
-    std::string title = applicationTitle(executablePath(), '/', CodePage::current());
-    showErrorBox(title, describeError(error).message, QApplication::activeWindow());
-}
-
-} // namespace dirpad

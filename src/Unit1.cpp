@@ -40,7 +40,8 @@ QString caption(const char* utf8)
 
 } // namespace
 
-TForm1::TForm1(QWidget* parent) : TForm(parent)
+TForm1::TForm1(QWidget* parent)
+    : TForm(parent)
 {
     setObjectName("Form1");
     setWindowTitle(caption("檔案目錄修改區"));
@@ -106,6 +107,11 @@ void TForm1::createControls()
     DirectoryListBox1->setFileList(FileListBox1);
     FilterComboBox1->setFileList(FileListBox1);
 
+    for (QWidget* control :
+        {static_cast<QWidget*>(DriveComboBox1), static_cast<QWidget*>(DirectoryListBox1),
+            static_cast<QWidget*>(FileListBox1), static_cast<QWidget*>(FilterComboBox1)})
+        routeRightClickToForm(control);
+
     setTabOrder(DriveComboBox1, DirectoryListBox1);
     setTabOrder(DirectoryListBox1, FileListBox1);
     setTabOrder(FileListBox1, FilterComboBox1);
@@ -129,6 +135,9 @@ void TForm1::setUpMemo()
     Memo1->setColor(palette().color(QPalette::Text));
     Memo1->SendScintilla(QsciScintillaBase::SCI_HIDESELECTION, 1);
     Memo1->installEventFilter(this);
+    // The form stores the editor's lines as one empty line: until the first load the text is
+    // one line break.
+    Memo1->setTextBytes("\r\n");
 }
 
 void TForm1::createPopupMenu()

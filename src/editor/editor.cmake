@@ -1,3 +1,11 @@
+list(APPEND DIRPAD_CORE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/text_format.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/file_error.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/text_file.cpp
+  # The file access that the editor alone uses; it belongs to the platform layer.
+  ${CMAKE_CURRENT_LIST_DIR}/../platform/file_io.cpp
+)
 list(APPEND DIRPAD_UI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/memo.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/memo_accessible.cpp
 )

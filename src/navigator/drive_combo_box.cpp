@@ -2,6 +2,7 @@
 
 #include "navigator/directory_list.h"
 #include "platform/code_page.h"
+#include "shell/qt_text.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -11,52 +12,12 @@
 #include <QStylePainter>
 #include <algorithm>
 #include <array>
-#include <climits>
-#include <cwchar>
 #include <utility>
 
 using dirpad::navigator::DriveEntry;
 using dirpad::navigator::DriveGlyph;
 
 namespace {
-
-// Bytes in the locale's code set, shown on screen; a byte that does not decode shows as U+FFFD
-// and the bytes themselves are kept in the model.
-QString fromLocaleBytes(const std::string& bytes)
-{
-    QString text;
-    std::mbstate_t state{};
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        wchar_t wc = 0;
-        std::size_t n = std::mbrtowc(&wc, bytes.data() + i, bytes.size() - i, &state);
-        if (n == static_cast<std::size_t>(-1) || n == static_cast<std::size_t>(-2)) {
-            text += QChar(QChar::ReplacementCharacter);
-            state = {};
-            ++i;
-            continue;
-        }
-        const char32_t c = static_cast<char32_t>(wc);
-        text += QString::fromUcs4(&c, 1);
-        i += n == 0 ? 1 : n;
-    }
-    return text;
-}
-
-// A typed character in the locale's code set; empty when the code set cannot hold it.
-std::string toLocaleBytes(const QString& text)
-{
-    std::string bytes;
-    for (char32_t c : text.toUcs4()) {
-        char buffer[MB_LEN_MAX];
-        std::mbstate_t state{};
-        const std::size_t n = std::wcrtomb(buffer, static_cast<wchar_t>(c), &state);
-        if (n == static_cast<std::size_t>(-1))
-            return {};
-        bytes.append(buffer, n);
-    }
-    return bytes;
-}
 
 QImage loadGlyph(const char* name)
 {
@@ -86,7 +47,7 @@ void paintRow(QPainter& painter, const QWidget* widget, const QRect& rect, const
     // Plain drawText: an ampersand in a label or a mount point is shown as it is.
     const QRect textRect = rect.adjusted(glyph.width() + 6, 0, 0, 0);
     painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-        fromLocaleBytes(entry.text));
+        dirpad::toQString(entry.text));
     if (focused) {
         QStyleOptionFocusRect option;
         option.initFrom(widget);
@@ -100,7 +61,8 @@ void paintRow(QPainter& painter, const QWidget* widget, const QRect& rect, const
 
 // The directory list's way back to the combo. When the directory list itself moves to another
 // volume, it tells the combo; the combo then follows without switching the directory list again,
-// which would rebuild it a second time.
+// which would rebuild it a second time. Through it the directory list also learns which volume
+// holds a path and where each volume was left.
 class TDriveComboBox::DirListLink final : public DriveChooser, public dirpad::navigator::Drives {
 public:
     explicit DirListLink(TDriveComboBox& combo) : m_combo(combo) {}
@@ -110,7 +72,10 @@ public:
     }
     dirpad::navigator::Drives* drives() override { return this; }
     std::string driveOf(const std::string& path) override { return m_combo.driveOfPath(path); }
-    std::string workingDirectory(const std::string& drive) override { return m_combo.driveDirectory(drive); }
+    std::string workingDirectory(const std::string& drive) override
+    {
+        return m_combo.driveDirectory(drive);
+    }
     void directoryEntered(const std::string& directory) override { m_combo.directoryEntered(directory); }
 
 private:
@@ -196,7 +161,7 @@ void TDriveComboBox::buildList()
     const bool wasShowing = std::exchange(m_showing, true);
     clear();
     for (const DriveEntry& entry : m_model.entries())
-        addItem(fromLocaleBytes(entry.text));
+        addItem(dirpad::toQString(entry.text));
     setCurrentIndex(-1);
     m_showing = wasShowing;
 }
@@ -321,7 +286,7 @@ void TDriveComboBox::keyPressEvent(QKeyEvent* event)
 
 void TDriveComboBox::typeAhead(const QString& text, QKeyEvent* event)
 {
-    const std::string character = toLocaleBytes(text);
+    const std::string character = dirpad::fromQString(text);
     const auto index = character.empty()
         ? std::nullopt
         : m_typeAhead.key(character, m_clock.elapsed(), m_model.entries(), dirpad::CodePage::current());

@@ -7,19 +7,26 @@
 #include <algorithm>
 #include <cstdint>
 #include <new>
-#include <numeric>
 
 namespace dirpad::navigator {
 
 namespace {
 
 // Indices of the keys in sorted order; equal keys keep the order in which they came.
-std::vector<std::uint32_t> sortedOrder(const std::vector<std::string>& keys)
+std::vector<std::uint32_t> sortedOrder(std::vector<std::string> keys)
 {
-    std::vector<std::uint32_t> order(keys.size());
-    std::iota(order.begin(), order.end(), 0u);
-    std::stable_sort(order.begin(), order.end(),
-        [&keys](std::uint32_t a, std::uint32_t b) { return keys[a] < keys[b]; });
+    // Keys sorted beside their positions: the position breaks ties, and the keys are read in
+    // place instead of through an index.
+    std::vector<std::pair<std::string, std::uint32_t>> keyed;
+    keyed.reserve(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        keyed.emplace_back(std::move(keys[i]), static_cast<std::uint32_t>(i));
+    keys = {};
+    std::sort(keyed.begin(), keyed.end());
+    std::vector<std::uint32_t> order;
+    order.reserve(keyed.size());
+    for (const auto& k : keyed)
+        order.push_back(k.second);
     return order;
 }
 
@@ -100,11 +107,14 @@ void FileList::collectNames(std::vector<std::string>& names)
     });
     // Each pattern is a search of its own, in the order in which it stands; a name that two
     // patterns match is listed twice.
-    for (const std::string& text : splitMask(m_mask, m_codePage)) {
-        const Pattern pattern(text, m_codePage);
-        for (const platform::DirEntry& entry : found) {
+    const std::vector<std::string> patterns = splitMask(m_mask, m_codePage);
+    for (std::size_t p = 0; p < patterns.size(); ++p) {
+        const Pattern pattern(patterns[p], m_codePage);
+        // The last pattern may take the names; earlier ones copy them.
+        const bool last = p + 1 == patterns.size();
+        for (platform::DirEntry& entry : found) {
             if (pattern.matches(entry.name))
-                names.push_back(entry.name);
+                names.push_back(last ? std::move(entry.name) : entry.name);
         }
     }
 }
@@ -135,8 +145,7 @@ void FileList::refill()
         keys.reserve(names.size());
         for (const std::string& name : names)
             keys.push_back(m_codePage.sortKeyNoCase(name));
-        const std::vector<std::uint32_t> order = sortedOrder(keys);
-        keys = {};
+        const std::vector<std::uint32_t> order = sortedOrder(std::move(keys));
         if (firstLanding(order, kBusyPosition) != std::string::npos) {
             busy = true;
             if (m_observer)

@@ -82,6 +82,12 @@ CodePage CodePage::current()
     page.m_utf8 = containsNoCase(page.m_codeSet, "utf-8") || containsNoCase(page.m_codeSet, "utf8");
     const char* name = std::setlocale(LC_CTYPE, nullptr);
     page.m_eastAsian = eastAsianLocale(page.m_codeSet, name ? name : "");
+    // The C locales collate by code point, and UTF-8 keeps code point order in its bytes; there a
+    // sort key needs no wcsxfrm.
+    const char* collate = std::setlocale(LC_COLLATE, nullptr);
+    const std::string_view collation = collate ? collate : "";
+    page.m_codePointOrder = (collation == "C" || collation == "POSIX" || collation.starts_with("C."))
+        && (page.m_utf8 || page.m_maxCharBytes == 1);
     return page;
 }
 
@@ -131,6 +137,21 @@ std::size_t CodePage::lastCharStart(std::string_view text) const
 
 std::string CodePage::sortKeyNoCase(std::string_view text) const
 {
+    if (m_codePointOrder) {
+        // Ties between names that differ only in case are broken by the bytes themselves.
+        std::string key;
+        key.reserve(2 * text.size() + 1);
+        if (std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; })) {
+            for (char c : text)
+                key.push_back(asciiLower(c));
+        } else {
+            key = toLower(text);
+            key.reserve(key.size() + text.size() + 1);
+        }
+        key.push_back('\0');
+        key.append(text);
+        return key;
+    }
     std::wstring wide = widen(text);
     for (wchar_t& wc : wide)
         wc = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(wc)));
@@ -240,6 +261,13 @@ std::string CodePage::toLower(std::string_view text) const
     }
     std::mbstate_t in{};
     for (std::size_t i = 0; i < text.size();) {
+        // In the C locales an ASCII letter lower-cases as in ASCII, without a round trip
+        // through wide characters.
+        if (m_codePointOrder && static_cast<unsigned char>(text[i]) < 0x80) {
+            out.push_back(asciiLower(text[i]));
+            ++i;
+            continue;
+        }
         wchar_t wc = 0;
         std::size_t n = std::mbrtowc(&wc, text.data() + i, text.size() - i, &in);
         if (n == 0 || n == static_cast<std::size_t>(-1) || n == static_cast<std::size_t>(-2)) {

@@ -54,6 +54,7 @@ private:
     int m_maxCharBytes = 1;
     bool m_utf8 = false;
     bool m_eastAsian = false;
+    bool m_codePointOrder = false; // C collation over UTF-8 or a single-byte code set
 };
 
 } // namespace dirpad

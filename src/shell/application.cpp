@@ -9,7 +9,8 @@
 #include <QIcon>
 #include <QWidget>
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
+TApplication::TApplication(int& argc, char** argv)
+    : QApplication(argc, argv)
 {
     m_title = dirpad::applicationTitle(dirpad::executablePath(), '/', dirpad::CodePage::current());
     // The title names the program in the window list; the display name is left unset because

@@ -50,8 +50,7 @@ namespace dirpad {
 
 // Runs `handler`, handing any error it raises to the application object. Handlers are called
 // through this, so that no error crosses Qt's signal delivery.
-template <class Handler>
-void callHandler(Handler&& handler) noexcept
+template <class Handler> void callHandler(Handler&& handler) noexcept
 {
     try {
         handler();

@@ -20,11 +20,11 @@ std::string withFullStop(std::string_view message, const CodePage& page)
     return text;
 }
 
-std::string fatalErrorText(std::string_view kind, std::string_view module, std::uintptr_t offset,
-    std::string_view message)
+std::string fatalErrorText(
+    std::string_view kind, std::string_view module, std::uintptr_t offset, std::string_view message)
 {
     char address[2 * sizeof(std::uintptr_t) + 1];
-    std::snprintf(address, sizeof address, "%08" PRIXPTR, offset);
+    (void)std::snprintf(address, sizeof address, "%08" PRIXPTR, offset);
     std::string text = "Exception ";
     text.append(kind).append(" in module ").append(module).append(" at ").append(address);
     text += ".\r\n";
@@ -37,8 +37,8 @@ std::string fatalErrorText(std::string_view kind, std::string_view module, std::
 
 CodeOrigin codeOrigin(const void* address, std::string_view fallbackModule)
 {
-    CodeOrigin origin{std::string(fallbackModule), 0};
-    Dl_info info{};
+    CodeOrigin origin {std::string(fallbackModule), 0};
+    Dl_info info {};
     if (!address || dladdr(address, &info) == 0 || !info.dli_fbase)
         return origin;
     origin.offset = reinterpret_cast<std::uintptr_t>(address)

@@ -24,18 +24,21 @@ private:
     const void* m_origin = nullptr;
 };
 
-#define DIRPAD_ERROR_KIND(Kind, Base)                                           \
-    class Kind : public Base {                                                  \
-    public:                                                                     \
-        using Base::Base;                                                       \
-        [[nodiscard]] const char* className() const override { return #Kind; } \
+#define DIRPAD_ERROR_KIND(Kind, Base)                                                              \
+    class Kind : public Base {                                                                     \
+    public:                                                                                        \
+        using Base::Base;                                                                          \
+        [[nodiscard]] const char* className() const override { return #Kind; }                     \
     };
 
 // A directory could not be entered; the message comes from the I/O error table.
 class EInOutError : public Exception {
 public:
     EInOutError(std::string message, int errorCode)
-        : Exception(std::move(message)), m_errorCode(errorCode) {}
+        : Exception(std::move(message))
+        , m_errorCode(errorCode)
+    {
+    }
     [[nodiscard]] const char* className() const override { return "EInOutError"; }
     [[nodiscard]] int errorCode() const { return m_errorCode; }
 

@@ -3,11 +3,13 @@
 #include "shell/application.h"
 #include "shell/layout_scaling.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -16,6 +18,7 @@ namespace {
 
 constexpr char kKeepHeight[] = "dirpadKeepHeight";
 constexpr char kAutoSized[] = "dirpadAutoSized";
+constexpr char kRightClickToForm[] = "dirpadRightClickToForm";
 
 dirpad::Bounds boundsOf(const QRect& r)
 {
@@ -24,7 +27,8 @@ dirpad::Bounds boundsOf(const QRect& r)
 
 } // namespace
 
-TForm::TForm(QWidget* parent) : QWidget(parent)
+TForm::TForm(QWidget* parent)
+    : QWidget(parent)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -74,9 +78,9 @@ void TForm::changeScale(int numerator, int denominator)
 {
     for (QWidget* control : m_client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         auto rule = control->property(kKeepHeight).toBool() ? dirpad::HeightRule::Keep
-                                                             : dirpad::HeightRule::Scale;
-        dirpad::Bounds b = dirpad::scaleBounds(boundsOf(control->geometry()), numerator,
-            denominator, rule);
+                                                            : dirpad::HeightRule::Scale;
+        dirpad::Bounds b
+            = dirpad::scaleBounds(boundsOf(control->geometry()), numerator, denominator, rule);
         if (control->property(kAutoSized).toBool())
             control->move(b.left, b.top);
         else
@@ -92,14 +96,25 @@ void TForm::scaleToFont(int designedTextHeight)
         changeScale(measured, designedTextHeight);
 }
 
+void TForm::routeRightClickToForm(QWidget* control)
+{
+    QList<QWidget*> targets = {control};
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(control))
+        targets.append(area->viewport());
+    for (QWidget* target : targets) {
+        target->setProperty(kRightClickToForm, true);
+        target->installEventFilter(this);
+    }
+}
+
 QSize TForm::scrollRange() const
 {
     QSize range(0, 0);
     for (QWidget* control : m_client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (control->isHidden())
             continue;
-        range = range.expandedTo(QSize(control->x() + control->width(),
-            control->y() + control->height()));
+        range = range.expandedTo(
+            QSize(control->x() + control->width(), control->y() + control->height()));
     }
     return range;
 }
@@ -118,6 +133,27 @@ void TForm::updateScrollRange()
 
 bool TForm::eventFilter(QObject* watched, QEvent* event)
 {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+        // The context menu request that follows the press still reaches the control, and from
+        // it the form.
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton
+            && watched->property(kRightClickToForm).toBool())
+            return true;
+        break;
+    case QEvent::ContextMenu:
+        // Such a control may accept the request without showing anything (a combo box does),
+        // so it goes straight to the form.
+        if (watched->property(kRightClickToForm).toBool()) {
+            contextMenuEvent(static_cast<QContextMenuEvent*>(event));
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
     if (watched == m_client && event->type() == QEvent::ChildAdded) {
         auto* child = static_cast<QChildEvent*>(event)->child();
         if (child->isWidgetType())
@@ -179,7 +215,8 @@ void TForm::closeEvent(QCloseEvent* event)
     }
     event->ignore();
     m_closing = true;
-    QMetaObject::invokeMethod(app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
 
 // Reached by every right-click that no control takes for a menu of its own.
@@ -190,7 +227,7 @@ void TForm::contextMenuEvent(QContextMenuEvent* event)
         return;
     }
     QPoint where = event->reason() == QContextMenuEvent::Keyboard ? mapToGlobal(QPoint(0, 0))
-                                                                   : event->globalPos();
+                                                                  : event->globalPos();
     m_popupMenu->popup(where);
     event->accept();
 }

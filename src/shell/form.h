@@ -36,6 +36,10 @@ public:
     static void keepHeight(QWidget* control);
     static void autoSized(QWidget* control);
 
+    // A control without a menu of its own: a right-click on it neither opens, selects nor
+    // presses anything in it, and reaches the form as a request for the popup menu.
+    void routeRightClickToForm(QWidget* control);
+
     // The reach of the controls: the largest right and bottom edges of the visible ones.
     [[nodiscard]] QSize scrollRange() const;
 

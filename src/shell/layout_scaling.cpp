@@ -9,10 +9,10 @@ int mulDiv(int value, int numerator, int denominator)
 {
     if (denominator == 0)
         return value;
-    std::int64_t product = std::int64_t{value} * numerator;
+    std::int64_t product = std::int64_t {value} * numerator;
     bool negative = (product < 0) != (denominator < 0);
     std::int64_t magnitude = std::llabs(product);
-    std::int64_t divisor = std::llabs(std::int64_t{denominator});
+    std::int64_t divisor = std::llabs(std::int64_t {denominator});
     std::int64_t rounded = (2 * magnitude + divisor) / (2 * divisor);
     return static_cast<int>(negative ? -rounded : rounded);
 }

@@ -9,7 +9,7 @@ std::u32string decodeLocaleText(std::string_view bytes)
 {
     std::u32string out;
     out.reserve(bytes.size());
-    std::mbstate_t state{};
+    std::mbstate_t state {};
     std::size_t i = 0;
     while (i < bytes.size()) {
         wchar_t wc = 0;
@@ -33,7 +33,7 @@ std::string encodeLocaleText(std::u32string_view text)
 {
     std::string out;
     out.reserve(text.size());
-    std::mbstate_t state{};
+    std::mbstate_t state {};
     char buffer[MB_LEN_MAX];
     for (char32_t c : text) {
         std::size_t n = std::wcrtomb(buffer, static_cast<wchar_t>(c), &state);

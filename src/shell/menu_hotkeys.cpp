@@ -59,7 +59,8 @@ std::vector<std::string> withAutoHotkeys(
             continue;
         std::string& caption = result[item];
         for (std::size_t i = 0; i < caption.size(); i += page.charLength(caption.substr(i))) {
-            if (page.charLength(std::string_view(caption).substr(i)) != 1 || !isFree(upper(caption[i])))
+            if (page.charLength(std::string_view(caption).substr(i)) != 1
+                || !isFree(upper(caption[i])))
                 continue;
             used += upper(caption[i]);
             caption.insert(i, 1, '&');

@@ -16,3 +16,8 @@ list(APPEND DIRPAD_UI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/termination_signals.cpp
   ${CMAKE_SOURCE_DIR}/resources/shell.qrc
 )
+
+# The desktop entry and the icon, for the window list and the desktop's menus.
+install(FILES ${CMAKE_SOURCE_DIR}/resources/dirpad.desktop DESTINATION share/applications)
+install(FILES ${CMAKE_SOURCE_DIR}/resources/dirpad.xpm
+  DESTINATION share/icons/hicolor/32x32/apps)

@@ -24,7 +24,8 @@ extern "C" void onTerminationSignal(int signal)
 
 } // namespace
 
-TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent)
+TerminationSignals::TerminationSignals(QObject* parent)
+    : QObject(parent)
 {
     if (pipe2(m_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
@@ -56,8 +57,7 @@ TerminationSignals::~TerminationSignals()
 void TerminationSignals::drain()
 {
     unsigned char buffer[64];
-    while (read(m_pipe[0], buffer, sizeof buffer) > 0) {
-    }
+    while (read(m_pipe[0], buffer, sizeof buffer) > 0) { }
     emit terminateRequested();
 }
 

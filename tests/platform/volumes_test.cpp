@@ -124,15 +124,22 @@ TEST(Volumes, this_machine_lists_root_first)
         EXPECT_LT(volumes[i - 1].mountPoint, volumes[i].mountPoint);
 }
 
-// A tmpfs mounted here, in a mount namespace of this test's own when the kernel allows it, so
-// that nothing else on the machine sees it.
+// Mounts made by these tests go into a mount namespace of the test's own when the kernel allows
+// it, so that nothing else on the machine sees them and they vanish with the test.
+void usePrivateMounts()
+{
+    static const bool done = [] {
+        return ::unshare(CLONE_NEWNS) == 0
+            && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    }();
+    (void)done;
+}
+
 TEST(Volumes, real_tmpfs_is_a_ram_disk)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "mounting a tmpfs needs root; run the tests as root to cover this";
-    if (::unshare(CLONE_NEWNS) == 0) {
-        ASSERT_EQ(::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0) << errno;
-    }
+    usePrivateMounts();
     char base[] = "/tmp/dirpad-vol-XXXXXX";
     ASSERT_NE(::mkdtemp(base), nullptr);
     const std::string mountPoint = std::string(base) + "/ram disk";
@@ -149,6 +156,40 @@ TEST(Volumes, real_tmpfs_is_a_ram_disk)
     }
     EXPECT_TRUE(found) << "the blank in the mount point is decoded from \\040";
     EXPECT_EQ(::umount(mountPoint.c_str()), 0);
+    ::rmdir(mountPoint.c_str());
+    ::rmdir(base);
+}
+
+// A real ext4 file system with a label, on a loop device: the label is read from the file system
+// itself and kept as it is (the entry lower-cases it later).
+TEST(Volumes, real_labelled_disk_is_fixed_with_its_label)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a loop device needs root; run the tests as root to cover this";
+    if (std::system("command -v mke2fs >/dev/null && test -e /dev/loop-control") != 0)
+        GTEST_SKIP() << "mke2fs (e2fsprogs) or loop devices are missing here";
+    usePrivateMounts();
+    char base[] = "/tmp/dirpad-vol-XXXXXX";
+    ASSERT_NE(::mkdtemp(base), nullptr);
+    const std::string image = std::string(base) + "/disk.img";
+    const std::string mountPoint = std::string(base) + "/disk";
+    ASSERT_EQ(::mkdir(mountPoint.c_str(), 0700), 0);
+    ASSERT_EQ(std::system(("mke2fs -q -F -t ext4 -L 'Data&Disk' '" + image + "' 4096 >/dev/null 2>&1 && "
+                              "mount -o loop '" + image + "' '" + mountPoint + "'")
+                              .c_str()),
+        0);
+
+    bool found = false;
+    for (const Volume& volume : systemVolumeTable().volumes()) {
+        if (volume.mountPoint == mountPoint) {
+            found = true;
+            EXPECT_EQ(volume.kind, VolumeKind::Fixed);
+            EXPECT_EQ(volume.label, "Data&Disk");
+        }
+    }
+    EXPECT_TRUE(found);
+    EXPECT_EQ(::umount(mountPoint.c_str()), 0);
+    ::unlink(image.c_str());
     ::rmdir(mountPoint.c_str());
     ::rmdir(base);
 }

@@ -2,10 +2,9 @@
 // type-ahead as choices, and the rows as drawn.
 #include "navigator/drive_combo_box.h"
 
-#include "shell/exceptions.h"
+#include "ui/catching_application.h"
 
 #include <QAbstractItemView>
-#include <QApplication>
 #include <QStyleOptionComboBox>
 #include <QTest>
 #include <clocale>
@@ -19,22 +18,6 @@ using dirpad::platform::Volume;
 using dirpad::platform::VolumeKind;
 
 namespace {
-
-// Errors that leave an event go to the application object, as in the program.
-class CatchingApplication final : public QApplication {
-public:
-    using QApplication::QApplication;
-    bool notify(QObject* receiver, QEvent* event) override
-    {
-        try {
-            return QApplication::notify(receiver, event);
-        } catch (const dirpad::Exception& error) {
-            errors.push_back(error.message());
-            return true;
-        }
-    }
-    std::vector<std::string> errors;
-};
 
 // The machine's volumes can't be a CD drive without a disc or a dead share; these can.
 class FakeVolumeTable final : public dirpad::platform::VolumeTable {

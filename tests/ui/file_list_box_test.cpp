@@ -109,6 +109,13 @@ void FileListBoxTest::rowsAreUniformAndDoNotScrollSideways()
     QCOMPARE(box.visualRect(box.model()->index(1, 0)).top(), 13);
     QCOMPARE(box.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     QCOMPARE(box.horizontalScrollBar()->maximum(), 0);
+    // Another font brings rows of that font's text height.
+    QFont bigger = box.font();
+    bigger.setPixelSize(24);
+    box.setFont(bigger);
+    QVERIFY(box.itemHeight() > 13);
+    QCOMPARE(box.itemHeight(), box.fontMetrics().height());
+    QTRY_COMPARE(box.visualRect(box.model()->index(1, 0)).top(), box.itemHeight());
 }
 
 void FileListBoxTest::clickSelectsAndDoubleClickRaisesOnDblClick()

@@ -1,6 +1,7 @@
 #include "Unit1.h"
 #include "navigator/file_list_box.h"
 #include "navigator/filter_combo_box.h"
+#include "shell/label.h"
 #include "ui/catching_application.h"
 #include "ui/temp_dir.h"
 
@@ -36,6 +37,7 @@ void FormFileListTest::startsWithThePlainFilesOfTheWorkingDirectory()
     QCOMPARE(list->items(),
         (Names{"b.TXT", "notes.txt", "README", "SYSTEM.INI", "win.ini", "win.ini.bak"}));
     QCOMPARE(list->mask(), std::string("*.*"));
+    QCOMPARE(list->visualRect(list->model()->index(1, 0)).height(), 13);
     QCOMPARE(filter->currentText(), QString("All files (*.*)"));
     QCOMPARE(filter->count(), 2);
     QCOMPARE(list->itemIndex(), -1);
@@ -57,7 +59,15 @@ void FormFileListTest::startsWithThePlainFilesOfTheWorkingDirectory()
     QTest::keyClick(filter, Qt::Key_Down); // already the last entry
     QCOMPARE(list->selectedFilePath(), dir.path() + "/win.ini");
 
+    // A double-click on an entry runs FileListBox1Change with that entry's path.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    const QPoint first = list->visualRect(list->model()->index(0, 0)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, first);
+    QCOMPARE(form.Label1->caption(), dir.path() + "/SYSTEM.INI");
+
     // Type-ahead in the filter box chooses "All files (*.*)" and passes its mask.
+    filter->setFocus();
     QTest::keyClick(filter, 'a');
     QCOMPARE(filter->currentText(), QString("All files (*.*)"));
     QCOMPARE(list->items().size(), std::size_t(6));

@@ -1,0 +1,108 @@
+#include "editor/file_error.h"
+
+#include "platform/file_io.h"
+
+#include <cstring>
+#include <unistd.h>
+#include <vector>
+
+namespace dirpad {
+
+namespace {
+
+constexpr std::size_t kSystemTextLimit = 256;
+
+void appendNames(std::string_view path, std::vector<std::string_view>& names)
+{
+    std::size_t i = 0;
+    while (i <= path.size()) {
+        std::size_t slash = path.find('/', i);
+        if (slash == std::string_view::npos)
+            slash = path.size();
+        const std::string_view name = path.substr(i, slash - i);
+        if (name == "..") {
+            if (!names.empty())
+                names.pop_back();
+        } else if (!name.empty() && name != ".") {
+            names.push_back(name);
+        }
+        i = slash + 1;
+    }
+}
+
+std::string workingDirectory()
+{
+    std::vector<char> buffer(4096);
+    while (getcwd(buffer.data(), buffer.size()) == nullptr) {
+        if (errno != ERANGE)
+            return "/";
+        buffer.resize(buffer.size() * 2);
+    }
+    return buffer.data();
+}
+
+std::string message(std::string_view verb, std::string_view path, int error)
+{
+    std::string text = "Cannot ";
+    text.append(verb).append(" file \"").append(absolutePath(path)).append("\". ");
+    text.append(systemErrorText(error));
+    return text;
+}
+
+} // namespace
+
+std::string absolutePath(std::string_view path, std::string_view cwd)
+{
+    if (path.empty())
+        return {};
+    std::vector<std::string_view> names;
+    if (path.front() != '/')
+        appendNames(cwd, names);
+    appendNames(path, names);
+    std::string out;
+    for (std::string_view name : names)
+        out.append("/").append(name);
+    if (names.empty())
+        return std::string(1, '/');
+    return out;
+}
+
+std::string absolutePath(std::string_view path)
+{
+    if (path.empty() || path.front() == '/')
+        return absolutePath(path, "/");
+    return absolutePath(path, workingDirectory());
+}
+
+std::string cutSystemText(std::string_view text)
+{
+    if (text.size() >= kSystemTextLimit)
+        return {};
+    std::size_t end = text.size();
+    while (end > 0) {
+        const auto c = static_cast<unsigned char>(text[end - 1]);
+        if (c > 32 && c != '.')
+            break;
+        --end;
+    }
+    return std::string(text.substr(0, end));
+}
+
+std::string systemErrorText(int error)
+{
+    if (error == platform::kSharingViolation)
+        return "The file is in use by another program";
+    return cutSystemText(std::strerror(error));
+}
+
+std::string openErrorMessage(std::string_view path, int error)
+{
+    return message("open", path, error);
+}
+
+std::string createErrorMessage(std::string_view path, int error)
+{
+    return message("create", path, error);
+}
+
+} // namespace dirpad

@@ -1,0 +1,59 @@
+// Reading a whole file and saving a whole file, with the sharing rule as open-file-description
+// locks: a reader holds a shared lock while it reads, a writer an exclusive one while it writes.
+// A save never loses the old content when it fails: the new bytes go to a file beside the target
+// that is renamed over it, or, where a rename would break hard links or ownership, are written
+// in place after the space for them was reserved.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace dirpad::platform {
+
+// The error value for a file that another open file description holds with a conflicting lock.
+constexpr int kSharingViolation = -1;
+
+// Frees memory from allocateBytes.
+struct BytesDeleter {
+    std::size_t capacity = 0;
+    void operator()(char* bytes) const;
+};
+using ByteBuffer = std::unique_ptr<char[], BytesDeleter>;
+
+// An uninitialised buffer. A large one is mapped with huge pages where the system offers them:
+// a file of hundreds of megabytes then costs a few hundred page faults instead of tens of
+// thousands, which is most of the time of reading it on a virtual machine.
+[[nodiscard]] ByteBuffer allocateBytes(std::size_t size);
+
+struct FileBytes {
+    ByteBuffer data;
+    std::size_t size = 0; // the bytes actually read
+
+    [[nodiscard]] std::string_view view() const { return {data.get(), size}; }
+};
+
+// Opens `path` for reading under a shared lock and reads it whole with one request of the
+// file's size. Only regular files are read, so a FIFO or a device never blocks the caller.
+// Returns 0, or the errno (or kSharingViolation) of the failed open. A read that fails or falls
+// short after the open is not an error: `out` then holds the bytes actually read.
+// Throws std::bad_alloc when the file does not fit in memory.
+[[nodiscard]] int readWholeFile(const std::string& path, FileBytes& out);
+
+enum class SaveStage {
+    Done,   // the file holds the bytes
+    Create, // the file could not be opened for writing; it is untouched
+    Write,  // writing failed; the old content is kept wherever it could be
+};
+
+struct SaveResult {
+    SaveStage stage = SaveStage::Done;
+    int error = 0;
+};
+
+// Replaces the content of `path` by `bytes` (creating the file when it is missing). A file
+// without any write permission bit is refused with EACCES, also for root.
+[[nodiscard]] SaveResult saveWholeFile(const std::string& path, std::string_view bytes);
+
+} // namespace dirpad::platform

@@ -1,0 +1,78 @@
+#include "shell/error_text.h"
+#include "shell/exceptions.h"
+
+#include <clocale>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct FullStopCase {
+    const char* name;
+    std::string message;
+    std::string shown;
+};
+
+class ErrorText : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(std::setlocale(LC_ALL, "C.UTF-8")); }
+    void TearDown() override { std::setlocale(LC_ALL, "C"); }
+};
+
+TEST_F(ErrorText, full_stop_rule)
+{
+    const FullStopCase cases[] = {
+        {"letter", "Text exceeds memo capacity", "Text exceeds memo capacity."},
+        {"full stop already", "No help keyword specified.", "No help keyword specified."},
+        {"closing parenthesis", "List index out of bounds (3)", "List index out of bounds (3)"},
+        {"exclamation mark", "Disk full!", "Disk full!"},
+        {"space", "Trailing space ", "Trailing space "},
+        {"control character", "Tab\t", "Tab\t"},
+        {"hyphen", "Cut -", "Cut -"},
+        {"comma", "a,", "a,"},
+        {"slash", "/tmp/", "/tmp/."},
+        {"digit", "I/O error 21", "I/O error 21."},
+        {"colon", "Failed:", "Failed:."},
+        {"chinese last character", "無法開啟檔案", "無法開啟檔案."},
+        {"empty", "", ""},
+    };
+    dirpad::CodePage page = dirpad::CodePage::current();
+    for (const FullStopCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(dirpad::withFullStop(row.message, page), row.shown);
+    }
+}
+
+TEST_F(ErrorText, fatal_text_follows_the_template)
+{
+    EXPECT_EQ(dirpad::fatalErrorText("EInOutError", "dirpad", 0x1A2B, "File not found"),
+        "Exception EInOutError in module dirpad at 00001A2B.\r\nFile not found.\r\n");
+    EXPECT_EQ(dirpad::fatalErrorText("EFOpenError", "dirpad", 0xABCDEF12, "Done."),
+        "Exception EFOpenError in module dirpad at ABCDEF12.\r\nDone.\r\n");
+    EXPECT_EQ(dirpad::fatalErrorText("Exception", "x", 0, ""),
+        "Exception Exception in module x at 00000000.\r\n\r\n");
+}
+
+[[gnu::noinline]] void raiseHere()
+{
+    throw dirpad::EFCreateError("Cannot create file");
+}
+
+TEST_F(ErrorText, origin_names_the_module_that_raised_the_error)
+{
+    try {
+        raiseHere();
+        FAIL() << "no error";
+    } catch (const dirpad::Exception& e) {
+        EXPECT_STREQ(e.className(), "EFCreateError");
+        dirpad::CodeOrigin origin = dirpad::codeOrigin(e.origin(), "fallback");
+        EXPECT_EQ(origin.module, "error_text_test");
+        dirpad::CodeOrigin function
+            = dirpad::codeOrigin(reinterpret_cast<const void*>(&raiseHere), "fallback");
+        // The address lies inside raiseHere, a little after its start.
+        EXPECT_GT(origin.offset, function.offset);
+        EXPECT_LT(origin.offset, function.offset + 256);
+    }
+    EXPECT_EQ(dirpad::codeOrigin(nullptr, "dirpad").module, "dirpad");
+}
+
+} // namespace

@@ -1,0 +1,71 @@
+#include "shell/menu_hotkeys.h"
+
+#include <clocale>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Captions = std::vector<std::string>;
+
+struct HotkeyCase {
+    const char* name;
+    Captions captions;
+    Captions shown;
+};
+
+class MenuHotkeys : public ::testing::Test {
+protected:
+    void TearDown() override { std::setlocale(LC_ALL, "C"); }
+    void useLocale(const char* name)
+    {
+        if (!std::setlocale(LC_ALL, name))
+            GTEST_SKIP() << "locale " << name << " is not installed (scripts/setup.sh makes it)";
+    }
+};
+
+TEST_F(MenuHotkeys, east_asian_system_appends_Y_and_Z)
+{
+    useLocale("zh_TW.BIG5");
+    if (IsSkipped())
+        return;
+    // 存檔 and 離開 in Big5.
+    const std::string save = "\xA6\x73\xC0\xC9";
+    const std::string quit = "\xC2\xF7\xB6\x7D";
+    dirpad::CodePage page = dirpad::CodePage::current();
+    ASSERT_TRUE(page.isEastAsian());
+    Captions shown = dirpad::withAutoHotkeys({save, quit}, page);
+    EXPECT_EQ(shown, (Captions {save + "(&Y)", quit + "(&Z)"}));
+    // The captions keep their mnemonics: opening the menu again adds nothing.
+    EXPECT_EQ(dirpad::withAutoHotkeys(shown, page), shown);
+}
+
+TEST_F(MenuHotkeys, western_system)
+{
+    useLocale("C.UTF-8");
+    const HotkeyCase cases[] = {
+        {"chinese captions stay without", {"存檔", "離開"}, {"存檔", "離開"}},
+        {"own letters", {"Save", "Exit"}, {"&Save", "&Exit"}},
+        {"letter taken moves on", {"Save", "Stop"}, {"&Save", "S&top"}},
+        {"existing mnemonic is kept and reserved", {"&Tab", "Top"}, {"&Tab", "T&op"}},
+        {"double ampersand is no mnemonic", {"a&&b"}, {"&a&&b"}},
+        {"lower case compared in upper case", {"x", "X"}, {"&x", "X"}},
+    };
+    dirpad::CodePage page = dirpad::CodePage::current();
+    for (const HotkeyCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(dirpad::withAutoHotkeys(row.captions, page), row.shown);
+    }
+}
+
+TEST_F(MenuHotkeys, has_mnemonic)
+{
+    useLocale("C.UTF-8");
+    dirpad::CodePage page = dirpad::CodePage::current();
+    EXPECT_TRUE(dirpad::hasMnemonic("&Save", page));
+    EXPECT_TRUE(dirpad::hasMnemonic("存檔(&Y)", page));
+    EXPECT_FALSE(dirpad::hasMnemonic("a&&b", page));
+    EXPECT_FALSE(dirpad::hasMnemonic("trailing&", page));
+    EXPECT_FALSE(dirpad::hasMnemonic("存檔", page));
+}
+
+} // namespace

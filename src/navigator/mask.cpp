@@ -66,12 +66,13 @@ bool Pattern::matchesUpTo(const std::u32string& name, std::size_t patternEnd) co
     std::size_t p = 0, n = 0;
     std::size_t starP = std::u32string::npos, starN = 0;
     while (n < name.size()) {
-        if (p < patternEnd && (m_pattern[p] == U'?' || m_pattern[p] == name[n])) {
-            ++p;
-            ++n;
-        } else if (p < patternEnd && m_pattern[p] == U'*') {
+        // A "*" is a wildcard before it is a character, also where the name holds a "*".
+        if (p < patternEnd && m_pattern[p] == U'*') {
             starP = p++;
             starN = n;
+        } else if (p < patternEnd && (m_pattern[p] == U'?' || m_pattern[p] == name[n])) {
+            ++p;
+            ++n;
         } else if (starP != std::u32string::npos) {
             p = starP + 1;
             n = ++starN;

@@ -42,6 +42,8 @@ TEST(mask, matches_table)
         {"name dot star, other", "readme.*", "readme2", false},
         {"backtracking", "*a*b", "xaxxab", true},
         {"backtracking fails", "*a*b", "xaxxa", false},
+        {"star is a wildcard where the name holds a star", "a*", "a*b", true},
+        {"star after a matched star in the name", "**\xFF*", "x*\xFF*y", true},
         {"non-ASCII fold", "\xC3\x84*", "\xC3\xA4rger", true},
         {"invalid byte matches itself", "\xFF*", "\xFF" "a", true},
         {"invalid byte not another", "\xFE*", "\xFF" "a", false},

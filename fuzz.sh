@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (fuzz/, with clang-14 and the address and undefined-behaviour
+# sanitizers) into build-fuzz and runs each for the given seconds (20 by default), starting from
+# its seed corpus in fuzz/corpus/<target>. Inputs found on the way go to a scratch directory, so
+# the seed corpus changes only by hand; a crashing input is kept in build-fuzz/artifacts and the
+# script fails. Usage: bash fuzz.sh [seconds]
+set -euo pipefail
+cd "$(dirname "$0")"
+seconds=${1:-20}
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
+
+CC=clang-14 CXX=clang++-14 cmake -S fuzz -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build-fuzz -j"$(nproc)" >/dev/null
+
+targets=(line_break mask filter mountinfo path_syntax error_text char_step_utf8 char_step_big5)
+mkdir -p build-fuzz/artifacts
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+failed=()
+for t in "${targets[@]}"; do
+  mkdir -p "$scratch/$t"
+  log=build-fuzz/artifacts/$t.log
+  # The seed corpus is replayed first, so every kept crasher is checked again on each run.
+  if build-fuzz/fuzz_"$t" -max_total_time="$seconds" -timeout=10 -max_len=4096 \
+      -artifact_prefix="build-fuzz/artifacts/$t-" -print_final_stats=1 \
+      "$scratch/$t" "fuzz/corpus/$t" >"$log" 2>&1; then
+    runs=$(grep -m1 'stat::number_of_executed_units' "$log" | awk '{print $2}')
+    echo "fuzz $t: ok, ${runs:-?} runs in ${seconds}s"
+  else
+    echo "fuzz $t: FAILED, see $log"
+    grep -E 'property failed|ERROR: AddressSanitizer|runtime error|Test unit written' "$log" | head -5 || true
+    failed+=("$t")
+  fi
+done
+if ((${#failed[@]})); then
+  echo "fuzz: failed targets: ${failed[*]}"
+  exit 1
+fi

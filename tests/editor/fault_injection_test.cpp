@@ -1,0 +1,300 @@
+// Faults injected into the editor's real load and save code (loadTextFile and saveTextFile, which
+// TMemo calls), each row naming the bytes that must be on disk afterwards. The rows cover what
+// file_io_test and memo_test do not: they check the error the user reads, and add the faults
+// that need another user, a remount or a change between listing a file and opening it.
+#include "editor/text_file.h"
+#include "shell/exceptions.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr uid_t kOtherUser = 65534; // "nobody" on Debian
+constexpr gid_t kOtherGroup = 65534;
+const std::string kOld = "old text\r\n";
+const std::string kNew = "new text\r\n";
+
+// One temporary directory per row, unmounted and removed afterwards.
+struct Scene {
+    std::string dir;
+    bool mounted = false;
+    int heldFd = -1;
+
+    std::string path(const std::string& name) const { return dir + "/" + name; }
+    static void write(const std::string& file, const std::string& bytes)
+    {
+        std::ofstream(file, std::ios::binary) << bytes;
+    }
+    static bool exists(const std::string& file)
+    {
+        struct stat st {};
+        return ::lstat(file.c_str(), &st) == 0;
+    }
+    static std::string contents(const std::string& file)
+    {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream out;
+        out << in.rdbuf();
+        return out.str();
+    }
+    void mountTmpfs(const char* options)
+    {
+        ASSERT_EQ(::mount("tmpfs", dir.c_str(), "tmpfs", 0, options), 0);
+        mounted = true;
+    }
+};
+
+enum class Act { Load, Save };
+
+struct Outcome {
+    std::string kind; // the error kind's class name, empty after success
+    std::string message;
+    std::string loaded;
+};
+
+struct Row {
+    const char* name;
+    bool needsRoot;
+    // Prepares the fault and returns the path that the load or save is given.
+    std::function<std::string(Scene&)> arrange;
+    Act act;
+    std::string saved;      // the editor's text for a save
+    bool asOtherUser;       // run in a child as an unprivileged user, through setpriv
+    std::string kind;       // expected error kind, empty for success
+    std::string reason;     // the system's text at the end of the message
+    std::string loaded;     // the editor's text after a successful load
+    std::vector<std::pair<std::string, std::string>> bytesAfter; // file name -> bytes on disk
+    std::function<void(Scene&)> check = {};
+};
+
+Outcome runInProcess(Act act, const std::string& path, const std::string& saved)
+{
+    Outcome outcome;
+    try {
+        if (act == Act::Load)
+            outcome.loaded = dirpad::loadTextFile(path, dirpad::CodePage::current()).view();
+        else
+            dirpad::saveTextFile(path, saved);
+    } catch (const dirpad::Exception& error) {
+        outcome.kind = error.className();
+        outcome.message = error.message();
+    }
+    return outcome;
+}
+
+// The helper child prints the loaded text, or "<kind>: <message>" after exit code 1.
+Outcome runAsOtherUser(Act act, const std::string& path, const std::string& saved)
+{
+    const std::string helper = std::string(std::getenv("DIRPAD_BUILD_DIR")) + "/fault_helper";
+    std::string command = "setpriv --reuid=" + std::to_string(kOtherUser) + " --regid="
+        + std::to_string(kOtherGroup) + " --clear-groups " + helper
+        + (act == Act::Load ? " load '" + path + "'" : " save '" + path + "' '" + saved + "'");
+    FILE* child = ::popen(command.c_str(), "r");
+    std::string out;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, child)) > 0;)
+        out.append(buffer, n);
+    const int status = ::pclose(child);
+    Outcome outcome;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+        outcome.loaded = out;
+    } else {
+        const std::size_t colon = out.find(": ");
+        EXPECT_NE(colon, std::string::npos) << "the helper failed: " << out;
+        outcome.kind = out.substr(0, colon);
+        outcome.message = colon == std::string::npos ? out : out.substr(colon + 2);
+    }
+    return outcome;
+}
+
+std::string expectedMessage(const Row& row, const std::string& path)
+{
+    if (row.kind == "EWriteError")
+        return "Stream write error";
+    const char* verb = row.kind == "EFOpenError" ? "Cannot open file \"" : "Cannot create file \"";
+    return verb + path + "\". " + row.reason;
+}
+
+std::vector<Row> rows()
+{
+    return {
+        {"full file system: a save that does not fit keeps the old bytes", true,
+            [](Scene& s) {
+                s.mountTmpfs("size=64k");
+                s.write(s.path("f"), kOld);
+                return s.path("f");
+            },
+            Act::Save, std::string(100 << 10, 'n'), false, "EWriteError", "", "", {{"f", kOld}}},
+        {"read-only file system: a save is refused and the file kept", true,
+            [](Scene& s) {
+                s.mountTmpfs("size=64k");
+                s.write(s.path("f"), kOld);
+                EXPECT_EQ(::mount("tmpfs", s.dir.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k"), 0);
+                return s.path("f");
+            },
+            Act::Save, kNew, false, "EFCreateError", "Read-only file system", "", {{"f", kOld}}},
+        {"read-only file system: a load still works", true,
+            [](Scene& s) {
+                s.mountTmpfs("size=64k");
+                s.write(s.path("f"), "a\nb");
+                EXPECT_EQ(::mount("tmpfs", s.dir.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k"), 0);
+                return s.path("f");
+            },
+            Act::Load, "", false, "", "", "a\r\nb", {{"f", "a\nb"}}},
+        {"permission denied: another user's save is refused", true,
+            [](Scene& s) {
+                EXPECT_EQ(::chmod(s.dir.c_str(), 0755), 0);
+                s.write(s.path("f"), kOld);
+                EXPECT_EQ(::chmod(s.path("f").c_str(), 0644), 0);
+                return s.path("f");
+            },
+            Act::Save, kNew, true, "EFCreateError", "Permission denied", "", {{"f", kOld}}},
+        {"permission denied: another user cannot load an unreadable file", true,
+            [](Scene& s) {
+                EXPECT_EQ(::chmod(s.dir.c_str(), 0755), 0);
+                s.write(s.path("f"), kOld);
+                EXPECT_EQ(::chmod(s.path("f").c_str(), 0600), 0);
+                return s.path("f");
+            },
+            Act::Load, "", true, "EFOpenError", "Permission denied", "", {{"f", kOld}}},
+        {"permission granted: another user saves a file open to all", true,
+            [](Scene& s) {
+                EXPECT_EQ(::chmod(s.dir.c_str(), 0755), 0);
+                s.write(s.path("f"), kOld);
+                EXPECT_EQ(::chmod(s.path("f").c_str(), 0666), 0);
+                return s.path("f");
+            },
+            Act::Save, kNew, true, "", "", "", {{"f", kNew}}},
+        {"directory removed between listing and opening: load", false,
+            [](Scene& s) {
+                EXPECT_EQ(::mkdir(s.path("sub").c_str(), 0755), 0);
+                s.write(s.path("sub/f"), kOld);
+                const std::string listed = s.path("sub/f");
+                std::system(("rm -rf '" + s.path("sub") + "'").c_str());
+                return listed;
+            },
+            Act::Load, "", false, "EFOpenError", "No such file or directory", "", {},
+            [](Scene& s) { EXPECT_FALSE(Scene::exists(s.path("sub"))); }},
+        {"directory removed between listing and opening: save creates nothing", false,
+            [](Scene& s) {
+                EXPECT_EQ(::mkdir(s.path("sub").c_str(), 0755), 0);
+                s.write(s.path("sub/f"), kOld);
+                const std::string listed = s.path("sub/f");
+                std::system(("rm -rf '" + s.path("sub") + "'").c_str());
+                return listed;
+            },
+            Act::Save, kNew, false, "EFCreateError", "No such file or directory", "", {},
+            [](Scene& s) { EXPECT_FALSE(Scene::exists(s.path("sub"))); }},
+        {"file replaced by a FIFO between listing and loading: fails at once", false,
+            [](Scene& s) {
+                s.write(s.path("f"), kOld);
+                EXPECT_EQ(::unlink(s.path("f").c_str()), 0);
+                EXPECT_EQ(::mkfifo(s.path("f").c_str(), 0644), 0);
+                return s.path("f");
+            },
+            Act::Load, "", false, "EFOpenError", "Invalid argument", "", {},
+            [](Scene& s) {
+                struct stat st {};
+                EXPECT_EQ(::lstat(s.path("f").c_str(), &st), 0);
+                EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the FIFO stays";
+            }},
+        {"file replaced by a FIFO between listing and saving: fails at once", false,
+            [](Scene& s) {
+                s.write(s.path("f"), kOld);
+                EXPECT_EQ(::unlink(s.path("f").c_str()), 0);
+                EXPECT_EQ(::mkfifo(s.path("f").c_str(), 0644), 0);
+                return s.path("f");
+            },
+            Act::Save, kNew, false, "EFCreateError", "Invalid argument", "", {},
+            [](Scene& s) {
+                struct stat st {};
+                EXPECT_EQ(::lstat(s.path("f").c_str(), &st), 0);
+                EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the FIFO stays";
+            }},
+        {"lock held by another open file description: a save is refused", false,
+            [](Scene& s) {
+                s.write(s.path("f"), kOld);
+                s.heldFd = ::open(s.path("f").c_str(), O_RDONLY);
+                struct flock lock {};
+                lock.l_type = F_RDLCK;
+                lock.l_whence = SEEK_SET;
+                EXPECT_EQ(::fcntl(s.heldFd, F_OFD_SETLK, &lock), 0);
+                return s.path("f");
+            },
+            Act::Save, kNew, false, "EFCreateError",
+            "The file is in use by another program", "",
+            {{"f", kOld}}},
+        {"file owned by another user: root's save keeps owner and mode", true,
+            [](Scene& s) {
+                s.write(s.path("f"), kOld);
+                EXPECT_EQ(::chown(s.path("f").c_str(), kOtherUser, kOtherGroup), 0);
+                EXPECT_EQ(::chmod(s.path("f").c_str(), 0604), 0);
+                return s.path("f");
+            },
+            Act::Save, kNew, false, "", "", "", {{"f", kNew}},
+            [](Scene& s) {
+                struct stat st {};
+                ASSERT_EQ(::stat(s.path("f").c_str(), &st), 0);
+                EXPECT_EQ(st.st_uid, kOtherUser);
+                EXPECT_EQ(st.st_gid, kOtherGroup);
+                EXPECT_EQ(st.st_mode & 07777, 0604u);
+            }},
+    };
+}
+
+TEST(fault_injection, every_fault_keeps_the_bytes_on_disk)
+{
+    const bool root = ::geteuid() == 0;
+    std::vector<std::string> skipped;
+    for (const Row& row : rows()) {
+        SCOPED_TRACE(row.name);
+        if (row.needsRoot && !root) {
+            skipped.emplace_back(row.name);
+            continue;
+        }
+        char pattern[] = "/tmp/dirpad-fault-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        Scene scene {pattern};
+        const std::string path = row.arrange(scene);
+
+        // A load or save that waits for a FIFO's other end would hang the suite: end it instead.
+        ::alarm(30);
+        const Outcome outcome = row.asOtherUser ? runAsOtherUser(row.act, path, row.saved)
+                                                : runInProcess(row.act, path, row.saved);
+        ::alarm(0);
+
+        EXPECT_EQ(outcome.kind, row.kind);
+        if (!row.kind.empty()) {
+            EXPECT_EQ(outcome.message, expectedMessage(row, path));
+        }
+        EXPECT_EQ(outcome.loaded, row.loaded);
+        for (const auto& [name, bytes] : row.bytesAfter)
+            EXPECT_EQ(Scene::contents(scene.path(name)), bytes) << name;
+        if (row.check)
+            row.check(scene);
+
+        if (scene.heldFd >= 0)
+            ::close(scene.heldFd);
+        if (scene.mounted)
+            ::umount2(scene.dir.c_str(), MNT_DETACH);
+        std::system(("rm -rf '" + scene.dir + "'").c_str());
+    }
+    if (!skipped.empty()) {
+        std::string names;
+        for (const std::string& name : skipped)
+            names += "\n  " + name;
+        GTEST_SKIP() << "these rows need root (mounting, another user, chown) and were not run:" << names;
+    }
+}
+
+} // namespace

@@ -1,5 +1,7 @@
 #include "shell/locale_text.h"
 
+#include "platform/code_page.h"
+
 #include <climits>
 #include <cwchar>
 
@@ -7,26 +9,7 @@ namespace dirpad {
 
 std::u32string decodeLocaleText(std::string_view bytes)
 {
-    std::u32string out;
-    out.reserve(bytes.size());
-    std::mbstate_t state {};
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        wchar_t wc = 0;
-        std::size_t n = std::mbrtowc(&wc, bytes.data() + i, bytes.size() - i, &state);
-        if (n == static_cast<std::size_t>(-1) || n == static_cast<std::size_t>(-2)) {
-            out.push_back(U'\uFFFD');
-            state = {};
-            n = 1;
-        } else if (n == 0) {
-            out.push_back(U'\0');
-            n = 1;
-        } else {
-            out.push_back(static_cast<char32_t>(wc));
-        }
-        i += n;
-    }
-    return out;
+    return CodePage::current().toUnicode(bytes);
 }
 
 std::string encodeLocaleText(std::u32string_view text)

@@ -52,7 +52,7 @@ void BM_ReadAndSortNoCase(benchmark::State& state)
         keyed.reserve(names.size());
         for (std::string& name : names)
             keyed.emplace_back(codePage.sortKeyNoCase(name), std::move(name));
-        std::sort(keyed.begin(), keyed.end());
+        std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         benchmark::DoNotOptimize(keyed.data());
     }
 }

@@ -5,6 +5,7 @@
 #include "editor/text_file.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <benchmark/benchmark.h>
@@ -148,7 +149,16 @@ void keyAtEnd(benchmark::State& state, const std::string& path, bool typing)
     memo->setFocus();
     memo->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
     paint(memo->viewport());
-    bool left = true;
+    // The first key after a load pays once for what the later ones reuse; it is reported apart.
+    QElapsedTimer first;
+    first.start();
+    if (typing)
+        QTest::keyClick(memo.get(), 'x');
+    else
+        QTest::keyClick(memo.get(), Qt::Key_Left);
+    paint(memo->viewport());
+    state.counters["first_key_ms"] = static_cast<double>(first.elapsed());
+    bool left = false;
     for (auto _ : state) {
         if (typing) {
             QTest::keyClick(memo.get(), 'x');
@@ -185,10 +195,10 @@ BENCHMARK(BM_MemoLoadAndFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(3
 BENCHMARK(BM_PlainTextEditSetPlainText)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_MemoSave)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_WriteAndFsync)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_MemoKeyAtEnd)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_MemoCaretMoveAtEnd)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_MemoKeyAtEnd)->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(BM_MemoCaretMoveAtEnd)->Unit(benchmark::kMillisecond)->Iterations(100);
 BENCHMARK(BM_MemoLongLineLoad)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_MemoLongLineKey)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MemoLongLineKey)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {

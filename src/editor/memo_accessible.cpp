@@ -19,9 +19,17 @@ MemoAccessible::MemoAccessible(QsciScintillaBase* editor)
     : QAccessibleWidget(editor, QAccessible::EditableText),
       m_utf8(editor->SendScintilla(Sci::SCI_GETCODEPAGE) == Sci::SC_CP_UTF8)
 {
-    // Built once, in one pass; afterwards Scintilla keeps it current as the text changes.
-    if (m_utf8)
-        send(Sci::SCI_ALLOCATELINECHARACTERINDEX, Sci::SC_LINECHARACTERINDEX_UTF16);
+}
+
+void MemoAccessible::ensureIndex() const
+{
+    // Qt makes this interface for every focus change, screen reader or not; the index costs a
+    // pass over the text, so it is built when the first offset is asked for. Afterwards
+    // Scintilla keeps it current as the text changes.
+    if (m_indexed)
+        return;
+    send(Sci::SCI_ALLOCATELINECHARACTERINDEX, Sci::SC_LINECHARACTERINDEX_UTF16);
+    m_indexed = true;
 }
 
 void MemoAccessible::install()
@@ -77,6 +85,7 @@ long MemoAccessible::offsetOf(long position) const
 {
     if (!m_utf8)
         return position;
+    ensureIndex();
     const long line = send(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position));
     const long lineStart = send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
     return send(Sci::SCI_INDEXPOSITIONFROMLINE, static_cast<unsigned long>(line),
@@ -88,6 +97,7 @@ long MemoAccessible::positionOf(long offset) const
 {
     if (!m_utf8)
         return offset;
+    ensureIndex();
     const long line = send(Sci::SCI_LINEFROMINDEXPOSITION, static_cast<unsigned long>(offset),
         Sci::SC_LINECHARACTERINDEX_UTF16);
     const long lineOffset = send(Sci::SCI_INDEXPOSITIONFROMLINE, static_cast<unsigned long>(line),

@@ -1,6 +1,6 @@
 // Screen-reader access to TMemo whose cost per key and caret move does not grow with the caret's
 // position in the text. Character offsets come from Scintilla's per-line character index, which
-// is built only once a screen reader asks for the editor, so the line's own length bounds the
+// is built only once a screen reader asks for an offset, so the line's own length bounds the
 // cost of every question.
 #pragma once
 
@@ -52,6 +52,8 @@ private:
     [[nodiscard]] bool boundaries(long position, QAccessible::TextBoundaryType type, long* start,
         long* end) const;
     [[nodiscard]] QString range(long start, long end) const;
+    void ensureIndex() const;
 
     bool m_utf8;
+    mutable bool m_indexed = false;
 };

@@ -141,9 +141,8 @@ Replaced saveByRename(const std::string& target, const struct stat& old, std::st
         ::unlink(temp.c_str());
         return Replaced::NotPossible;
     }
-    int error = reserve(fd.get(), bytes.size());
-    if (error == 0)
-        error = writeAll(fd.get(), bytes, 0);
+    // No space is reserved first: a failed write only costs the new file, which goes away.
+    int error = writeAll(fd.get(), bytes, 0);
     if (error == 0 && ::fsync(fd.get()) != 0)
         error = errno;
     if (error == 0 && ::rename(temp.c_str(), target.c_str()) != 0)

@@ -48,15 +48,20 @@ private:
 
 namespace dirpad {
 
-// Runs `handler`, handing any error it raises to the application object. Handlers are called
-// through this, so that no error crosses Qt's signal delivery.
-template <class Handler> void callHandler(Handler&& handler) noexcept
+// Runs `handler`, handing any error it raises to the application object, so that no error
+// crosses Qt's signal delivery. Without an application object (a test on its own application)
+// the error travels on to whatever delivers the event, which catches it there.
+template <class Handler> void callHandler(Handler&& handler)
 {
+    TApplication* app = TApplication::instance();
+    if (!app) {
+        handler();
+        return;
+    }
     try {
         handler();
     } catch (...) {
-        if (TApplication* app = TApplication::instance())
-            app->handleException(std::current_exception());
+        app->handleException(std::current_exception());
     }
 }
 

@@ -68,9 +68,13 @@ TEST_F(ErrorText, origin_names_the_module_that_raised_the_error)
         EXPECT_EQ(origin.module, "error_text_test");
         dirpad::CodeOrigin function
             = dirpad::codeOrigin(reinterpret_cast<const void*>(&raiseHere), "fallback");
-        // The address lies inside raiseHere, a little after its start.
+        EXPECT_NE(origin.offset, 0u);
+#ifdef __OPTIMIZE__
+        // The kind's constructor is inlined, so the address lies inside raiseHere, a little after
+        // its start. Unoptimised, it lies in the kind's constructor, called from there.
         EXPECT_GT(origin.offset, function.offset);
         EXPECT_LT(origin.offset, function.offset + 256);
+#endif
     }
     EXPECT_EQ(dirpad::codeOrigin(nullptr, "dirpad").module, "dirpad");
 }

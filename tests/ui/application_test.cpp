@@ -85,6 +85,8 @@ private slots:
             dirpad::test::BoxCloser closer;
             control->fail = row.fail;
             control->setFocus();
+            QTRY_COMPARE(QGuiApplication::focusWindow(), m_form->windowHandle());
+            QTRY_COMPARE(QApplication::focusWidget(), control);
             QTest::keyClick(m_form->windowHandle(), Qt::Key_A);
             QTRY_COMPARE(closer.boxes().size(), size_t(1));
             const dirpad::test::SeenBox& box = closer.boxes().front();

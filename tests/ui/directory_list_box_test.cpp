@@ -4,15 +4,19 @@
 #include "navigator/drive_combo_box.h"
 
 #include "Unit1.h"
+#include "editor/memo.h"
 #include "navigator/directory_list.h"
 #include "navigator/file_list_box.h"
 #include "ui/catching_application.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <clocale>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <sys/mount.h>
 #include <unistd.h>
@@ -63,6 +67,7 @@ void DirectoryListBoxTest::init()
         fs::create_directories(m_start / name);
     FILE* file = std::fopen((m_start / "Gamma" / "g.txt").c_str(), "w");
     QVERIFY(file);
+    std::fputs("gamma", file);
     std::fclose(file);
     m_savedCwd = fs::current_path();
     fs::current_path(m_start);
@@ -241,6 +246,19 @@ void DirectoryListBoxTest::file_list_of_the_window_follows()
     QCOMPARE(box->directory(), (m_start / "Gamma").string());
     QCOMPARE(form.FileListBox1->directory(), (m_start / "Gamma").string());
     QCOMPARE(form.FileListBox1->items(), std::vector<std::string>{"g.txt"});
+
+    // A file opened there saves back to it.
+    TFileListBox* files = form.FileListBox1;
+    const QPoint file = files->visualRect(files->model()->index(0, 0)).center();
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, file);
+    QTest::mouseDClick(files->viewport(), Qt::LeftButton, {}, file);
+    QCOMPARE(form.Memo1->textBytes(), std::string("gamma"));
+    form.Memo1->setTextBytes("delta");
+    QTest::mouseClick(form.Button2, Qt::LeftButton);
+    std::ifstream saved(m_start / "Gamma" / "g.txt", std::ios::binary);
+    QCOMPARE(std::string(std::istreambuf_iterator<char>(saved), {}), std::string("delta"));
+    QCOMPARE(app()->lastError, std::string());
+
     QTest::keyClick(box, Qt::Key_Up);
     QCOMPARE(form.FileListBox1->directory(), m_start.string());
 }

@@ -3,6 +3,7 @@
 // with ENOTCONN). Both are mounted in a mount namespace of this test's own, so nothing else on the
 // machine sees them; that needs root.
 #include "Unit1.h"
+#include "editor/memo.h"
 #include "navigator/directory_list.h"
 #include "navigator/directory_list_box.h"
 #include "navigator/drive_combo_box.h"
@@ -10,6 +11,7 @@
 #include "ui/catching_application.h"
 
 #include <QAbstractItemView>
+#include <QPushButton>
 #include <QTest>
 #include <algorithm>
 #include <cerrno>
@@ -142,6 +144,20 @@ private slots:
         QCOMPARE(m_form->FileListBox1->directory(), g_mounts.ram);
         QCOMPARE(m_form->FileListBox1->items(), std::vector<std::string>{"note.txt"});
         QCOMPARE(workingDirectory(), g_mounts.ram);
+
+        // A file saved now lands on the ram disk.
+        TFileListBox* files = m_form->FileListBox1;
+        QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualRect(files->model()->index(0, 0)).center());
+        QCOMPARE(files->selectedFilePath(), g_mounts.ram + "/note.txt");
+        m_form->Memo1->setTextBytes("saved on the ram disk\r\n");
+        QTest::mouseClick(m_form->Button2, Qt::LeftButton);
+        QCOMPARE(app().lastError, std::string());
+        std::string onDisk(64, '\0');
+        FILE* file = std::fopen((g_mounts.ram + "/note.txt").c_str(), "rb");
+        QVERIFY(file);
+        onDisk.resize(std::fread(onDisk.data(), 1, onDisk.size(), file));
+        std::fclose(file);
+        QCOMPARE(onDisk, std::string("saved on the ram disk\r\n"));
 
         // Back on "/", the lists return to where they were on it.
         pick(0);

@@ -35,6 +35,13 @@ private:
     {
         m_form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+        QTRY_COMPARE(QGuiApplication::focusWindow(), m_form->windowHandle());
+    }
+    // Keys go where the focus is once the window has taken it back from a closed menu.
+    void focus(QWidget* control)
+    {
+        control->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), control);
     }
 
 private slots:
@@ -111,16 +118,16 @@ private slots:
 
     void tab_in_the_memo_moves_on_and_enter_breaks_the_line()
     {
-        m_form->Memo1->setFocus();
+        focus(m_form->Memo1);
         QString before = m_form->Memo1->text();
         QTest::keyClick(m_form->windowHandle(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), m_form->Button1);
         QCOMPARE(m_form->Memo1->text(), before);
-        m_form->Memo1->setFocus();
+        focus(m_form->Memo1);
         QTest::keyClick(m_form->windowHandle(), Qt::Key_Backtab, Qt::ShiftModifier);
         QCOMPARE(QApplication::focusWidget(), m_form->FilterComboBox1);
 
-        m_form->Memo1->setFocus();
+        focus(m_form->Memo1);
         m_form->Memo1->setText("ab");
         m_form->Memo1->setCursorPosition(0, 1);
         QTest::keyClick(m_form->windowHandle(), Qt::Key_Return);
@@ -134,10 +141,10 @@ private slots:
     {
         QSignalSpy save(m_form->Button2, &QPushButton::clicked);
         QSignalSpy exit(m_form->Button1, &QPushButton::clicked);
-        m_form->FileListBox1->setFocus();
+        focus(m_form->FileListBox1);
         QTest::keyClick(m_form->windowHandle(), Qt::Key_Return);
         QTest::keyClick(m_form->windowHandle(), Qt::Key_Escape);
-        m_form->Button2->setFocus();
+        focus(m_form->Button2);
         QTest::keyClick(m_form->windowHandle(), Qt::Key_Escape);
         QCOMPARE(save.size(), 0);
         QTest::keyClick(m_form->windowHandle(), Qt::Key_Return);
@@ -166,13 +173,13 @@ private slots:
 
     void right_click_in_the_memo_opens_its_editing_menu()
     {
-        m_form->Button1->setFocus();
+        focus(m_form->Button1);
         auto seen = popupOpenedBy([&] { rightClick(m_form->Memo1->viewport(), QPoint(20, 20)); });
         QVERIFY(seen.widget);
         QVERIFY(seen.widget != m_form->PopupMenu1);
         QVERIFY(seen.isMenu);
         activate();
-        QCOMPARE(QApplication::focusWidget(), m_form->Memo1);
+        QTRY_COMPARE(m_form->focusWidget(), m_form->Memo1);
     }
 
     void menu_key_and_shift_f10_open_at_the_client_top_left()
@@ -180,7 +187,7 @@ private slots:
         const QList<QKeyCombination> keys
             = {QKeyCombination(Qt::Key_Menu), QKeyCombination(Qt::ShiftModifier, Qt::Key_F10)};
         for (QKeyCombination key : keys) {
-            m_form->FileListBox1->setFocus();
+            focus(m_form->FileListBox1);
             auto seen = popupOpenedBy([&] {
                 QTest::keyClick(m_form->windowHandle(), key.key(), key.keyboardModifiers());
             });
@@ -188,7 +195,7 @@ private slots:
             QCOMPARE(seen.position, m_form->mapToGlobal(QPoint(0, 0)));
             activate();
 
-            m_form->Memo1->setFocus();
+            focus(m_form->Memo1);
             seen = popupOpenedBy([&] {
                 QTest::keyClick(m_form->windowHandle(), key.key(), key.keyboardModifiers());
             });

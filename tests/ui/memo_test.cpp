@@ -1,6 +1,7 @@
 #include "editor/memo.h"
 #include "shell/exceptions.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QLineEdit>
@@ -164,6 +165,30 @@ private slots:
         memo.setTextBytes("");
         memo.paste();
         QCOMPARE(memo.textBytes(), bytes);
+    }
+
+    void screenReadersGetCharacterOffsets()
+    {
+        TMemo memo;
+        memo.show();
+        memo.setTextBytes("h\xc3\xa9llo\r\nw\xc3\xb6rld");
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&memo);
+        QVERIFY(iface != nullptr);
+        QAccessibleTextInterface* text = iface->textInterface();
+        QVERIFY(text != nullptr);
+        QCOMPARE(text->characterCount(), 12);
+        // The caret before "ö" stands at byte 10 and at character 8.
+        memo.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 10UL);
+        QCOMPARE(text->cursorPosition(), 8);
+        int start = 0;
+        int end = 0;
+        QCOMPARE(text->textAtOffset(8, QAccessible::LineBoundary, &start, &end),
+            QString::fromUtf8("w\xc3\xb6rld"));
+        QCOMPARE(start, 7);
+        QCOMPARE(end, 12);
+        QCOMPARE(text->text(1, 2), QString::fromUtf8("\xc3\xa9"));
+        text->setCursorPosition(2);
+        QCOMPARE(memo.caretPosition(), std::size_t{3});
     }
 
     void rightClickShowsTheEditorsOwnMenu()

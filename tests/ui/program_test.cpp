@@ -1,5 +1,6 @@
 // The real program, build/dirpad, from outside: how it ends after a signal, without a display,
 // and (on a private X server, when one can be started) after a click on "exit".
+#include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -7,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -37,6 +39,41 @@ QString run(const QString& tool, const QStringList& args, const QProcessEnvironm
     p.waitForFinished(10000);
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
+
+// A private X server without a window manager, for as long as the object lives.
+class XServer {
+public:
+    XServer()
+    {
+        QString xvfb = QStandardPaths::findExecutable("Xvfb");
+        if (xvfb.isEmpty() || xdotool().isEmpty()
+            || QStandardPaths::findExecutable("xwininfo").isEmpty())
+            return;
+        m_server.start(
+            xvfb, {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+        if (m_server.waitForReadyRead(10000))
+            m_display = ":" + QString::fromUtf8(m_server.readLine()).trimmed();
+    }
+    ~XServer()
+    {
+        m_server.terminate();
+        m_server.waitForFinished(5000);
+    }
+    [[nodiscard]] bool running() const { return !m_display.isEmpty(); }
+    [[nodiscard]] static QString xdotool() { return QStandardPaths::findExecutable("xdotool"); }
+    [[nodiscard]] QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("QT_QPA_PLATFORM");
+        env.insert("DISPLAY", m_display);
+        env.insert("LANG", "C.UTF-8");
+        return env;
+    }
+
+private:
+    QProcess m_server;
+    QString m_display;
+};
 
 } // namespace
 
@@ -87,24 +124,12 @@ private slots:
     // With no window manager the window has no frame: its outer size is its client size.
     void on_an_x_server_the_window_stands_as_designed_and_exit_ends_it()
     {
-        QString xvfb = QStandardPaths::findExecutable("Xvfb");
-        QString xdotool = QStandardPaths::findExecutable("xdotool");
-        QString xwininfo = QStandardPaths::findExecutable("xwininfo");
-        if (xvfb.isEmpty() || xdotool.isEmpty() || xwininfo.isEmpty())
+        XServer x;
+        if (!x.running())
             QSKIP("Xvfb, xdotool or xwininfo is not installed (scripts/setup.sh installs them)");
-        QProcess server;
-        server.start(xvfb, {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-        QVERIFY(server.waitForReadyRead(10000));
-        QString display = ":" + QString::fromUtf8(server.readLine()).trimmed();
-        auto stopServer = qScopeGuard([&] {
-            server.terminate();
-            server.waitForFinished(5000);
-        });
-
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove("QT_QPA_PLATFORM");
-        env.insert("DISPLAY", display);
-        env.insert("LANG", "C.UTF-8");
+        QProcessEnvironment env = x.environment();
+        QString xdotool = XServer::xdotool();
+        QString xwininfo = QStandardPaths::findExecutable("xwininfo");
         QProcess dirpad;
         dirpad.setProcessEnvironment(env);
         dirpad.start(program(), {});
@@ -123,6 +148,40 @@ private slots:
         QVERIFY(dirpad.waitForFinished(10000));
         QCOMPARE(dirpad.exitStatus(), QProcess::NormalExit);
         QCOMPARE(dirpad.exitCode(), 0);
+    }
+
+    // A working directory that no longer exists cannot be shown by the lists: the form cannot be
+    // built, which is fatal.
+    void a_start_in_a_deleted_directory_is_fatal()
+    {
+        XServer x;
+        if (!x.running())
+            QSKIP("Xvfb, xdotool or xwininfo is not installed (scripts/setup.sh installs them)");
+        QTemporaryDir parent;
+        QString gone = parent.path() + "/gone";
+        QVERIFY(QDir().mkdir(gone));
+        QProcess dirpad;
+        dirpad.setProcessEnvironment(x.environment());
+        dirpad.setWorkingDirectory(gone);
+        // The directory goes between entering it and starting the program.
+        QByteArray path = QFile::encodeName(gone);
+        dirpad.setChildProcessModifier([path] { ::rmdir(path.constData()); });
+        dirpad.start(program(), {});
+        QVERIFY(dirpad.waitForStarted());
+        QVERIFY(!QDir(gone).exists());
+        // The box is no-one's child: focus it by its title and press its OK button.
+        QString box = run(XServer::xdotool(),
+            {"search", "--sync", "--onlyvisible", "--name", "^Application Error$"},
+            x.environment());
+        QVERIFY2(!box.isEmpty(), "no fatal error box");
+        run(XServer::xdotool(), {"windowfocus", "--sync", box.section('\n', 0, 0), "key", "Return"},
+            x.environment());
+        QVERIFY(dirpad.waitForFinished(10000));
+        QCOMPARE(dirpad.exitCode(), 1);
+        QString written = QString::fromUtf8(dirpad.readAllStandardError());
+        QRegularExpression fatal("Application Error\nException EInOutError in module dirpad at "
+                                 "[0-9A-F]{8}\\.\r\nFile not found\\.\r\n");
+        QVERIFY2(fatal.match(written).hasMatch(), qPrintable(written));
     }
 };
 

@@ -1,0 +1,167 @@
+#include "Unit1.h"
+#include "editor/memo.h"
+#include "navigator/file_list_box.h"
+#include "shell/label.h"
+#include "ui/catching_application.h"
+#include "ui/temp_dir.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace {
+
+std::string contents(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void write(const std::string& file, const std::string& bytes)
+{
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+} // namespace
+
+// Opening and saving through the real window: the file list's selection, the handlers, Memo1
+// and Label1.
+class FormEditorTest : public QObject {
+    Q_OBJECT
+
+private:
+    void clickEntry(TFileListBox* list, int row, bool twice = false)
+    {
+        const QPoint at = list->visualRect(list->model()->index(row, 0)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        if (twice)
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    }
+
+private slots:
+    void saveBeforeAnyLoadWritesOneLineBreak();
+    void saveGoesToTheEntrySelectedNow();
+    void failuresKeepMemoAndLabel();
+    void emptyFileEmptiesTheMemo();
+    void rightClickInMemoShowsTheEditorsMenu();
+};
+
+void FormEditorTest::saveBeforeAnyLoadWritesOneLineBreak()
+{
+    TempDir dir;
+    QVERIFY(dir.valid() && dir.enter());
+    write(dir.path() + "/a.txt", "old");
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    clickEntry(form.FileListBox1, 0);
+    QTest::mouseClick(form.Button2, Qt::LeftButton);
+    QCOMPARE(contents(dir.path() + "/a.txt"), std::string("\r\n"));
+    QCOMPARE(form.Label1->caption(), std::string("Label1"));
+}
+
+void FormEditorTest::saveGoesToTheEntrySelectedNow()
+{
+    TempDir dir;
+    QVERIFY(dir.valid() && dir.enter());
+    write(dir.path() + "/a.txt", "first\nfile");
+    write(dir.path() + "/b.txt", "second");
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    clickEntry(form.FileListBox1, 0, true);
+    QCOMPARE(form.Memo1->textBytes(), std::string("first\r\nfile"));
+    QCOMPARE(form.Label1->caption(), dir.path() + "/a.txt");
+
+    clickEntry(form.FileListBox1, 1);
+    QTest::mouseClick(form.Button2, Qt::LeftButton);
+    QCOMPARE(contents(dir.path() + "/b.txt"), std::string("first\r\nfile"));
+    QCOMPARE(contents(dir.path() + "/a.txt"), std::string("first\nfile"));
+    QCOMPARE(form.Label1->caption(), dir.path() + "/a.txt");
+
+    // "存檔" does the same as "save".
+    form.Memo1->setTextBytes("via menu");
+    form.N1->trigger();
+    QCOMPARE(contents(dir.path() + "/b.txt"), std::string("via menu"));
+}
+
+void FormEditorTest::failuresKeepMemoAndLabel()
+{
+    TempDir dir;
+    QVERIFY(dir.valid() && dir.enter());
+    write(dir.path() + "/a.txt", "text");
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    clickEntry(form.FileListBox1, 0, true);
+    QCOMPARE(form.Label1->caption(), dir.path() + "/a.txt");
+
+    // The file vanished after the list was filled.
+    QCOMPARE(::unlink((dir.path() + "/a.txt").c_str()), 0);
+    try {
+        form.FileListBox1Change(form.FileListBox1);
+        QFAIL("no error raised");
+    } catch (const dirpad::EFOpenError& error) {
+        QCOMPARE(error.message(),
+            "Cannot open file \"" + dir.path() + "/a.txt\". No such file or directory");
+    }
+    QCOMPARE(form.Memo1->textBytes(), std::string("text"));
+    QCOMPARE(form.Label1->caption(), dir.path() + "/a.txt");
+
+    // Nothing selected: both messages name an empty path.
+    QCOMPARE(::mkdir((dir.path() + "/sub").c_str(), 0755), 0);
+    form.FileListBox1->changeDirectory(dir.path() + "/sub");
+    QCOMPARE(form.FileListBox1->selectedFilePath(), std::string());
+    QVERIFY_THROWS_EXCEPTION(dirpad::EFOpenError, form.FileListBox1Change(form.FileListBox1));
+    try {
+        form.Button2Click(form.Button2);
+        QFAIL("no error raised");
+    } catch (const dirpad::EFCreateError& error) {
+        QCOMPARE(error.message(), std::string("Cannot create file \"\". No such file or directory"));
+    }
+    QCOMPARE(form.Label1->caption(), dir.path() + "/a.txt");
+}
+
+void FormEditorTest::emptyFileEmptiesTheMemo()
+{
+    TempDir dir;
+    QVERIFY(dir.valid() && dir.enter());
+    write(dir.path() + "/empty", "");
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    clickEntry(form.FileListBox1, 0, true);
+    QCOMPARE(form.Memo1->textBytes(), std::string());
+    QCOMPARE(form.Label1->caption(), dir.path() + "/empty");
+    form.Memo1->setTextBytes("x");
+    form.Memo1->setTextBytes("");
+    QTest::mouseClick(form.Button2, Qt::LeftButton);
+    QCOMPARE(contents(dir.path() + "/empty"), std::string());
+}
+
+void FormEditorTest::rightClickInMemoShowsTheEditorsMenu()
+{
+    TempDir dir;
+    QVERIFY(dir.valid() && dir.enter());
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QWidget* viewport = form.Memo1->viewport();
+    const QPoint at(20, 20);
+    QTest::mouseClick(viewport->window()->windowHandle(), Qt::RightButton, {},
+        viewport->mapTo(viewport->window(), at));
+    QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+    QWidget* popup = QApplication::activePopupWidget();
+    QVERIFY(popup != form.PopupMenu1);
+    QVERIFY(!form.PopupMenu1->isVisible());
+    popup->close();
+}
+
+DIRPAD_TEST_MAIN(FormEditorTest)
+#include "form_editor_test.moc"

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Builds the benchmarks in the release-like build and renders the performance table into
+# README.md (between the performance-table markers). Usage: bash bench/table.sh [build-dir]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j"$(nproc)" --target shell_startup_bench file_list_bench \
+  directory_list_bench memo_bench text_format_bench >/dev/null
+LC_ALL=C.UTF-8 python3 bench/table.py "$build" README.md

@@ -120,24 +120,17 @@ void TForm1::createControls()
     setTabOrder(Button1, Button2);
 }
 
-// Both scroll bars always, no wrapping, CR LF for Enter, Tab moving the focus (see eventFilter),
-// the selection hidden while the focus is elsewhere, a sunken border, the window colours.
+// The memo itself keeps both scroll bars, no wrapping, CR LF for Enter, Tab moving the focus and
+// its initial line break; the form adds its font, border and colours, and hides the selection
+// while the focus is elsewhere (see eventFilter).
 void TForm1::setUpMemo()
 {
     Memo1->setFont(font());
-    Memo1->setWrapMode(QsciScintilla::WrapNone);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setEolMode(QsciScintilla::EolWindows);
-    Memo1->setMarginWidth(1, 0);
     Memo1->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     Memo1->setPaper(palette().color(QPalette::Base));
     Memo1->setColor(palette().color(QPalette::Text));
     Memo1->SendScintilla(QsciScintillaBase::SCI_HIDESELECTION, 1);
     Memo1->installEventFilter(this);
-    // The form stores the editor's lines as one empty line: until the first load the text is
-    // one line break.
-    Memo1->setTextBytes("\r\n");
 }
 
 void TForm1::createPopupMenu()
@@ -179,15 +172,7 @@ void TForm1::wireEvents()
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == Memo1) {
-        if (event->type() == QEvent::KeyPress) {
-            auto* key = static_cast<QKeyEvent*>(event);
-            bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-            if (plain && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
-                bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
-                focusNextPrevChild(forward);
-                return true;
-            }
-        } else if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
             Memo1->SendScintilla(
                 QsciScintillaBase::SCI_HIDESELECTION, event->type() == QEvent::FocusOut ? 1 : 0);
         }

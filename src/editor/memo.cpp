@@ -7,7 +7,6 @@
 
 #include <QAbstractScrollArea>
 #include <QMimeData>
-#include <cstring>
 #include <limits>
 #include <new>
 
@@ -86,8 +85,7 @@ std::string TMemo::textBytes() const { return std::string(textView()); }
 
 void TMemo::setTextBytes(std::string_view text)
 {
-    const std::string_view present = textView();
-    if (present.size() == text.size() && std::memcmp(present.data(), text.data(), text.size()) == 0)
+    if (textView() == text)
         return;
     if (text.size() > m_capacity)
         throw dirpad::EInvalidOperation(kCapacityMessage);

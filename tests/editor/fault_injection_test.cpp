@@ -3,19 +3,21 @@
 // file_io_test and memo_test do not: they check the error the user reads, and add the faults
 // that need another user, a remount or a change between listing a file and opening it.
 #include "editor/text_file.h"
+#include "support/file_bytes.h"
 #include "shell/exceptions.h"
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+using dirpad::testing::contents;
+using dirpad::testing::write;
 
 namespace {
 
@@ -31,21 +33,10 @@ struct Scene {
     int heldFd = -1;
 
     std::string path(const std::string& name) const { return dir + "/" + name; }
-    static void write(const std::string& file, const std::string& bytes)
-    {
-        std::ofstream(file, std::ios::binary) << bytes;
-    }
     static bool exists(const std::string& file)
     {
         struct stat st {};
         return ::lstat(file.c_str(), &st) == 0;
-    }
-    static std::string contents(const std::string& file)
-    {
-        std::ifstream in(file, std::ios::binary);
-        std::ostringstream out;
-        out << in.rdbuf();
-        return out.str();
     }
     void mountTmpfs(const char* options)
     {
@@ -131,14 +122,14 @@ std::vector<Row> rows()
         {"full file system: a save that does not fit keeps the old bytes", true,
             [](Scene& s) {
                 s.mountTmpfs("size=64k");
-                s.write(s.path("f"), kOld);
+                write(s.path("f"), kOld);
                 return s.path("f");
             },
             Act::Save, std::string(100 << 10, 'n'), false, "EWriteError", "", "", {{"f", kOld}}},
         {"read-only file system: a save is refused and the file kept", true,
             [](Scene& s) {
                 s.mountTmpfs("size=64k");
-                s.write(s.path("f"), kOld);
+                write(s.path("f"), kOld);
                 EXPECT_EQ(::mount("tmpfs", s.dir.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k"), 0);
                 return s.path("f");
             },
@@ -146,7 +137,7 @@ std::vector<Row> rows()
         {"read-only file system: a load still works", true,
             [](Scene& s) {
                 s.mountTmpfs("size=64k");
-                s.write(s.path("f"), "a\nb");
+                write(s.path("f"), "a\nb");
                 EXPECT_EQ(::mount("tmpfs", s.dir.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k"), 0);
                 return s.path("f");
             },
@@ -154,7 +145,7 @@ std::vector<Row> rows()
         {"permission denied: another user's save is refused", true,
             [](Scene& s) {
                 EXPECT_EQ(::chmod(s.dir.c_str(), 0755), 0);
-                s.write(s.path("f"), kOld);
+                write(s.path("f"), kOld);
                 EXPECT_EQ(::chmod(s.path("f").c_str(), 0644), 0);
                 return s.path("f");
             },
@@ -162,7 +153,7 @@ std::vector<Row> rows()
         {"permission denied: another user cannot load an unreadable file", true,
             [](Scene& s) {
                 EXPECT_EQ(::chmod(s.dir.c_str(), 0755), 0);
-                s.write(s.path("f"), kOld);
+                write(s.path("f"), kOld);
                 EXPECT_EQ(::chmod(s.path("f").c_str(), 0600), 0);
                 return s.path("f");
             },
@@ -170,7 +161,7 @@ std::vector<Row> rows()
         {"permission granted: another user saves a file open to all", true,
             [](Scene& s) {
                 EXPECT_EQ(::chmod(s.dir.c_str(), 0755), 0);
-                s.write(s.path("f"), kOld);
+                write(s.path("f"), kOld);
                 EXPECT_EQ(::chmod(s.path("f").c_str(), 0666), 0);
                 return s.path("f");
             },
@@ -178,7 +169,7 @@ std::vector<Row> rows()
         {"directory removed between listing and opening: load", false,
             [](Scene& s) {
                 EXPECT_EQ(::mkdir(s.path("sub").c_str(), 0755), 0);
-                s.write(s.path("sub/f"), kOld);
+                write(s.path("sub/f"), kOld);
                 const std::string listed = s.path("sub/f");
                 std::system(("rm -rf '" + s.path("sub") + "'").c_str());
                 return listed;
@@ -188,7 +179,7 @@ std::vector<Row> rows()
         {"directory removed between listing and opening: save creates nothing", false,
             [](Scene& s) {
                 EXPECT_EQ(::mkdir(s.path("sub").c_str(), 0755), 0);
-                s.write(s.path("sub/f"), kOld);
+                write(s.path("sub/f"), kOld);
                 const std::string listed = s.path("sub/f");
                 std::system(("rm -rf '" + s.path("sub") + "'").c_str());
                 return listed;
@@ -197,7 +188,7 @@ std::vector<Row> rows()
             [](Scene& s) { EXPECT_FALSE(Scene::exists(s.path("sub"))); }},
         {"file replaced by a FIFO between listing and loading: fails at once", false,
             [](Scene& s) {
-                s.write(s.path("f"), kOld);
+                write(s.path("f"), kOld);
                 EXPECT_EQ(::unlink(s.path("f").c_str()), 0);
                 EXPECT_EQ(::mkfifo(s.path("f").c_str(), 0644), 0);
                 return s.path("f");
@@ -210,7 +201,7 @@ std::vector<Row> rows()
             }},
         {"file replaced by a FIFO between listing and saving: fails at once", false,
             [](Scene& s) {
-                s.write(s.path("f"), kOld);
+                write(s.path("f"), kOld);
                 EXPECT_EQ(::unlink(s.path("f").c_str()), 0);
                 EXPECT_EQ(::mkfifo(s.path("f").c_str(), 0644), 0);
                 return s.path("f");
@@ -223,7 +214,7 @@ std::vector<Row> rows()
             }},
         {"lock held by another open file description: a save is refused", false,
             [](Scene& s) {
-                s.write(s.path("f"), kOld);
+                write(s.path("f"), kOld);
                 s.heldFd = ::open(s.path("f").c_str(), O_RDONLY);
                 struct flock lock {};
                 lock.l_type = F_RDLCK;
@@ -236,7 +227,7 @@ std::vector<Row> rows()
             {{"f", kOld}}},
         {"file owned by another user: root's save keeps owner and mode", true,
             [](Scene& s) {
-                s.write(s.path("f"), kOld);
+                write(s.path("f"), kOld);
                 EXPECT_EQ(::chown(s.path("f").c_str(), kOtherUser, kOtherGroup), 0);
                 EXPECT_EQ(::chmod(s.path("f").c_str(), 0604), 0);
                 return s.path("f");
@@ -279,7 +270,7 @@ TEST(fault_injection, every_fault_keeps_the_bytes_on_disk)
         }
         EXPECT_EQ(outcome.loaded, row.loaded);
         for (const auto& [name, bytes] : row.bytesAfter)
-            EXPECT_EQ(Scene::contents(scene.path(name)), bytes) << name;
+            EXPECT_EQ(contents(scene.path(name)), bytes) << name;
         if (row.check)
             row.check(scene);
 

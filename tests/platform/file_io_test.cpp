@@ -1,16 +1,18 @@
 #include "platform/file_io.h"
+#include "support/file_bytes.h"
 
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+using dirpad::testing::contents;
+using dirpad::testing::write;
 
 namespace {
 
@@ -36,17 +38,6 @@ protected:
 
     std::string path(const std::string& name) const { return m_dir + "/" + name; }
 
-    static void write(const std::string& file, const std::string& bytes)
-    {
-        std::ofstream(file, std::ios::binary) << bytes;
-    }
-    static std::string contents(const std::string& file)
-    {
-        std::ifstream in(file, std::ios::binary);
-        std::ostringstream out;
-        out << in.rdbuf();
-        return out.str();
-    }
     static std::string load(const std::string& file)
     {
         dirpad::platform::FileBytes bytes;

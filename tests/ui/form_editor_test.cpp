@@ -1,4 +1,5 @@
 #include "Unit1.h"
+#include "support/file_bytes.h"
 #include "editor/memo.h"
 #include "navigator/file_list_box.h"
 #include "shell/label.h"
@@ -9,24 +10,12 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
-#include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 
 namespace {
 
-std::string contents(const std::string& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void write(const std::string& file, const std::string& bytes)
-{
-    std::ofstream(file, std::ios::binary) << bytes;
-}
+using dirpad::testing::contents;
+using dirpad::testing::write;
 
 } // namespace
 

@@ -40,11 +40,12 @@ bool eastAsianLocale(std::string_view codeSet, std::string_view localeName)
     return false;
 }
 
-// Wide characters of a byte string; a byte that does not decode becomes U+DC00 + byte, so every
-// byte keeps a place in the comparison.
-std::wstring widen(std::string_view text)
+// The characters of a byte string. A byte that does not decode becomes invalid(byte), so that
+// every byte keeps a place; a NUL byte stays a NUL character.
+template <class Char, class Invalid>
+std::basic_string<Char> decode(std::string_view text, Invalid invalid)
 {
-    std::wstring out;
+    std::basic_string<Char> out;
     out.reserve(text.size());
     std::mbstate_t state{};
     std::size_t i = 0;
@@ -52,18 +53,26 @@ std::wstring widen(std::string_view text)
         wchar_t wc = 0;
         std::size_t n = std::mbrtowc(&wc, text.data() + i, text.size() - i, &state);
         if (n == static_cast<std::size_t>(-1) || n == static_cast<std::size_t>(-2)) {
-            out.push_back(static_cast<wchar_t>(0xDC00 + static_cast<unsigned char>(text[i])));
+            out.push_back(invalid(static_cast<unsigned char>(text[i])));
             state = {};
             n = 1;
         } else if (n == 0) {
-            out.push_back(L'\0');
+            out.push_back(Char{0});
             n = 1;
         } else {
-            out.push_back(wc);
+            out.push_back(static_cast<Char>(wc));
         }
         i += n;
     }
     return out;
+}
+
+// Wide characters for comparisons; a byte that does not decode becomes U+DC00 + byte, so every
+// byte keeps a place in the comparison.
+std::wstring widen(std::string_view text)
+{
+    return decode<wchar_t>(
+        text, [](unsigned char byte) { return static_cast<wchar_t>(0xDC00 + byte); });
 }
 
 char asciiLower(char c)
@@ -201,25 +210,7 @@ bool CodePage::startsWithNoCase(std::string_view text, std::string_view prefix) 
 
 std::u32string CodePage::toUnicode(std::string_view text) const
 {
-    std::u32string out;
-    out.reserve(text.size());
-    std::mbstate_t state{};
-    for (std::size_t i = 0; i < text.size();) {
-        wchar_t wc = 0;
-        std::size_t n = std::mbrtowc(&wc, text.data() + i, text.size() - i, &state);
-        if (n == static_cast<std::size_t>(-1) || n == static_cast<std::size_t>(-2)) {
-            out.push_back(U'\uFFFD');
-            state = {};
-            n = 1;
-        } else if (n == 0) {
-            out.push_back(U'\0');
-            n = 1;
-        } else {
-            out.push_back(static_cast<char32_t>(wc));
-        }
-        i += n;
-    }
-    return out;
+    return decode<char32_t>(text, [](unsigned char) { return U'\uFFFD'; });
 }
 
 std::string CodePage::fromUnicode(std::u32string_view text) const

@@ -156,12 +156,7 @@ void DirectoryList::switchDrive(const std::optional<std::string>& drive)
         if (!m_directory.empty() && m_syntax.sameDrive(*drive, driveOf(m_directory)))
             return;
         const std::string target = m_drives ? m_drives->workingDirectory(*drive) : *drive;
-        if (const int error = m_fileSystem.changeDirectory(target))
-            raiseInOutError(error);
-        std::string now;
-        if (const int error = m_fileSystem.currentDirectory(now))
-            raiseInOutError(error);
-        m_directory = std::move(now);
+        m_directory = platform::enterDirectory(m_fileSystem, target);
         if (m_choosingDrive)
             return;
     }
@@ -192,12 +187,7 @@ void DirectoryList::enter(const std::string& path)
     // From the current directory, so that a relative path is taken relative to it.
     if (!m_directory.empty() && m_fileSystem.isDirectory(m_directory))
         (void)m_fileSystem.changeDirectory(m_directory);
-    if (const int error = m_fileSystem.changeDirectory(path))
-        raiseInOutError(error);
-    std::string now;
-    if (const int error = m_fileSystem.currentDirectory(now))
-        raiseInOutError(error);
-    m_directory = std::move(now);
+    m_directory = platform::enterDirectory(m_fileSystem, path);
     rebuild();
     changed();
 }

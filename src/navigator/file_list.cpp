@@ -181,12 +181,7 @@ bool FileList::changeDirectory(const std::string& path)
         if (const int error = m_fileSystem.changeDirectory(m_directory))
             raiseInOutError(error);
     }
-    if (const int error = m_fileSystem.changeDirectory(path))
-        raiseInOutError(error);
-    std::string full;
-    if (const int error = m_fileSystem.currentDirectory(full))
-        raiseInOutError(error);
-    m_directory = std::move(full);
+    m_directory = platform::enterDirectory(m_fileSystem, path);
     refill();
     return true;
 }

@@ -45,4 +45,8 @@ public:
 // The real file system of this process.
 [[nodiscard]] FileSystem& systemFileSystem();
 
+// Makes `path` the working directory and returns the working directory as the system then
+// reports it; throws EInOutError when either step fails.
+[[nodiscard]] std::string enterDirectory(FileSystem& fileSystem, const std::string& path);
+
 } // namespace dirpad::platform

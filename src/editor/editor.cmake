@@ -2,6 +2,9 @@ list(APPEND DIRPAD_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/text_format.cpp
   ${CMAKE_CURRENT_LIST_DIR}/file_error.cpp
   ${CMAKE_CURRENT_LIST_DIR}/text_file.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/loaded_text.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/text_store.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/text_chars.cpp
   # The file access that the editor alone uses; it belongs to the platform layer.
   ${CMAKE_CURRENT_LIST_DIR}/../platform/file_io.cpp
 )

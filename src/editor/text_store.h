@@ -1,0 +1,99 @@
+// The editor's text: bytes in the locale's code set, never converted, held as a piece tree over
+// the buffer a file was loaded into and an append-only buffer of inserted bytes. Every edit,
+// line look-up and position look-up costs O(log n) in the number of pieces and bytes; positions
+// are 64-bit byte offsets and a line may be as long as memory allows.
+//
+// A line ends at an LF byte. The editor keeps every line break as CR LF, so a line's text runs
+// from lineStart(line) to lineEnd(line), where lineEnd stands before the CR of the break.
+#pragma once
+
+#include "editor/loaded_text.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dirpad {
+
+using TextPos = std::uint64_t;
+
+// A span of the text and what an edit or its undoing left there: [from, to) now holds the text
+// that the edit put in (empty when it only removed).
+struct TextRange {
+    TextPos from = 0;
+    TextPos to = 0;
+    friend bool operator==(const TextRange&, const TextRange&) = default;
+};
+
+// Whether an edit may join the previous one as one undo step: typed characters that follow
+// each other do, as in the standard edit control.
+enum class UndoGroup { Join, Apart };
+
+class TextStore {
+public:
+    TextStore();
+    // Takes the buffer of a loaded text with its line index; no byte is copied.
+    explicit TextStore(LoadedText text);
+    // Copies the bytes; for short texts (the initial line break, pasted or assigned text, tests).
+    explicit TextStore(std::string_view bytes);
+    ~TextStore();
+    TextStore(TextStore&&) noexcept;
+    TextStore& operator=(TextStore&&) noexcept;
+
+    [[nodiscard]] TextPos size() const;
+    [[nodiscard]] bool empty() const { return size() == 0; }
+
+    // Number of lines: one more than the number of LF bytes.
+    [[nodiscard]] std::uint64_t lineCount() const;
+    // Position of the first byte of `line` (< lineCount()).
+    [[nodiscard]] TextPos lineStart(std::uint64_t line) const;
+    // Position of the line's break (its CR when the break is CR LF), or size() on the last line.
+    [[nodiscard]] TextPos lineEnd(std::uint64_t line) const;
+    // The line that holds `pos` (<= size()); a position right after an LF is on the next line.
+    [[nodiscard]] std::uint64_t lineOf(TextPos pos) const;
+    // An upper bound of the longest line's length in bytes, its break not counted: exact after a
+    // load, raised by edits that lengthen a line, not lowered by edits that shorten one.
+    [[nodiscard]] std::uint64_t longestLine() const;
+
+    [[nodiscard]] char byteAt(TextPos pos) const;
+    // A copy of [from, to); clamped to the text.
+    [[nodiscard]] std::string bytes(TextPos from, TextPos to) const;
+    [[nodiscard]] std::string bytes() const { return bytes(0, size()); }
+    // The text as the pieces that hold it, in order; valid until the next edit. A save writes
+    // these as they are.
+    [[nodiscard]] std::vector<std::string_view> pieces() const;
+    // The contiguous bytes that hold `pos` (< size()): a view that starts at `pos` and runs to the
+    // end of its piece. Valid until the next edit.
+    [[nodiscard]] std::string_view chunkAt(TextPos pos) const;
+    // Does the text equal `bytes`? Compares without copying.
+    [[nodiscard]] bool equals(std::string_view bytes) const;
+
+    // Replaces [from, to) by `bytes` and records the edit for undo. Throws std::bad_alloc, and
+    // then the text is as it was.
+    void replace(TextPos from, TextPos to, std::string_view bytes, UndoGroup group = UndoGroup::Apart);
+    void insert(TextPos pos, std::string_view bytes, UndoGroup group = UndoGroup::Apart)
+    {
+        replace(pos, pos, bytes, group);
+    }
+    void erase(TextPos from, TextPos to) { replace(from, to, {}); }
+
+    [[nodiscard]] bool canUndo() const;
+    [[nodiscard]] bool canRedo() const;
+    // Takes back the last edit (or the last undone one); the range is where its effect now is,
+    // for placing the caret. Nothing when there is nothing to undo or redo.
+    std::optional<TextRange> undo();
+    std::optional<TextRange> redo();
+    void clearUndo();
+
+    // The number of pieces, for tests and benchmarks of the tree's shape.
+    [[nodiscard]] std::size_t pieceCount() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m;
+};
+
+} // namespace dirpad

@@ -17,6 +17,21 @@ platform::FileBytes loadTextFile(const std::string& path, const CodePage& page)
     return textFromFileBytes(std::move(bytes), page);
 }
 
+LoadedText loadText(const std::string& path, const CodePage& page)
+{
+    LoadedText text{loadTextFile(path, page), {}};
+    text.lines = indexLines(text.bytes.view());
+    return text;
+}
+
+void saveText(const std::string& path, const TextStore& text)
+{
+    std::string bytes;
+    for (std::string_view piece : text.pieces())
+        bytes.append(piece);
+    saveTextFile(path, bytes);
+}
+
 void saveTextFile(const std::string& path, std::string_view bytes)
 {
     const platform::SaveResult result = platform::saveWholeFile(path, bytes);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that dirpad needs and that are missing, and nothing else,
-# so a second run costs a second. Sourced by run.sh and test.sh.
+# so a second run costs a second. Run by run.sh and test.sh.
 set -euo pipefail
 
 DIRPAD_PACKAGES=(
@@ -26,9 +26,24 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# The double-byte tests run in a real Big5 locale; generate it when it is missing.
-if ! locale -a 2>/dev/null | grep -qi '^zh_TW\.big5$'; then
-  if [ "$(id -u)" = 0 ]; then
-    localedef -f BIG5 -i zh_TW zh_TW.BIG5 >/dev/null 2>&1 || echo "setup: could not generate zh_TW.BIG5"
+# The tests of the code sets run in real locales; generate the ones that are missing. Big5 is
+# the double-byte set the window is tried in; the others cover GB18030's four-byte forms, EUC's
+# three-byte forms and a single-byte set.
+DIRPAD_LOCALES=(
+  "zh_TW BIG5 zh_TW.BIG5"
+  "zh_CN GB18030 zh_CN.GB18030"
+  "zh_CN GBK zh_CN.GBK"
+  "ja_JP EUC-JP ja_JP.EUC-JP"
+  "ko_KR EUC-KR ko_KR.EUC-KR"
+  "en_US ISO-8859-1 en_US.ISO-8859-1"
+)
+available=$(locale -a 2>/dev/null | tr '[:upper:]' '[:lower:]' | tr -d '-')
+for entry in "${DIRPAD_LOCALES[@]}"; do
+  read -r source charmap name <<<"$entry"
+  key=$(echo "$name" | tr '[:upper:]' '[:lower:]' | tr -d '-')
+  if ! grep -qx "$key" <<<"$available"; then
+    if [ "$(id -u)" = 0 ]; then
+      localedef -f "$charmap" -i "$source" "$name" >/dev/null 2>&1 || echo "setup: could not generate $name"
+    fi
   fi
-fi
+done

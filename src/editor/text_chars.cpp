@@ -110,6 +110,8 @@ namespace {
 
 bool startsAfterSync(const CodePage& page, unsigned char before, unsigned char at)
 {
+    if (before == '\r' && at == '\n')
+        return false; // CR LF is one character
     if (!page.isMultiByte())
         return true;
     if (page.isUtf8())
@@ -281,6 +283,9 @@ std::optional<std::string> TextChars::encode(std::u32string_view text) const
             out.push_back(static_cast<char>(c));
             continue;
         }
+        // The C library writes these in UTF-8 although no valid text holds them.
+        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+            return std::nullopt;
         char buffer[MB_LEN_MAX];
         const std::size_t n = std::wcrtomb(buffer, static_cast<wchar_t>(c), &state);
         if (n == static_cast<std::size_t>(-1))

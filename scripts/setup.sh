@@ -8,7 +8,7 @@ DIRPAD_PACKAGES=(
   qt6-base-dev libqscintilla2-qt6-dev
   libgtest-dev libbenchmark-dev
   fonts-dejavu-core fonts-wqy-microhei locales
-  xvfb xdotool x11-utils
+  xvfb xdotool x11-utils imagemagick python3
   clang-14 libclang-rt-14-dev
 )
 

@@ -2,3 +2,9 @@
 add_test(NAME whole_program
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/e2e/whole_program.sh $<TARGET_FILE:dirpad>)
 set_tests_properties(whole_program PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+# The editor's text is readable in the real window, in UTF-8 and in a double-byte locale.
+foreach(locale_name C.UTF-8 zh_TW.BIG5)
+  add_test(NAME editor_text_height_${locale_name}
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/e2e/editor_text_height.sh $<TARGET_FILE:dirpad> ${locale_name})
+  set_tests_properties(editor_text_height_${locale_name} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 60)
+endforeach()

@@ -2,6 +2,8 @@
 // error kinds with the user's message when the file cannot be opened, created or written.
 #pragma once
 
+#include "editor/loaded_text.h"
+#include "editor/text_store.h"
 #include "platform/code_page.h"
 #include "platform/file_io.h"
 
@@ -18,5 +20,11 @@ namespace dirpad {
 // Writes exactly `bytes` to the file. Throws EFCreateError when the file cannot be opened for
 // writing (it is then untouched) and EWriteError "Stream write error" when writing fails.
 void saveTextFile(const std::string& path, std::string_view bytes);
+
+// The file's text with its line index, as the text store takes it; errors as loadTextFile.
+[[nodiscard]] LoadedText loadText(const std::string& path, const CodePage& page);
+
+// Writes the store's pieces as they are; errors as saveTextFile.
+void saveText(const std::string& path, const TextStore& text);
 
 } // namespace dirpad

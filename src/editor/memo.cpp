@@ -193,7 +193,6 @@ void TMemo::takeStore(dirpad::TextStore store)
     m_caret = m_anchor = 0;
     m_desiredX = -1;
     m_measuredWidth = 0;
-    m_typing = false;
     m_offsets.clear();
     updateScrollBars();
     verticalScrollBar()->setValue(0);
@@ -242,7 +241,6 @@ void TMemo::moveCaret(TextPos pos, Extend extend, bool keepDesiredX)
         m_anchor = pos;
     if (!keepDesiredX)
         m_desiredX = -1;
-    m_typing = false;
     ensureVisible(pos);
     viewport()->update();
     notifyAccessibility(false);
@@ -283,7 +281,8 @@ void TMemo::replaceSelection(std::string_view bytes, Typing typing)
     const bool tell = QAccessible::isActive();
     if (tell && range.to - range.from <= kAccessibleEditLimit)
         removed = decoded(m_chars.page(), m_store.bytes(range.from, range.to));
-    const bool join = typing == Typing::Yes && m_typing && range.from == range.to;
+    // Typed characters may join the typing before them; the store joins only what follows on.
+    const bool join = typing == Typing::Yes && range.from == range.to;
     try {
         m_store.replace(range.from, range.to, bytes,
             join ? dirpad::UndoGroup::Join : dirpad::UndoGroup::Apart);
@@ -292,7 +291,6 @@ void TMemo::replaceSelection(std::string_view bytes, Typing typing)
     }
     m_caret = m_anchor = range.from + bytes.size();
     afterEdit(range.from);
-    m_typing = typing == Typing::Yes;
     if (tell) {
         const auto at = static_cast<int>(characterOffset(range.from));
         const QString inserted = bytes.size() <= kAccessibleEditLimit
@@ -308,7 +306,6 @@ void TMemo::afterEdit(TextPos from)
 {
     m_offsets.invalidateFrom(from);
     m_desiredX = -1;
-    m_typing = false;
     updateScrollBars();
     ensureVisible(m_caret);
     viewport()->update();
@@ -523,8 +520,8 @@ QRect TMemo::caretRect(TextPos pos) const
     const int height = m_glyphs->lineHeight();
     const double row = static_cast<double>(span.line) - static_cast<double>(firstVisibleLine());
     const double x = lay.xOf(span, pos) - horizontalOffset();
-    return QRect(static_cast<int>(std::clamp(std::floor(x), -1e6, 1e6)),
-        static_cast<int>(std::clamp(row * height, -1e6, 1e6)), 1, height);
+    return QRect(static_cast<int>(std::clamp(std::floor(x), -1e9, 1e9)),
+        static_cast<int>(std::clamp(row * height, -1e9, 1e9)), 1, height);
 }
 
 TextPos TMemo::positionAtPoint(QPoint point) const

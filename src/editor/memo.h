@@ -138,7 +138,6 @@ private:
     double m_measuredWidth = 0;
     int m_horizontalScale = 1;
     bool m_hideSelection = true;
-    bool m_typing = false;
     bool m_scrollBarsPending = false;
     bool m_dragging = false;
     QPoint m_dragPoint;

@@ -397,9 +397,11 @@ void TMemo::publishSelection()
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard->supportsSelection() || m_caret == m_anchor)
         return;
-    // One object serves every later selection, as long as this memo keeps the clipboard.
-    if (dynamic_cast<const SelectionData*>(clipboard->mimeData(QClipboard::Selection)) == nullptr
-        || !clipboard->ownsSelection())
+    // One object serves every later selection for as long as this memo owns the selection.
+    // Ownership is asked first: reading another program's selection would wait for it.
+    if (!clipboard->ownsSelection()
+        || dynamic_cast<const SelectionData*>(clipboard->mimeData(QClipboard::Selection))
+            == nullptr)
         clipboard->setMimeData(new SelectionData(this), QClipboard::Selection);
 }
 

@@ -534,6 +534,34 @@ private slots:
         QCOMPARE(memo->selection(), (dirpad::TextRange{6, 10}));
     }
 
+    void aDragBeyondTheViewScrollsAndSelects()
+    {
+        Window window;
+        window.focusMemo();
+        TMemo* memo = window.memo;
+        std::string text;
+        for (int i = 0; i < 100; ++i)
+            text += "line\r\n";
+        memo->setTextBytes(text);
+        memo->setCaretPosition(50 * 6);
+        const std::uint64_t first = memo->firstVisibleLine();
+        QVERIFY(first > 10);
+        QWidget* view = memo->viewport();
+        QTest::mousePress(view, Qt::LeftButton, {}, QPoint(0, 5));
+        const QPointF above(5, -20);
+        QMouseEvent move(QEvent::MouseMove, above, view->mapToGlobal(above), Qt::NoButton,
+            Qt::LeftButton, {});
+        QApplication::sendEvent(view, &move);
+        // The view goes on scrolling while the button is held outside it.
+        QTRY_VERIFY(memo->firstVisibleLine() + 3 < first);
+        QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(5, 5));
+        const std::uint64_t stopped = memo->firstVisibleLine();
+        QTest::qWait(200);
+        QCOMPARE(memo->firstVisibleLine(), stopped);
+        QCOMPARE(memo->selection().to, first * 6);
+        QVERIFY(memo->selection().from < (first - 3) * 6);
+    }
+
     void theWheelScrollsThreeLinesAndShiftSideways()
     {
         Window window;

@@ -23,7 +23,7 @@ void CharOffsetIndex::extendTo(const TextStore& text, const TextChars& chars, st
         const TextPos blockEnd = static_cast<TextPos>(m_blocks.size()) * kBlockSize;
         if (blockEnd > text.size())
             return;
-        Block next{last.firstChar, last.unitsBefore};
+        Block next {last.firstChar, last.unitsBefore};
         for (const DecodedChar& c : chars.decode(text, last.firstChar, blockEnd)) {
             next.unitsBefore += unitsOf(c);
             next.firstChar = c.pos + c.bytes;

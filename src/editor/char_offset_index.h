@@ -15,10 +15,11 @@ namespace dirpad {
 
 class CharOffsetIndex {
 public:
-    static constexpr TextPos kBlockSize = TextPos{64} * 1024;
+    static constexpr TextPos kBlockSize = TextPos {64} * 1024;
 
     // The units before `pos`, a character boundary.
-    [[nodiscard]] std::uint64_t offsetOf(const TextStore& text, const TextChars& chars, TextPos pos);
+    [[nodiscard]] std::uint64_t offsetOf(
+        const TextStore& text, const TextChars& chars, TextPos pos);
     // The character boundary `offset` units into the text; the end when it lies beyond.
     [[nodiscard]] TextPos positionOf(
         const TextStore& text, const TextChars& chars, std::uint64_t offset);

@@ -140,7 +140,10 @@ dirpad::MemoLayout TMemo::layout() const
     return dirpad::MemoLayout(m_store, m_chars, *m_glyphs);
 }
 
-std::string TMemo::textBytes() const { return m_store.bytes(); }
+std::string TMemo::textBytes() const
+{
+    return m_store.bytes();
+}
 
 void TMemo::setTextBytes(std::string_view text)
 {
@@ -254,7 +257,7 @@ void TMemo::moveVertically(std::int64_t lines, Extend extend)
         m_desiredX = lay.xOf(here, m_caret);
     const auto last = static_cast<std::int64_t>(m_store.lineCount() - 1);
     const std::int64_t target
-        = std::clamp(static_cast<std::int64_t>(here.line) + lines, std::int64_t{0}, last);
+        = std::clamp(static_cast<std::int64_t>(here.line) + lines, std::int64_t {0}, last);
     const TextPos pos = lay.positionAt(lay.span(static_cast<std::uint64_t>(target)), m_desiredX);
     moveCaret(pos, extend, true);
 }
@@ -284,8 +287,8 @@ void TMemo::replaceSelection(std::string_view bytes, Typing typing)
     // Typed characters may join the typing before them; the store joins only what follows on.
     const bool join = typing == Typing::Yes && range.from == range.to;
     try {
-        m_store.replace(range.from, range.to, bytes,
-            join ? dirpad::UndoGroup::Join : dirpad::UndoGroup::Apart);
+        m_store.replace(
+            range.from, range.to, bytes, join ? dirpad::UndoGroup::Join : dirpad::UndoGroup::Apart);
     } catch (const std::bad_alloc&) {
         throwCapacity();
     }
@@ -293,9 +296,8 @@ void TMemo::replaceSelection(std::string_view bytes, Typing typing)
     afterEdit(range.from);
     if (tell) {
         const auto at = static_cast<int>(characterOffset(range.from));
-        const QString inserted = bytes.size() <= kAccessibleEditLimit
-            ? decoded(m_chars.page(), bytes)
-            : QString();
+        const QString inserted
+            = bytes.size() <= kAccessibleEditLimit ? decoded(m_chars.page(), bytes) : QString();
         QAccessibleTextUpdateEvent changed(this, at, removed, inserted);
         QAccessible::updateAccessibility(&changed);
         notifyAccessibility(false);
@@ -341,9 +343,15 @@ void TMemo::redo()
     }
 }
 
-void TMemo::deleteSelection() { replaceSelection({}, Typing::No); }
+void TMemo::deleteSelection()
+{
+    replaceSelection({}, Typing::No);
+}
 
-void TMemo::selectAll() { setSelection(0, m_store.size()); }
+void TMemo::selectAll()
+{
+    setSelection(0, m_store.size());
+}
 
 // The clipboard.
 
@@ -370,7 +378,10 @@ void TMemo::cut()
     deleteSelection();
 }
 
-void TMemo::paste() { pasteFrom(QClipboard::Clipboard); }
+void TMemo::paste()
+{
+    pasteFrom(QClipboard::Clipboard);
+}
 
 void TMemo::pasteFrom(QClipboard::Mode mode)
 {
@@ -425,8 +436,8 @@ void TMemo::notifyAccessibility(bool textChanged)
         QAccessibleTextUpdateEvent changed(this, 0, QString(), QString());
         QAccessible::updateAccessibility(&changed);
     }
-    QAccessibleTextCursorEvent moved(this, static_cast<int>(std::min<std::uint64_t>(
-                                               characterOffset(m_caret), INT_MAX)));
+    QAccessibleTextCursorEvent moved(
+        this, static_cast<int>(std::min<std::uint64_t>(characterOffset(m_caret), INT_MAX)));
     QAccessible::updateAccessibility(&moved);
 }
 
@@ -451,8 +462,8 @@ void TMemo::growContentWidth(double x)
     if (x <= m_measuredWidth)
         return;
     m_measuredWidth = x;
-    const double reach = horizontalScrollBar()->maximum() * double(m_horizontalScale)
-        + viewport()->width();
+    const double reach
+        = horizontalScrollBar()->maximum() * double(m_horizontalScale) + viewport()->width();
     if (contentWidth() > reach)
         updateScrollBars();
 }
@@ -489,7 +500,8 @@ double TMemo::horizontalOffset() const
 
 void TMemo::setHorizontalOffset(double x)
 {
-    horizontalScrollBar()->setValue(static_cast<int>(std::lround(std::max(0.0, x) / m_horizontalScale)));
+    horizontalScrollBar()->setValue(
+        static_cast<int>(std::lround(std::max(0.0, x) / m_horizontalScale)));
 }
 
 void TMemo::ensureVisible(TextPos pos)
@@ -499,7 +511,8 @@ void TMemo::ensureVisible(TextPos pos)
     const auto rows = static_cast<std::uint64_t>(visibleRows());
     const std::uint64_t first = firstVisibleLine();
     if (span.line < first)
-        verticalScrollBar()->setValue(static_cast<int>(std::min<std::uint64_t>(span.line, INT_MAX)));
+        verticalScrollBar()->setValue(
+            static_cast<int>(std::min<std::uint64_t>(span.line, INT_MAX)));
     else if (span.line >= first + rows)
         verticalScrollBar()->setValue(
             static_cast<int>(std::min<std::uint64_t>(span.line - rows + 1, INT_MAX)));
@@ -532,7 +545,8 @@ TextPos TMemo::positionAtPoint(QPoint point) const
     const double line = std::clamp(static_cast<double>(firstVisibleLine()) + row, 0.0,
         static_cast<double>(m_store.lineCount() - 1));
     const dirpad::MemoLayout lay = layout();
-    return lay.positionAt(lay.span(static_cast<std::uint64_t>(line)), point.x() + horizontalOffset());
+    return lay.positionAt(
+        lay.span(static_cast<std::uint64_t>(line)), point.x() + horizontalOffset());
 }
 
 void TMemo::resizeEvent(QResizeEvent* event)
@@ -554,4 +568,7 @@ void TMemo::changeEvent(QEvent* event)
     }
 }
 
-void TMemo::scrollContentsBy(int, int) { viewport()->update(); }
+void TMemo::scrollContentsBy(int, int)
+{
+    viewport()->update();
+}

@@ -32,7 +32,10 @@ void MemoAccessible::install()
     (void)installed;
 }
 
-TMemo* MemoAccessible::memo() const { return static_cast<TMemo*>(widget()); }
+TMemo* MemoAccessible::memo() const
+{
+    return static_cast<TMemo*>(widget());
+}
 
 void* MemoAccessible::interface_cast(QAccessible::InterfaceType type)
 {
@@ -75,8 +78,7 @@ QString MemoAccessible::range(std::uint64_t start, std::uint64_t end) const
 {
     if (end <= start)
         return {};
-    const std::u32string text
-        = memo()->chars().page().toUnicode(memo()->store().bytes(start, end));
+    const std::u32string text = memo()->chars().page().toUnicode(memo()->store().bytes(start, end));
     return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
 }
 
@@ -113,7 +115,10 @@ void MemoAccessible::setSelection(int selectionIndex, int startOffset, int endOf
         memo()->setSelection(positionOf(startOffset), positionOf(endOffset));
 }
 
-int MemoAccessible::cursorPosition() const { return offsetOf(memo()->caretPosition()); }
+int MemoAccessible::cursorPosition() const
+{
+    return offsetOf(memo()->caretPosition());
+}
 
 void MemoAccessible::setCursorPosition(int position)
 {
@@ -159,8 +164,8 @@ bool MemoAccessible::boundaries(std::uint64_t position, QAccessible::TextBoundar
     }
 }
 
-QString MemoAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-    int* startOffset, int* endOffset) const
+QString MemoAccessible::textAtOffset(
+    int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset, int* endOffset) const
 {
     *startOffset = *endOffset = -1;
     std::uint64_t start = 0;
@@ -172,8 +177,8 @@ QString MemoAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType b
     return range(start, end);
 }
 
-QString MemoAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-    int* startOffset, int* endOffset) const
+QString MemoAccessible::textBeforeOffset(
+    int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset, int* endOffset) const
 {
     *startOffset = *endOffset = -1;
     std::uint64_t start = 0;
@@ -184,8 +189,8 @@ QString MemoAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryTy
     return textAtOffset(offsetOf(before), boundaryType, startOffset, endOffset);
 }
 
-QString MemoAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-    int* startOffset, int* endOffset) const
+QString MemoAccessible::textAfterOffset(
+    int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset, int* endOffset) const
 {
     *startOffset = *endOffset = -1;
     std::uint64_t start = 0;
@@ -196,7 +201,10 @@ QString MemoAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryTyp
     return textAtOffset(offsetOf(end), boundaryType, startOffset, endOffset);
 }
 
-int MemoAccessible::characterCount() const { return offsetOf(memo()->store().size()); }
+int MemoAccessible::characterCount() const
+{
+    return offsetOf(memo()->store().size());
+}
 
 QRect MemoAccessible::characterRect(int offset) const
 {

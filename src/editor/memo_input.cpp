@@ -40,7 +40,8 @@ bool isPrintable(const QString& text)
 
 Qt::KeyboardModifiers modifiersOf(const QKeyEvent* event)
 {
-    return event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    return event->modifiers()
+        & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
 }
 
 enum class Command { None, Undo, Redo, Cut, Copy, Paste, SelectAll };
@@ -53,7 +54,8 @@ Command commandOf(const QKeyEvent* event)
     const bool shift = mods == Qt::ShiftModifier;
     if ((ctrl && key == Qt::Key_Z) || (mods == Qt::AltModifier && key == Qt::Key_Backspace))
         return Command::Undo;
-    if ((ctrl && key == Qt::Key_Y) || (mods == (Qt::ControlModifier | Qt::ShiftModifier) && key == Qt::Key_Z))
+    if ((ctrl && key == Qt::Key_Y)
+        || (mods == (Qt::ControlModifier | Qt::ShiftModifier) && key == Qt::Key_Z))
         return Command::Redo;
     if ((ctrl && key == Qt::Key_X) || (shift && key == Qt::Key_Delete))
         return Command::Cut;
@@ -118,7 +120,9 @@ void TMemo::keyPressEvent(QKeyEvent* event)
         return;
     }
     const Qt::KeyboardModifiers mods = modifiersOf(event);
-    if ((mods & (Qt::ControlModifier | Qt::MetaModifier)) == 0 && isPrintable(event->text())) {
+    // Alt with a letter is a window's mnemonic, never text.
+    if ((mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == 0
+        && isPrintable(event->text())) {
         event->accept();
         const std::optional<std::string> bytes = m_chars.encode(event->text().toStdU32String());
         if (!bytes) {
@@ -287,8 +291,8 @@ QVariant TMemo::inputMethodQuery(Qt::InputMethodQuery query) const
         // The caret's line near the caret: the whole of a long line would cost too much.
         const dirpad::MemoLayout lay = layout();
         const dirpad::LineSpan span = lay.spanAt(m_caret);
-        const TextPos from = lay.boundary(std::max(span.start,
-            m_caret > kSurroundingBytes ? m_caret - kSurroundingBytes : TextPos{0}));
+        const TextPos from = lay.boundary(std::max(
+            span.start, m_caret > kSurroundingBytes ? m_caret - kSurroundingBytes : TextPos {0}));
         const TextPos to = lay.boundary(std::min(span.end, m_caret + kSurroundingBytes));
         const dirpad::CodePage& page = m_chars.page();
         const auto units = [&](TextPos a, TextPos b) {
@@ -379,8 +383,8 @@ void TMemo::autoScroll()
 void TMemo::wheelEvent(QWheelEvent* event)
 {
     const QPoint delta = event->angleDelta();
-    const bool sideways
-        = (event->modifiers() & Qt::ShiftModifier) != 0 || std::abs(delta.x()) > std::abs(delta.y());
+    const bool sideways = (event->modifiers() & Qt::ShiftModifier) != 0
+        || std::abs(delta.x()) > std::abs(delta.y());
     const int amount = sideways && delta.x() != 0 ? delta.x() : delta.y();
     if (amount == 0) {
         event->ignore();
@@ -406,7 +410,8 @@ void TMemo::contextMenuEvent(QContextMenuEvent* event)
     setFocus(Qt::PopupFocusReason);
     const bool selected = m_caret != m_anchor;
     const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
-    const bool pastable = clip != nullptr && (clip->hasText() || clip->hasFormat(QStringLiteral("application/x-dirpad-bytes")));
+    const bool pastable = clip != nullptr
+        && (clip->hasText() || clip->hasFormat(QStringLiteral("application/x-dirpad-bytes")));
 
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("MemoEditingMenu"));

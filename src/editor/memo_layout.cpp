@@ -66,14 +66,14 @@ template <class Visit> void MemoLayout::walkShort(const LineSpan& span, Visit&& 
             if (c.pos >= span.end)
                 return;
             const CharLook look = lookOf(c);
-            const PlacedChar placed{c, x, widthOf(c, look, x), look};
+            const PlacedChar placed {c, x, widthOf(c, look, x), look};
             if (!visit(placed))
                 return;
             x += placed.width;
         }
         pos = chars.back().pos + chars.back().bytes;
     }
-    visit(PlacedChar{{span.end, 0, 0, false}, x, 0, CharLook::Glyph});
+    visit(PlacedChar {{span.end, 0, 0, false}, x, 0, CharLook::Glyph});
 }
 
 PlacedChar MemoLayout::placeLong(const LineSpan& span, const DecodedChar& c) const

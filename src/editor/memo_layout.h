@@ -14,13 +14,13 @@
 
 namespace dirpad {
 
-constexpr TextPos kShortLineLimit = TextPos{64} * 1024;
+constexpr TextPos kShortLineLimit = TextPos {64} * 1024;
 
 enum class CharLook { Glyph, Tab, Control, BadByte };
 
 struct PlacedChar {
     DecodedChar c;
-    double x = 0;     // left edge
+    double x = 0; // left edge
     double width = 0; // the room it takes: its advance, or its cells in a long line
     CharLook look = CharLook::Glyph;
 };

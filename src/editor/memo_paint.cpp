@@ -77,7 +77,7 @@ void TMemo::paintEvent(QPaintEvent*)
     const std::uint64_t first = firstVisibleLine();
     const std::uint64_t lines = m_store.lineCount();
     const bool focused = hasFocus();
-    const TextRange shown = (focused || !m_hideSelection) ? selection() : TextRange{};
+    const TextRange shown = (focused || !m_hideSelection) ? selection() : TextRange {};
     const int rows = viewport()->height() / height + 1;
     for (int row = 0; row < rows && first + std::uint64_t(row) < lines; ++row)
         paintLine(painter, first + std::uint64_t(row), row * height, shown);
@@ -95,7 +95,8 @@ void TMemo::paintEvent(QPaintEvent*)
         painter.setFont(underlined);
         painter.setPen(palette().color(QPalette::Text));
         painter.drawText(QPointF(box.x(), caret.y() + m_glyphs->ascent()), m_preedit);
-        painter.fillRect(QRectF(box.right(), caret.y(), 1, height), palette().color(QPalette::Text));
+        painter.fillRect(
+            QRectF(box.right(), caret.y(), 1, height), palette().color(QPalette::Text));
         return;
     }
     painter.fillRect(caret, palette().color(QPalette::Text));
@@ -113,7 +114,8 @@ void TMemo::paintLine(QPainter& painter, std::uint64_t line, int top, TextRange 
         m_measuredWidth = visible.reached;
         if (!m_scrollBarsPending) {
             m_scrollBarsPending = true;
-            QMetaObject::invokeMethod(this, [this] { updateScrollBars(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { updateScrollBars(); }, Qt::QueuedConnection);
         }
     }
 
@@ -198,7 +200,8 @@ void TMemo::paintLine(QPainter& painter, std::uint64_t line, int top, TextRange 
 
     // A line that ends in a lone LF shows it, as the loaded text never has one.
     if (visible.atEnd && span.end < m_store.size() && m_store.byteAt(span.end) == '\n') {
-        const QRectF box(visible.reached - offset + 1, top + 1, m_glyphs->markWidth() - 2, height - 2);
+        const QRectF box(
+            visible.reached - offset + 1, top + 1, m_glyphs->markWidth() - 2, height - 2);
         painter.setFont(m_glyphs->markFont());
         painter.setPen(text);
         painter.drawRect(box.adjusted(0, 0, -1, -1));

@@ -29,15 +29,16 @@ protected:
         return out;
     }
 
-    dirpad::testing::LocaleScope m_locale{"C.UTF-8"};
-    dirpad::TextChars m_chars{dirpad::CodePage::current()};
+    dirpad::testing::LocaleScope m_locale {"C.UTF-8"};
+    dirpad::TextChars m_chars {dirpad::CodePage::current()};
 };
 
 // Three blocks of mixed characters, some of them across the blocks' edges.
 std::string mixedText()
 {
     std::string text;
-    const std::string parts[] = {"a", "\xc3\xa9", "\xe4\xb8\xad", "\xf0\x9f\x98\x80", "\r\n", "\xff"};
+    const std::string parts[]
+        = {"a", "\xc3\xa9", "\xe4\xb8\xad", "\xf0\x9f\x98\x80", "\r\n", "\xff"};
     for (std::size_t i = 0; text.size() < 3 * CharOffsetIndex::kBlockSize; ++i)
         text += parts[(i * 7 + i / 3) % 6];
     return text;

@@ -82,7 +82,8 @@ QImage greyViewport(TMemo* memo)
 bool darkIn(const QImage& image, QRect area)
 {
     for (int y = std::max(0, area.top()); y <= std::min(image.height() - 1, area.bottom()); ++y) {
-        for (int x = std::max(0, area.left()); x <= std::min(image.width() - 1, area.right()); ++x) {
+        for (int x = std::max(0, area.left()); x <= std::min(image.width() - 1, area.right());
+             ++x) {
             if (qGray(image.pixel(x, y)) < 110)
                 return true;
         }
@@ -104,8 +105,8 @@ int pixelsOfColour(TMemo* memo, QColor colour)
 // The editing menu's items, without their mnemonics, and whether each is enabled.
 QMap<QString, bool> editingMenu(TMemo* memo)
 {
-    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10),
-        memo->viewport()->mapToGlobal(QPoint(10, 10)));
+    QContextMenuEvent event(
+        QContextMenuEvent::Mouse, QPoint(10, 10), memo->viewport()->mapToGlobal(QPoint(10, 10)));
     QApplication::sendEvent(memo->viewport(), &event);
     QMap<QString, bool> items;
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -133,7 +134,7 @@ private slots:
     {
         TMemo memo;
         QCOMPARE(memo.textBytes(), std::string("\r\n"));
-        QCOMPARE(memo.store().lineCount(), std::uint64_t{2});
+        QCOMPARE(memo.store().lineCount(), std::uint64_t {2});
     }
 
     void everyByteSurvivesLoadAndSave()
@@ -154,7 +155,7 @@ private slots:
         TMemo memo;
         memo.loadFromFile(path("lf"));
         QCOMPARE(memo.textBytes(), std::string("a\r\nb\r\nc"));
-        QCOMPARE(memo.caretPosition(), std::uint64_t{0});
+        QCOMPARE(memo.caretPosition(), std::uint64_t {0});
         QVERIFY(!memo.store().canUndo());
     }
 
@@ -213,27 +214,27 @@ private slots:
         memo->setTextBytes("one t\xc3\xa9o three\r\nfour");
         memo->setCaretPosition(0);
         QTest::keyClick(memo, Qt::Key_Right, Qt::ControlModifier);
-        QCOMPARE(memo->caretPosition(), std::uint64_t{4});
+        QCOMPARE(memo->caretPosition(), std::uint64_t {4});
         QTest::keyClick(memo, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
-        QCOMPARE(memo->selection(), (dirpad::TextRange{4, 9}));
+        QCOMPARE(memo->selection(), (dirpad::TextRange {4, 9}));
         QTest::keyClick(memo, Qt::Key_Left, Qt::ShiftModifier);
-        QCOMPARE(memo->selection(), (dirpad::TextRange{4, 8}));
+        QCOMPARE(memo->selection(), (dirpad::TextRange {4, 8}));
         QTest::keyClick(memo, Qt::Key_Left, Qt::ShiftModifier);
         QTest::keyClick(memo, Qt::Key_Left, Qt::ShiftModifier);
         // "é" is two bytes and one step.
-        QCOMPARE(memo->selection(), (dirpad::TextRange{4, 5}));
+        QCOMPARE(memo->selection(), (dirpad::TextRange {4, 5}));
         QTest::keyClick(memo, Qt::Key_End, Qt::ShiftModifier);
-        QCOMPARE(memo->selection(), (dirpad::TextRange{4, 14}));
+        QCOMPARE(memo->selection(), (dirpad::TextRange {4, 14}));
         QTest::keyClick(memo, Qt::Key_Down, Qt::ShiftModifier);
-        QCOMPARE(memo->selection(), (dirpad::TextRange{4, 20}));
+        QCOMPARE(memo->selection(), (dirpad::TextRange {4, 20}));
         QTest::keyClick(memo, Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier);
-        QCOMPARE(memo->selection(), (dirpad::TextRange{0, 4}));
+        QCOMPARE(memo->selection(), (dirpad::TextRange {0, 4}));
         QTest::keyClick(memo, Qt::Key_Left, Qt::ControlModifier);
-        QCOMPARE(memo->selection(), (dirpad::TextRange{0, 0}));
+        QCOMPARE(memo->selection(), (dirpad::TextRange {0, 0}));
         QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
-        QCOMPARE(memo->caretPosition(), std::uint64_t{20});
+        QCOMPARE(memo->caretPosition(), std::uint64_t {20});
         QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
-        QCOMPARE(memo->selection(), (dirpad::TextRange{0, 20}));
+        QCOMPARE(memo->selection(), (dirpad::TextRange {0, 20}));
     }
 
     void upAndDownKeepTheColumnAndPagesMoveTheView()
@@ -247,16 +248,16 @@ private slots:
         memo->setTextBytes(text);
         memo->setCaretPosition(6); // line 0, after "abcdef"
         QTest::keyClick(memo, Qt::Key_Down);
-        QCOMPARE(memo->caretPosition(), std::uint64_t{12}); // the end of "ab"
+        QCOMPARE(memo->caretPosition(), std::uint64_t {12}); // the end of "ab"
         QTest::keyClick(memo, Qt::Key_Down);
-        QCOMPARE(memo->caretPosition(), std::uint64_t{20}); // the column is kept
+        QCOMPARE(memo->caretPosition(), std::uint64_t {20}); // the column is kept
         QTest::keyClick(memo, Qt::Key_PageDown);
         const std::uint64_t line = memo->store().lineOf(memo->caretPosition());
         QVERIFY(line > 5);
         QVERIFY(memo->firstVisibleLine() > 0);
         QVERIFY(line >= memo->firstVisibleLine());
         QTest::keyClick(memo, Qt::Key_PageUp);
-        QCOMPARE(memo->caretPosition(), std::uint64_t{20});
+        QCOMPARE(memo->caretPosition(), std::uint64_t {20});
     }
 
     void typingIsUndoneAndRedoneInSteps()
@@ -294,13 +295,13 @@ private slots:
         const std::uint64_t firstLine = memo.firstVisibleLine();
         QVERIFY(firstLine > 0);
         memo.loadFromFile(path("same"));
-        QCOMPARE(memo.caretPosition(), std::uint64_t{4000});
+        QCOMPARE(memo.caretPosition(), std::uint64_t {4000});
         QCOMPARE(memo.firstVisibleLine(), firstLine);
         // A different text is taken with the caret at its start and its first line in view.
         write(path("other"), "x");
         memo.loadFromFile(path("other"));
-        QCOMPARE(memo.caretPosition(), std::uint64_t{0});
-        QCOMPARE(memo.firstVisibleLine(), std::uint64_t{0});
+        QCOMPARE(memo.caretPosition(), std::uint64_t {0});
+        QCOMPARE(memo.firstVisibleLine(), std::uint64_t {0});
     }
 
     void aTextBeyondCapacityKeepsThePreviousText()
@@ -370,7 +371,8 @@ private slots:
         Window window;
         window.focusMemo();
         window.memo->setTextBytes("");
-        QGuiApplication::clipboard()->setText(QString::fromUtf8("x\ny\rz\xc3\xa9") + QChar(0) + "w");
+        QGuiApplication::clipboard()->setText(
+            QString::fromUtf8("x\ny\rz\xc3\xa9") + QChar(0) + "w");
         QTest::keyClick(window.memo, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(window.memo->textBytes(), std::string("x\r\ny\r\nz\xc3\xa9"));
     }
@@ -385,7 +387,8 @@ private slots:
         commit(window.memo, QString(), QString::fromUtf8("\xe4\xb8\xad\xe6\x96\x87"));
         QCOMPARE(window.memo->textBytes(), std::string("\xe4\xb8\xad\xe6\x96\x87"));
         QVERIFY(static_cast<QWidget*>(window.memo)->inputMethodQuery(Qt::ImEnabled).toBool());
-        QCOMPARE(static_cast<QWidget*>(window.memo)->inputMethodQuery(Qt::ImCursorPosition).toInt(), 2);
+        QCOMPARE(
+            static_cast<QWidget*>(window.memo)->inputMethodQuery(Qt::ImCursorPosition).toInt(), 2);
     }
 
     void big5TextIsEncodedAndRefusedWhole()
@@ -401,7 +404,7 @@ private slots:
         QTest::keyClick(memo, Qt::Key_Backspace);
         QCOMPARE(memo->textBytes(), std::string("\xa4\xa4"));
         QTest::keyClick(memo, Qt::Key_Left);
-        QCOMPARE(memo->caretPosition(), std::uint64_t{0});
+        QCOMPARE(memo->caretPosition(), std::uint64_t {0});
         memo->setCaretPosition(2);
         typeText(memo, QString::fromUtf8("\xe5\xad\x97")); // 字
         QCOMPARE(memo->textBytes(), std::string("\xa4\xa4\xa6\x72"));
@@ -423,8 +426,7 @@ private slots:
         TMemo* memo = window.memo;
         QGuiApplication::clipboard()->clear();
         QMap<QString, bool> items = editingMenu(memo);
-        const QStringList names
-            = {"Undo", "Cut", "Copy", "Paste", "Delete", "Select All"};
+        const QStringList names = {"Undo", "Cut", "Copy", "Paste", "Delete", "Select All"};
         QCOMPARE(items.keys().size(), names.size());
         for (const QString& name : names)
             QCOMPARE(items.value(name, true), name == "Select All");
@@ -475,7 +477,7 @@ private slots:
                 run = 0;
             }
         }
-        QCOMPARE(bands.size(), std::size_t{3});
+        QCOMPARE(bands.size(), std::size_t {3});
         // Capitals of an 11-pixel font stand about 8 pixels high; text squeezed to a sliver fails.
         for (int height : bands)
             QVERIFY2(height >= 7 && height <= 12, qPrintable(QString::number(height)));
@@ -486,14 +488,16 @@ private slots:
         Window window;
         window.focusOther();
         TMemo* memo = window.memo;
-        memo->setTextBytes("A\x01" "B\xff" "C \x7f ");
+        memo->setTextBytes("A\x01"
+                           "B\xff"
+                           "C \x7f ");
         const QImage image = greyViewport(memo);
         for (std::uint64_t pos : {1, 3, 6}) {
             const QRect from = memo->caretRect(pos);
             const QRect to = memo->caretRect(pos + 1);
             QVERIFY2(to.x() - from.x() >= 4, qPrintable(QString::number(pos)));
-            QVERIFY2(darkIn(image, QRect(from.x() + 1, from.y(), to.x() - from.x() - 2,
-                                       from.height())),
+            QVERIFY2(
+                darkIn(image, QRect(from.x() + 1, from.y(), to.x() - from.x() - 2, from.height())),
                 qPrintable(QString::number(pos)));
         }
         // The blank between them leaves none.
@@ -512,12 +516,12 @@ private slots:
         const int lWidth = memo->caretRect(2).x() - l.x();
         const int y = l.center().y();
         QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(l.x() + lWidth / 2 - 1, y));
-        QCOMPARE(memo->caretPosition(), std::uint64_t{1});
+        QCOMPARE(memo->caretPosition(), std::uint64_t {1});
         QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(l.x() + lWidth / 2 + 2, y));
-        QCOMPARE(memo->caretPosition(), std::uint64_t{2});
+        QCOMPARE(memo->caretPosition(), std::uint64_t {2});
         const QPoint gamma = memo->caretRect(14).center();
         QTest::mouseClick(view, Qt::LeftButton, Qt::ShiftModifier, gamma);
-        QCOMPARE(memo->selection(), (dirpad::TextRange{2, 14}));
+        QCOMPARE(memo->selection(), (dirpad::TextRange {2, 14}));
 
         const QPoint start = memo->caretRect(0).center();
         QTest::mousePress(view, Qt::LeftButton, {}, start);
@@ -526,12 +530,12 @@ private slots:
             {});
         QApplication::sendEvent(view, &move);
         QTest::mouseRelease(view, Qt::LeftButton, {}, memo->caretRect(4).center());
-        QCOMPARE(memo->selection(), (dirpad::TextRange{0, 4}));
+        QCOMPARE(memo->selection(), (dirpad::TextRange {0, 4}));
 
         const QPoint beta = memo->caretRect(7).center();
         QTest::mouseClick(view, Qt::LeftButton, {}, beta);
         QTest::mouseDClick(view, Qt::LeftButton, {}, beta);
-        QCOMPARE(memo->selection(), (dirpad::TextRange{6, 10}));
+        QCOMPARE(memo->selection(), (dirpad::TextRange {6, 10}));
     }
 
     void aDragBeyondTheViewScrollsAndSelects()
@@ -549,8 +553,8 @@ private slots:
         QWidget* view = memo->viewport();
         QTest::mousePress(view, Qt::LeftButton, {}, QPoint(0, 5));
         const QPointF above(5, -20);
-        QMouseEvent move(QEvent::MouseMove, above, view->mapToGlobal(above), Qt::NoButton,
-            Qt::LeftButton, {});
+        QMouseEvent move(
+            QEvent::MouseMove, above, view->mapToGlobal(above), Qt::NoButton, Qt::LeftButton, {});
         QApplication::sendEvent(view, &move);
         // The view goes on scrolling while the button is held outside it.
         QTRY_VERIFY(memo->firstVisibleLine() + 3 < first);
@@ -574,12 +578,12 @@ private slots:
         QWheelEvent down(at, memo->viewport()->mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton,
             Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(memo->viewport(), &down);
-        QCOMPARE(memo->firstVisibleLine(), std::uint64_t{3});
+        QCOMPARE(memo->firstVisibleLine(), std::uint64_t {3});
         QCOMPARE(memo->horizontalScrollBar()->value(), 0);
         QWheelEvent sideways(at, memo->viewport()->mapToGlobal(at), {}, QPoint(0, -120),
             Qt::NoButton, Qt::ShiftModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(memo->viewport(), &sideways);
-        QCOMPARE(memo->firstVisibleLine(), std::uint64_t{3});
+        QCOMPARE(memo->firstVisibleLine(), std::uint64_t {3});
         QVERIFY(memo->horizontalScrollBar()->value() > 0);
     }
 
@@ -601,7 +605,7 @@ private slots:
         QTest::keyClick(memo, 'y');
         QCOMPARE(memo->store().lineEnd(0), length + 1);
         QTest::keyClick(memo, Qt::Key_Home);
-        QCOMPARE(memo->caretPosition(), std::uint64_t{0});
+        QCOMPARE(memo->caretPosition(), std::uint64_t {0});
         QCOMPARE(memo->horizontalScrollBar()->value(), 0);
     }
 
@@ -627,7 +631,7 @@ private slots:
         QCOMPARE(end, 12);
         QCOMPARE(text->text(1, 2), QString::fromUtf8("\xc3\xa9"));
         text->setCursorPosition(2);
-        QCOMPARE(memo.caretPosition(), std::uint64_t{3});
+        QCOMPARE(memo.caretPosition(), std::uint64_t {3});
         iface->editableTextInterface()->insertText(1, QString::fromUtf8("\xc3\xa4"));
         QCOMPARE(memo.textBytes(), std::string("h\xc3\xa4\xc3\xa9llo\r\nw\xc3\xb6rld"));
         QCOMPARE(text->characterCount(), 13);
@@ -638,8 +642,8 @@ private slots:
         TMemo memo;
         memo.show();
         QVERIFY(QTest::qWaitForWindowExposed(&memo));
-        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10),
-            memo.viewport()->mapToGlobal(QPoint(10, 10)));
+        QContextMenuEvent event(
+            QContextMenuEvent::Mouse, QPoint(10, 10), memo.viewport()->mapToGlobal(QPoint(10, 10)));
         QApplication::sendEvent(memo.viewport(), &event);
         // Accepted here, so the event never reaches the window's own popup menu.
         QVERIFY(event.isAccepted());

@@ -400,6 +400,12 @@ private slots:
         window.focusMemo();
         TMemo* memo = window.memo;
         memo->setTextBytes("\xa4\xa4\xa4\xe5"); // 中文
+        // Each pair is drawn as one Chinese character, not as two Latin-1 ones.
+        const qreal wide
+            = QFontMetricsF(memo->font()).horizontalAdvance(QString::fromUtf8("\xe4\xb8\xad"));
+        QVERIFY(std::abs(memo->caretRect(2).x() - memo->caretRect(0).x() - wide) <= 1);
+        QVERIFY(
+            darkIn(greyViewport(memo), QRect(1, 0, int(wide) - 1, memo->caretRect(0).height())));
         memo->setCaretPosition(4);
         QTest::keyClick(memo, Qt::Key_Backspace);
         QCOMPARE(memo->textBytes(), std::string("\xa4\xa4"));

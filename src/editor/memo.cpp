@@ -520,6 +520,8 @@ void TMemo::ensureVisible(TextPos pos)
     const double x = lay.xOf(span, pos);
     growContentWidth(x);
     const double width = viewport()->width();
+    if (width < 1)
+        return;
     const double offset = horizontalOffset();
     // A caret that leaves the view brings a third of a view of text with it.
     if (x < offset)

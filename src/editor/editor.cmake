@@ -14,6 +14,7 @@ list(APPEND DIRPAD_UI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/glyph_cache.cpp
   ${CMAKE_CURRENT_LIST_DIR}/memo_layout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/memo.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/memo_clipboard.cpp
   ${CMAKE_CURRENT_LIST_DIR}/memo_input.cpp
   ${CMAKE_CURRENT_LIST_DIR}/memo_paint.cpp
   ${CMAKE_CURRENT_LIST_DIR}/memo_accessible.cpp

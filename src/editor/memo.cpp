@@ -4,13 +4,10 @@
 #include "editor/memo_accessible.h"
 #include "editor/memo_layout.h"
 #include "editor/text_file.h"
-#include "editor/text_format.h"
 #include "shell/exceptions.h"
 
 #include <QAccessible>
 #include <QGuiApplication>
-#include <QMimeData>
-#include <QPointer>
 #include <QScrollBar>
 #include <algorithm>
 #include <climits>
@@ -23,17 +20,7 @@ using dirpad::TextRange;
 
 namespace {
 
-// The clipboard format that carries the exact bytes, so that a byte that does not decode in the
-// locale's code set survives a copy and paste (the text form replaces it).
-const QString kBytesMimeType = QStringLiteral("application/x-dirpad-bytes");
-const QString kTextMimeType = QStringLiteral("text/plain");
-
 const char* const kCapacityMessage = "Text exceeds memo capacity";
-const char* const kPasteRefusedMessage
-    = "The clipboard text holds characters that the locale's character set cannot represent";
-
-// The largest selection whose text an input method is told.
-constexpr TextPos kInputMethodTextLimit = 64 * 1024;
 // What a screen reader is told of the text an edit removed or inserted, at most.
 constexpr TextPos kAccessibleEditLimit = 64 * 1024;
 
@@ -68,47 +55,6 @@ QString decoded(const dirpad::CodePage& page, std::string_view bytes)
     const std::u32string text = page.toUnicode(bytes);
     return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
 }
-
-QString plainText(const dirpad::CodePage& page, std::string_view bytes)
-{
-    // Other programs on this system expect LF line breaks in plain text.
-    QString text = decoded(page, bytes);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return text;
-}
-
-// The memo's selection as the system's selection clipboard holds it: the data is taken from the
-// memo only when another program asks, so selecting a gigabyte copies nothing.
-class SelectionData : public QMimeData {
-public:
-    explicit SelectionData(const TMemo* memo)
-        : m_memo(memo)
-    {
-    }
-
-    [[nodiscard]] QStringList formats() const override { return {kBytesMimeType, kTextMimeType}; }
-    [[nodiscard]] bool hasFormat(const QString& type) const override
-    {
-        return type == kBytesMimeType || type == kTextMimeType;
-    }
-
-protected:
-    [[nodiscard]] QVariant retrieveData(const QString& type, QMetaType) const override
-    {
-        if (!m_memo)
-            return {};
-        const TextRange range = m_memo->selection();
-        const std::string bytes = m_memo->store().bytes(range.from, range.to);
-        if (type == kBytesMimeType)
-            return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
-        if (type == kTextMimeType)
-            return plainText(m_memo->chars().page(), bytes);
-        return {};
-    }
-
-private:
-    QPointer<const TMemo> m_memo;
-};
 
 } // namespace
 
@@ -201,11 +147,7 @@ void TMemo::takeStore(dirpad::TextStore store)
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
     viewport()->update();
-    if (QAccessible::isActive()) {
-        QAccessibleTextUpdateEvent changed(this, 0, QString(), QString());
-        QAccessible::updateAccessibility(&changed);
-        notifyAccessibility(false);
-    }
+    tellTextChanged(0, QString(), QString());
 }
 
 TextRange TMemo::selection() const
@@ -246,7 +188,7 @@ void TMemo::moveCaret(TextPos pos, Extend extend, bool keepDesiredX)
         m_desiredX = -1;
     ensureVisible(pos);
     viewport()->update();
-    notifyAccessibility(false);
+    tellCaretMoved();
 }
 
 void TMemo::moveVertically(std::int64_t lines, Extend extend)
@@ -295,12 +237,8 @@ void TMemo::replaceSelection(std::string_view bytes, Typing typing)
     m_caret = m_anchor = range.from + bytes.size();
     afterEdit(range.from);
     if (tell) {
-        const auto at = static_cast<int>(characterOffset(range.from));
-        const QString inserted
-            = bytes.size() <= kAccessibleEditLimit ? decoded(m_chars.page(), bytes) : QString();
-        QAccessibleTextUpdateEvent changed(this, at, removed, inserted);
-        QAccessible::updateAccessibility(&changed);
-        notifyAccessibility(false);
+        tellTextChanged(range.from, removed,
+            bytes.size() <= kAccessibleEditLimit ? decoded(m_chars.page(), bytes) : QString());
     }
 }
 
@@ -315,32 +253,23 @@ void TMemo::afterEdit(TextPos from)
 
 void TMemo::undo()
 {
-    const std::optional<TextRange> range = m_store.undo();
-    if (!range)
-        return;
-    m_anchor = range->from;
-    m_caret = range->to;
-    afterEdit(range->from);
-    if (QAccessible::isActive()) {
-        QAccessibleTextUpdateEvent changed(this, 0, QString(), QString());
-        QAccessible::updateAccessibility(&changed);
-        notifyAccessibility(false);
-    }
+    takeBack(m_store.undo());
 }
 
 void TMemo::redo()
 {
-    const std::optional<TextRange> range = m_store.redo();
+    takeBack(m_store.redo());
+}
+
+void TMemo::takeBack(std::optional<TextRange> range)
+{
     if (!range)
         return;
+    // What came back is selected, so that the user sees it.
     m_anchor = range->from;
     m_caret = range->to;
     afterEdit(range->from);
-    if (QAccessible::isActive()) {
-        QAccessibleTextUpdateEvent changed(this, 0, QString(), QString());
-        QAccessible::updateAccessibility(&changed);
-        notifyAccessibility(false);
-    }
+    tellTextChanged(range->from, QString(), QString());
 }
 
 void TMemo::deleteSelection()
@@ -351,69 +280,6 @@ void TMemo::deleteSelection()
 void TMemo::selectAll()
 {
     setSelection(0, m_store.size());
-}
-
-// The clipboard.
-
-QMimeData* TMemo::mimeFor(TextRange range) const
-{
-    const std::string bytes = m_store.bytes(range.from, range.to);
-    auto* data = new QMimeData;
-    data->setText(plainText(m_chars.page(), bytes));
-    data->setData(kBytesMimeType, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
-    return data;
-}
-
-void TMemo::copy() const
-{
-    const TextRange range = selection();
-    if (range.from == range.to)
-        return;
-    QGuiApplication::clipboard()->setMimeData(mimeFor(range));
-}
-
-void TMemo::cut()
-{
-    copy();
-    deleteSelection();
-}
-
-void TMemo::paste()
-{
-    pasteFrom(QClipboard::Clipboard);
-}
-
-void TMemo::pasteFrom(QClipboard::Mode mode)
-{
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData(mode);
-    if (data == nullptr)
-        return;
-    std::string bytes;
-    if (data->hasFormat(kBytesMimeType)) {
-        bytes = data->data(kBytesMimeType).toStdString();
-    } else if (data->hasText()) {
-        std::optional<std::string> encoded = m_chars.encode(data->text().toStdU32String());
-        if (!encoded)
-            throw dirpad::EInvalidOperation(kPasteRefusedMessage);
-        bytes = std::move(*encoded);
-    } else {
-        return;
-    }
-    // Pasted text follows the rules of a loaded one: it ends at a NUL and its breaks are CR LF.
-    replaceSelection(dirpad::textFromFileBytes(bytes, m_chars.page()), Typing::No);
-}
-
-void TMemo::publishSelection()
-{
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    if (!clipboard->supportsSelection() || m_caret == m_anchor)
-        return;
-    // One object serves every later selection for as long as this memo owns the selection.
-    // Ownership is asked first: reading another program's selection would wait for it.
-    if (!clipboard->ownsSelection()
-        || dynamic_cast<const SelectionData*>(clipboard->mimeData(QClipboard::Selection))
-            == nullptr)
-        clipboard->setMimeData(new SelectionData(this), QClipboard::Selection);
 }
 
 // Screen readers.
@@ -428,14 +294,20 @@ TextPos TMemo::positionOfCharacter(std::uint64_t offset) const
     return m_offsets.positionOf(m_store, m_chars, offset);
 }
 
-void TMemo::notifyAccessibility(bool textChanged)
+void TMemo::tellTextChanged(TextPos at, const QString& removed, const QString& inserted)
 {
     if (!QAccessible::isActive())
         return;
-    if (textChanged) {
-        QAccessibleTextUpdateEvent changed(this, 0, QString(), QString());
-        QAccessible::updateAccessibility(&changed);
-    }
+    const auto offset = static_cast<int>(std::min<std::uint64_t>(characterOffset(at), INT_MAX));
+    QAccessibleTextUpdateEvent changed(this, offset, removed, inserted);
+    QAccessible::updateAccessibility(&changed);
+    tellCaretMoved();
+}
+
+void TMemo::tellCaretMoved()
+{
+    if (!QAccessible::isActive())
+        return;
     QAccessibleTextCursorEvent moved(
         this, static_cast<int>(std::min<std::uint64_t>(characterOffset(m_caret), INT_MAX)));
     QAccessible::updateAccessibility(&moved);

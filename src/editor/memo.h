@@ -64,6 +64,8 @@ public:
     void paste();
     void deleteSelection();
     void selectAll();
+    // Does the clipboard hold something to paste?
+    [[nodiscard]] bool canPaste() const;
 
     // Replaces the selection by `text` (encoded into the code set) as the input of a key, an
     // input method, a paste or a screen reader would. Returns false, inserting nothing, when a
@@ -114,7 +116,9 @@ private:
     [[nodiscard]] QMimeData* mimeFor(dirpad::TextRange range) const;
     void publishSelection();
     void updateScrollBars();
-    void notifyAccessibility(bool textChanged);
+    void takeBack(std::optional<dirpad::TextRange> range);
+    void tellTextChanged(dirpad::TextPos at, const QString& removed, const QString& inserted);
+    void tellCaretMoved();
     [[nodiscard]] double horizontalOffset() const;
     void setHorizontalOffset(double x);
     [[nodiscard]] int visibleRows() const;

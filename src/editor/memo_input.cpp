@@ -409,9 +409,7 @@ void TMemo::contextMenuEvent(QContextMenuEvent* event)
 {
     setFocus(Qt::PopupFocusReason);
     const bool selected = m_caret != m_anchor;
-    const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
-    const bool pastable = clip != nullptr
-        && (clip->hasText() || clip->hasFormat(QStringLiteral("application/x-dirpad-bytes")));
+    const bool pastable = canPaste();
 
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("MemoEditingMenu"));

@@ -147,7 +147,7 @@ void keyAtEnd(benchmark::State& state, const std::string& path, bool typing)
     auto memo = shownMemo();
     memo->loadFromFile(path);
     memo->setFocus();
-    memo->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+    memo->setCaretPosition(memo->lengthBytes());
     paint(memo->viewport());
     // The first key after a load pays once for what the later ones reuse; it is reported apart.
     QElapsedTimer first;

@@ -13,7 +13,6 @@
 #include "shell/qt_text.h"
 
 #include <QAction>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
 
@@ -120,17 +119,14 @@ void TForm1::createControls()
     setTabOrder(Button1, Button2);
 }
 
-// The memo itself keeps both scroll bars, no wrapping, CR LF for Enter, Tab moving the focus and
-// its initial line break; the form adds its font, border and colours, and hides the selection
-// while the focus is elsewhere (see eventFilter).
+// The memo itself keeps both scroll bars, no wrapping, CR LF for Enter, Tab moving the focus,
+// its colours from the palette and its initial line break; the form adds its font and border,
+// and has the selection hidden while the focus is elsewhere.
 void TForm1::setUpMemo()
 {
     Memo1->setFont(font());
     Memo1->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    Memo1->setPaper(palette().color(QPalette::Base));
-    Memo1->setColor(palette().color(QPalette::Text));
-    Memo1->SendScintilla(QsciScintillaBase::SCI_HIDESELECTION, 1);
-    Memo1->installEventFilter(this);
+    Memo1->setHideSelection(true);
 }
 
 void TForm1::createPopupMenu()
@@ -167,17 +163,6 @@ void TForm1::wireEvents()
         [this] { callHandler([this] { Button2Click(Button2); }); });
     connect(N1, &QAction::triggered, this, [this] { callHandler([this] { N1Click(N1); }); });
     connect(N2, &QAction::triggered, this, [this] { callHandler([this] { N2Click(N2); }); });
-}
-
-bool TForm1::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == Memo1) {
-        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
-            Memo1->SendScintilla(
-                QsciScintillaBase::SCI_HIDESELECTION, event->type() == QEvent::FocusOut ? 1 : 0);
-        }
-    }
-    return TForm::eventFilter(watched, event);
 }
 
 void TForm1::DirectoryListBox1Change(QObject*)

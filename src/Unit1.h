@@ -39,9 +39,6 @@ public:
     void N1Click(QObject* Sender);
     void N2Click(QObject* Sender);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void createControls();
     void setUpMemo();

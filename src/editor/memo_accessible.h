@@ -1,26 +1,28 @@
-// Screen-reader access to TMemo whose cost per key and caret move does not grow with the caret's
-// position in the text. Character offsets come from Scintilla's per-line character index, which
-// is built only once a screen reader asks for an offset, so the line's own length bounds the
-// cost of every question.
+// Screen-reader access to TMemo through Qt's text and editable-text interfaces. Offsets count
+// UTF-16 units of the decoded text (an undecodable byte counts as one); the memo's offset index
+// is built on the first question, never on load, and costs at most one block's decoding per
+// question after that.
 #pragma once
 
+#include <QAccessibleEditableTextInterface>
 #include <QAccessibleTextInterface>
 #include <QAccessibleWidget>
-#include <QPointer>
+#include <cstdint>
 
-class QsciScintillaBase;
+class TMemo;
 
-class MemoAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+class MemoAccessible : public QAccessibleWidget,
+                       public QAccessibleTextInterface,
+                       public QAccessibleEditableTextInterface {
 public:
-    explicit MemoAccessible(QsciScintillaBase* editor);
+    explicit MemoAccessible(TMemo* memo);
 
-    // Registers the interface for TMemo ahead of the editor library's own one.
+    // Registers the interface for TMemo; the first call does it, later ones nothing.
     static void install();
-    // Tells a screen reader that the caret moved or the text changed; cheap when none listens.
-    static void notifyUpdate(QsciScintillaBase* editor, bool contentChanged);
 
     void* interface_cast(QAccessible::InterfaceType type) override;
     [[nodiscard]] QString text(QAccessible::Text kind) const override;
+    [[nodiscard]] QAccessible::State state() const override;
 
     void selection(int selectionIndex, int* startOffset, int* endOffset) const override;
     [[nodiscard]] int selectionCount() const override;
@@ -34,26 +36,24 @@ public:
         int* startOffset, int* endOffset) const override;
     QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
         int* startOffset, int* endOffset) const override;
-    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-        int* startOffset, int* endOffset) const override;
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+        int* endOffset) const override;
     [[nodiscard]] int characterCount() const override;
     [[nodiscard]] QRect characterRect(int offset) const override;
     [[nodiscard]] int offsetAtPoint(const QPoint& point) const override;
     void scrollToSubstring(int startIndex, int endIndex) override;
     QString attributes(int offset, int* startOffset, int* endOffset) const override;
 
-    // Conversions between byte positions and character offsets (UTF-16 code units).
-    [[nodiscard]] long offsetOf(long position) const;
-    [[nodiscard]] long positionOf(long offset) const;
+    void deleteText(int startOffset, int endOffset) override;
+    void insertText(int offset, const QString& text) override;
+    void replaceText(int startOffset, int endOffset, const QString& text) override;
 
 private:
-    [[nodiscard]] QsciScintillaBase* editor() const;
-    long send(unsigned int message, unsigned long wParam = 0, long lParam = 0) const;
-    [[nodiscard]] bool boundaries(long position, QAccessible::TextBoundaryType type, long* start,
-        long* end) const;
-    [[nodiscard]] QString range(long start, long end) const;
-    void ensureIndex() const;
-
-    bool m_utf8;
-    mutable bool m_indexed = false;
+    [[nodiscard]] TMemo* memo() const;
+    [[nodiscard]] int offsetOf(std::uint64_t position) const;
+    [[nodiscard]] std::uint64_t positionOf(int offset) const;
+    [[nodiscard]] QString range(std::uint64_t start, std::uint64_t end) const;
+    // The span of the given kind around a position; false when there is none.
+    [[nodiscard]] bool boundaries(std::uint64_t position, QAccessible::TextBoundaryType type,
+        std::uint64_t* start, std::uint64_t* end) const;
 };

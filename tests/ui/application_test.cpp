@@ -149,7 +149,7 @@ private slots:
     void closing_the_main_form_ends_the_loop_with_exit_code_0()
     {
         TApplication::instance()->setMainForm(m_form.get());
-        m_form->Memo1->setText("unsaved");
+        m_form->Memo1->setTextBytes("unsaved");
         QTimer::singleShot(0, m_form->Button1, &QPushButton::click);
         QEventLoop loop;
         int code = loop.exec();

@@ -119,22 +119,25 @@ private slots:
     void tab_in_the_memo_moves_on_and_enter_breaks_the_line()
     {
         focus(m_form->Memo1);
-        QString before = m_form->Memo1->text();
+        const std::string before = m_form->Memo1->textBytes();
         QTest::keyClick(m_form->windowHandle(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), m_form->Button1);
-        QCOMPARE(m_form->Memo1->text(), before);
+        QCOMPARE(m_form->Memo1->textBytes(), before);
         focus(m_form->Memo1);
         QTest::keyClick(m_form->windowHandle(), Qt::Key_Backtab, Qt::ShiftModifier);
         QCOMPARE(QApplication::focusWidget(), m_form->FilterComboBox1);
 
         focus(m_form->Memo1);
-        m_form->Memo1->setText("ab");
-        m_form->Memo1->setCursorPosition(0, 1);
+        m_form->Memo1->setTextBytes("ab");
+        m_form->Memo1->setCaretPosition(1);
         QTest::keyClick(m_form->windowHandle(), Qt::Key_Return);
-        QCOMPARE(m_form->Memo1->text(), QStringLiteral("a\r\nb"));
-        QCOMPARE(m_form->Memo1->wrapMode(), QsciScintilla::WrapNone);
+        QCOMPARE(m_form->Memo1->textBytes(), std::string("a\r\nb"));
         QCOMPARE(m_form->Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QCOMPARE(m_form->Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        // No wrapping: a line wider than the memo stays one line, reached by scrolling.
+        m_form->Memo1->setTextBytes(std::string(500, 'w'));
+        QCOMPARE(m_form->Memo1->store().lineCount(), std::uint64_t{1});
+        QVERIFY(m_form->Memo1->horizontalScrollBar()->maximum() > 0);
     }
 
     void enter_presses_only_the_focused_button_and_esc_none()

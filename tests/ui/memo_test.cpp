@@ -1,12 +1,17 @@
 #include "editor/memo.h"
-#include "support/file_bytes.h"
 #include "shell/exceptions.h"
+#include "support/file_bytes.h"
+#include "support/locale_scope.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <QtTest>
 #include <sys/stat.h>
@@ -15,6 +20,105 @@ namespace {
 
 using dirpad::testing::contents;
 using dirpad::testing::write;
+
+QFont formFont()
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Micro Hei")});
+    font.setPixelSize(11);
+    return font;
+}
+
+// A memo beside a line edit, so that a test can put the focus in it or out of it.
+struct Window {
+    QWidget widget;
+    TMemo* memo = new TMemo;
+    QLineEdit* other = new QLineEdit;
+
+    Window()
+    {
+        auto* layout = new QVBoxLayout(&widget);
+        layout->addWidget(memo);
+        layout->addWidget(other);
+        memo->setFont(formFont());
+        memo->setMinimumSize(300, 200);
+        widget.show();
+        widget.activateWindow();
+        (void)QTest::qWaitForWindowActive(&widget);
+    }
+    void focusMemo()
+    {
+        memo->setFocus();
+        QTRY_VERIFY(memo->hasFocus());
+    }
+    void focusOther()
+    {
+        other->setFocus();
+        QTRY_VERIFY(other->hasFocus());
+    }
+};
+
+// Sends a key that carries `text`, as a keyboard layout or xdotool delivers a character.
+void typeText(QWidget* widget, const QString& text)
+{
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, text);
+    QApplication::sendEvent(widget, &release);
+}
+
+void commit(QWidget* widget, const QString& preedit, const QString& committed)
+{
+    QInputMethodEvent event(preedit, {});
+    event.setCommitString(committed);
+    QApplication::sendEvent(widget, &event);
+}
+
+QImage greyViewport(TMemo* memo)
+{
+    return memo->viewport()->grab().toImage().convertToFormat(QImage::Format_Grayscale8);
+}
+
+bool darkIn(const QImage& image, QRect area)
+{
+    for (int y = std::max(0, area.top()); y <= std::min(image.height() - 1, area.bottom()); ++y) {
+        for (int x = std::max(0, area.left()); x <= std::min(image.width() - 1, area.right());
+             ++x) {
+            if (qGray(image.pixel(x, y)) < 110)
+                return true;
+        }
+    }
+    return false;
+}
+
+int pixelsOfColour(TMemo* memo, QColor colour)
+{
+    const QImage image = memo->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixelColor(x, y) == colour ? 1 : 0;
+    }
+    return count;
+}
+
+// The editing menu's items, without their mnemonics, and whether each is enabled.
+QMap<QString, bool> editingMenu(TMemo* memo)
+{
+    QContextMenuEvent event(
+        QContextMenuEvent::Mouse, QPoint(10, 10), memo->viewport()->mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(memo->viewport(), &event);
+    QMap<QString, bool> items;
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu == nullptr)
+        return items;
+    for (QAction* action : menu->actions()) {
+        if (!action->isSeparator())
+            items[action->text().remove('&')] = action->isEnabled();
+    }
+    menu->close();
+    return items;
+}
 
 } // namespace
 
@@ -30,6 +134,7 @@ private slots:
     {
         TMemo memo;
         QCOMPARE(memo.textBytes(), std::string("\r\n"));
+        QCOMPARE(memo.store().lineCount(), std::uint64_t {2});
     }
 
     void everyByteSurvivesLoadAndSave()
@@ -50,35 +155,130 @@ private slots:
         TMemo memo;
         memo.loadFromFile(path("lf"));
         QCOMPARE(memo.textBytes(), std::string("a\r\nb\r\nc"));
+        QCOMPARE(memo.caretPosition(), std::uint64_t {0});
+        QVERIFY(!memo.store().canUndo());
     }
 
     void enterInsertsCrLf()
     {
-        TMemo memo;
-        memo.show();
-        memo.setTextBytes("ab");
-        memo.SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
-        QTest::keyClick(&memo, Qt::Key_Return);
-        QTest::keyClick(&memo, 'c');
-        QCOMPARE(memo.textBytes(), std::string("ab\r\nc"));
+        Window window;
+        window.focusMemo();
+        window.memo->setTextBytes("ab");
+        window.memo->setCaretPosition(2);
+        QTest::keyClick(window.memo, Qt::Key_Return);
+        QTest::keyClick(window.memo, 'c');
+        QCOMPARE(window.memo->textBytes(), std::string("ab\r\nc"));
     }
 
     void tabMovesTheFocusOn()
     {
-        QWidget window;
-        auto* layout = new QVBoxLayout(&window);
-        auto* memo = new TMemo(&window);
-        auto* next = new QLineEdit(&window);
-        layout->addWidget(memo);
-        layout->addWidget(next);
-        window.show();
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        memo->setFocus();
-        QTRY_VERIFY(memo->hasFocus());
-        QTest::keyClick(memo, Qt::Key_Tab);
-        QTRY_VERIFY(next->hasFocus());
-        QCOMPARE(memo->textBytes(), std::string("\r\n"));
+        Window window;
+        window.focusMemo();
+        QTest::keyClick(window.memo, Qt::Key_Tab);
+        QTRY_VERIFY(window.other->hasFocus());
+        QCOMPARE(window.memo->textBytes(), std::string("\r\n"));
+    }
+
+    void backspaceAndDeleteRemoveWholeCharacters()
+    {
+        struct Row {
+            const char* name;
+            std::string text;
+            std::uint64_t caret;
+            Qt::Key key;
+            std::string left;
+        };
+        const Row rows[] = {
+            {"Backspace after CR LF", "a\r\nb", 3, Qt::Key_Backspace, "ab"},
+            {"Delete before CR LF", "a\r\nb", 1, Qt::Key_Delete, "ab"},
+            {"Backspace after a UTF-8 pair", "x\xc3\xa9y", 3, Qt::Key_Backspace, "xy"},
+            {"Delete before a UTF-8 triple", "x\xe4\xb8\xady", 1, Qt::Key_Delete, "xy"},
+            {"Backspace after an undecodable byte", "x\xffy", 2, Qt::Key_Backspace, "xy"},
+            {"Backspace at the start", "ab", 0, Qt::Key_Backspace, "ab"},
+        };
+        Window window;
+        window.focusMemo();
+        for (const Row& row : rows) {
+            window.memo->setTextBytes(row.text);
+            window.memo->setCaretPosition(row.caret);
+            QTest::keyClick(window.memo, row.key);
+            QVERIFY2(window.memo->textBytes() == row.left, row.name);
+        }
+    }
+
+    void arrowsMoveAndSelectByCharactersAndWords()
+    {
+        Window window;
+        window.focusMemo();
+        TMemo* memo = window.memo;
+        memo->setTextBytes("one t\xc3\xa9o three\r\nfour");
+        memo->setCaretPosition(0);
+        QTest::keyClick(memo, Qt::Key_Right, Qt::ControlModifier);
+        QCOMPARE(memo->caretPosition(), std::uint64_t {4});
+        QTest::keyClick(memo, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(memo->selection(), (dirpad::TextRange {4, 9}));
+        QTest::keyClick(memo, Qt::Key_Left, Qt::ShiftModifier);
+        QCOMPARE(memo->selection(), (dirpad::TextRange {4, 8}));
+        QTest::keyClick(memo, Qt::Key_Left, Qt::ShiftModifier);
+        QTest::keyClick(memo, Qt::Key_Left, Qt::ShiftModifier);
+        // "é" is two bytes and one step.
+        QCOMPARE(memo->selection(), (dirpad::TextRange {4, 5}));
+        QTest::keyClick(memo, Qt::Key_End, Qt::ShiftModifier);
+        QCOMPARE(memo->selection(), (dirpad::TextRange {4, 14}));
+        QTest::keyClick(memo, Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(memo->selection(), (dirpad::TextRange {4, 20}));
+        QTest::keyClick(memo, Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(memo->selection(), (dirpad::TextRange {0, 4}));
+        QTest::keyClick(memo, Qt::Key_Left, Qt::ControlModifier);
+        QCOMPARE(memo->selection(), (dirpad::TextRange {0, 0}));
+        QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(memo->caretPosition(), std::uint64_t {20});
+        QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(memo->selection(), (dirpad::TextRange {0, 20}));
+    }
+
+    void upAndDownKeepTheColumnAndPagesMoveTheView()
+    {
+        Window window;
+        window.focusMemo();
+        TMemo* memo = window.memo;
+        std::string text;
+        for (int i = 0; i < 200; ++i)
+            text += i % 2 ? "ab\r\n" : "abcdefgh\r\n";
+        memo->setTextBytes(text);
+        memo->setCaretPosition(6); // line 0, after "abcdef"
+        QTest::keyClick(memo, Qt::Key_Down);
+        QCOMPARE(memo->caretPosition(), std::uint64_t {12}); // the end of "ab"
+        QTest::keyClick(memo, Qt::Key_Down);
+        QCOMPARE(memo->caretPosition(), std::uint64_t {20}); // the column is kept
+        QTest::keyClick(memo, Qt::Key_PageDown);
+        const std::uint64_t line = memo->store().lineOf(memo->caretPosition());
+        QVERIFY(line > 5);
+        QVERIFY(memo->firstVisibleLine() > 0);
+        QVERIFY(line >= memo->firstVisibleLine());
+        QTest::keyClick(memo, Qt::Key_PageUp);
+        QCOMPARE(memo->caretPosition(), std::uint64_t {20});
+    }
+
+    void typingIsUndoneAndRedoneInSteps()
+    {
+        Window window;
+        window.focusMemo();
+        TMemo* memo = window.memo;
+        memo->setTextBytes("");
+        QTest::keyClicks(memo, "abc");
+        QTest::keyClick(memo, Qt::Key_Left);
+        QTest::keyClicks(memo, "X");
+        QCOMPARE(memo->textBytes(), std::string("abXc"));
+        QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(memo->textBytes(), std::string("abc"));
+        // Typed characters that follow each other are one step.
+        QTest::keyClick(memo, Qt::Key_Backspace, Qt::AltModifier);
+        QCOMPARE(memo->textBytes(), std::string());
+        QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(memo->textBytes(), std::string("abc"));
+        QTest::keyClick(memo, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(memo->textBytes(), std::string("abXc"));
     }
 
     void loadingTheSameTextKeepsCaretAndScroll()
@@ -91,16 +291,17 @@ private slots:
         memo.resize(200, 100);
         memo.show();
         memo.loadFromFile(path("same"));
-        memo.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 4000UL);
-        const long firstLine = memo.SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
+        memo.setCaretPosition(4000);
+        const std::uint64_t firstLine = memo.firstVisibleLine();
         QVERIFY(firstLine > 0);
         memo.loadFromFile(path("same"));
-        QCOMPARE(memo.caretPosition(), std::size_t{4000});
-        QCOMPARE(memo.SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE), firstLine);
-        // A different text is taken with the caret at its start.
+        QCOMPARE(memo.caretPosition(), std::uint64_t {4000});
+        QCOMPARE(memo.firstVisibleLine(), firstLine);
+        // A different text is taken with the caret at its start and its first line in view.
         write(path("other"), "x");
         memo.loadFromFile(path("other"));
-        QCOMPARE(memo.caretPosition(), std::size_t{0});
+        QCOMPARE(memo.caretPosition(), std::uint64_t {0});
+        QCOMPARE(memo.firstVisibleLine(), std::uint64_t {0});
     }
 
     void aTextBeyondCapacityKeepsThePreviousText()
@@ -116,6 +317,8 @@ private slots:
             QCOMPARE(error.message(), std::string("Text exceeds memo capacity"));
         }
         QCOMPARE(memo.textBytes(), std::string("kept"));
+        QVERIFY_THROWS_EXCEPTION(dirpad::EInvalidOperation, memo.setTextBytes("0123456789"));
+        QCOMPARE(memo.textBytes(), std::string("kept"));
     }
 
     void fileErrorsKeepTheText()
@@ -130,6 +333,7 @@ private slots:
                 "Cannot open file \"" + path("missing") + "\". No such file or directory");
         }
         QCOMPARE(memo.textBytes(), std::string("kept"));
+        QVERIFY(QGuiApplication::overrideCursor() == nullptr);
 
         write(path("readonly"), "old");
         ::chmod(path("readonly").c_str(), 0444);
@@ -141,19 +345,274 @@ private slots:
                 "Cannot create file \"" + path("readonly") + "\". Permission denied");
         }
         QCOMPARE(contents(path("readonly")), std::string("old"));
+        QVERIFY(QGuiApplication::overrideCursor() == nullptr);
     }
 
-    void clipboardKeepsRawBytes()
+    void clipboardKeepsUndecodableBytes()
     {
-        TMemo memo;
-        memo.show();
-        const std::string bytes = "a\xff\x80z";
-        memo.setTextBytes(bytes);
-        memo.selectAll();
-        memo.copy();
-        memo.setTextBytes("");
-        memo.paste();
-        QCOMPARE(memo.textBytes(), bytes);
+        Window window;
+        window.focusMemo();
+        TMemo* memo = window.memo;
+        const std::string bytes = "a\xff\x80z\r\nb";
+        memo->setTextBytes(bytes);
+        QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(memo, Qt::Key_C, Qt::ControlModifier);
+        // Other programs get the text with the replacement character and LF breaks.
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+            QString::fromUtf8("a\xef\xbf\xbd\xef\xbf\xbdz\nb"));
+        QTest::keyClick(memo, Qt::Key_Delete);
+        QCOMPARE(memo->textBytes(), std::string());
+        QTest::keyClick(memo, Qt::Key_Insert, Qt::ShiftModifier);
+        QCOMPARE(memo->textBytes(), bytes);
+    }
+
+    void pastedTextEndsAtNulWithCrLfBreaks()
+    {
+        Window window;
+        window.focusMemo();
+        window.memo->setTextBytes("");
+        QGuiApplication::clipboard()->setText(
+            QString::fromUtf8("x\ny\rz\xc3\xa9") + QChar(0) + "w");
+        QTest::keyClick(window.memo, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(window.memo->textBytes(), std::string("x\r\ny\r\nz\xc3\xa9"));
+    }
+
+    void inputMethodCommitsEncodedTextAndComposesNothing()
+    {
+        Window window;
+        window.focusMemo();
+        window.memo->setTextBytes("");
+        commit(window.memo, QString::fromUtf8("\xe4\xb8\xad"), QString());
+        QCOMPARE(window.memo->textBytes(), std::string());
+        commit(window.memo, QString(), QString::fromUtf8("\xe4\xb8\xad\xe6\x96\x87"));
+        QCOMPARE(window.memo->textBytes(), std::string("\xe4\xb8\xad\xe6\x96\x87"));
+        QVERIFY(static_cast<QWidget*>(window.memo)->inputMethodQuery(Qt::ImEnabled).toBool());
+        QCOMPARE(
+            static_cast<QWidget*>(window.memo)->inputMethodQuery(Qt::ImCursorPosition).toInt(), 2);
+    }
+
+    void big5TextIsEncodedAndRefusedWhole()
+    {
+        const dirpad::testing::LocaleScope locale(dirpad::testing::kBig5Locale);
+        if (!locale.ok())
+            QSKIP(dirpad::testing::kBig5Missing);
+        Window window;
+        window.focusMemo();
+        TMemo* memo = window.memo;
+        memo->setTextBytes("\xa4\xa4\xa4\xe5"); // 中文
+        // Each pair is drawn as one Chinese character, not as two Latin-1 ones.
+        const qreal wide
+            = QFontMetricsF(memo->font()).horizontalAdvance(QString::fromUtf8("\xe4\xb8\xad"));
+        QVERIFY(std::abs(memo->caretRect(2).x() - memo->caretRect(0).x() - wide) <= 1);
+        QVERIFY(
+            darkIn(greyViewport(memo), QRect(1, 0, int(wide) - 1, memo->caretRect(0).height())));
+        memo->setCaretPosition(4);
+        QTest::keyClick(memo, Qt::Key_Backspace);
+        QCOMPARE(memo->textBytes(), std::string("\xa4\xa4"));
+        QTest::keyClick(memo, Qt::Key_Left);
+        QCOMPARE(memo->caretPosition(), std::uint64_t {0});
+        memo->setCaretPosition(2);
+        typeText(memo, QString::fromUtf8("\xe5\xad\x97")); // 字
+        QCOMPARE(memo->textBytes(), std::string("\xa4\xa4\xa6\x72"));
+        // A character Big5 cannot hold inserts nothing: no "?" and no stray byte.
+        typeText(memo, QString::fromUtf8("\xc3\xa9"));
+        commit(memo, QString(), QString::fromUtf8("\xc3\xa9"));
+        QCOMPARE(memo->textBytes(), std::string("\xa4\xa4\xa6\x72"));
+        commit(memo, QString(), QString::fromUtf8("\xe5\xad\x97"));
+        QCOMPARE(memo->textBytes(), std::string("\xa4\xa4\xa6\x72\xa6\x72"));
+        QGuiApplication::clipboard()->setText(QString::fromUtf8("a\xc3\xa9"));
+        QVERIFY_THROWS_EXCEPTION(dirpad::EInvalidOperation, memo->paste());
+        QCOMPARE(memo->textBytes(), std::string("\xa4\xa4\xa6\x72\xa6\x72"));
+    }
+
+    void editingMenuOffersWhatApplies()
+    {
+        Window window;
+        window.focusMemo();
+        TMemo* memo = window.memo;
+        QGuiApplication::clipboard()->clear();
+        QMap<QString, bool> items = editingMenu(memo);
+        const QStringList names = {"Undo", "Cut", "Copy", "Paste", "Delete", "Select All"};
+        QCOMPARE(items.keys().size(), names.size());
+        for (const QString& name : names)
+            QCOMPARE(items.value(name, true), name == "Select All");
+
+        QGuiApplication::clipboard()->setText("x");
+        QTest::keyClick(memo, 'y');
+        memo->selectAll();
+        items = editingMenu(memo);
+        for (const QString& name : names)
+            QVERIFY2(items.value(name, false), qPrintable(name));
+
+        memo->setTextBytes("");
+        items = editingMenu(memo);
+        QVERIFY(!items.value("Select All", true));
+        QVERIFY(!items.value("Undo", true));
+    }
+
+    void selectionIsHiddenWithoutTheFocus()
+    {
+        Window window;
+        TMemo* memo = window.memo;
+        const QColor highlight = memo->palette().color(QPalette::Highlight);
+        memo->setTextBytes("HELLO WORLD");
+        memo->setSelection(0, 11);
+        window.focusOther();
+        QCOMPARE(pixelsOfColour(memo, highlight), 0);
+        window.focusMemo();
+        QVERIFY(pixelsOfColour(memo, highlight) > 50);
+        memo->setHideSelection(false);
+        window.focusOther();
+        QVERIFY(pixelsOfColour(memo, highlight) > 50);
+    }
+
+    void textIsDrawnAtTheFontsHeight()
+    {
+        write(path("caps"), "HELLO WORLD\r\nHELLO WORLD\r\nHELLO WORLD\r\n");
+        Window window;
+        window.focusOther();
+        window.memo->loadFromFile(path("caps"));
+        const QImage image = greyViewport(window.memo);
+        std::vector<int> bands;
+        int run = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            if (darkIn(image, QRect(0, y, image.width(), 1))) {
+                ++run;
+            } else if (run > 0) {
+                bands.push_back(run);
+                run = 0;
+            }
+        }
+        QCOMPARE(bands.size(), std::size_t {3});
+        // Capitals of an 11-pixel font stand about 8 pixels high; text squeezed to a sliver fails.
+        for (int height : bands)
+            QVERIFY2(height >= 7 && height <= 12, qPrintable(QString::number(height)));
+    }
+
+    void controlAndUndecodableBytesLeaveInk()
+    {
+        Window window;
+        window.focusOther();
+        TMemo* memo = window.memo;
+        memo->setTextBytes("A\x01"
+                           "B\xff"
+                           "C \x7f ");
+        const QImage image = greyViewport(memo);
+        for (std::uint64_t pos : {1, 3, 6}) {
+            const QRect from = memo->caretRect(pos);
+            const QRect to = memo->caretRect(pos + 1);
+            QVERIFY2(to.x() - from.x() >= 4, qPrintable(QString::number(pos)));
+            QVERIFY2(
+                darkIn(image, QRect(from.x() + 1, from.y(), to.x() - from.x() - 2, from.height())),
+                qPrintable(QString::number(pos)));
+        }
+        // The blank between them leaves none.
+        const QRect blank = memo->caretRect(5);
+        QVERIFY(!darkIn(image, QRect(blank.x() + 1, blank.y(), 1, blank.height())));
+    }
+
+    void theMouseSelectsByClickDragAndDoubleClick()
+    {
+        Window window;
+        window.focusMemo();
+        TMemo* memo = window.memo;
+        QWidget* view = memo->viewport();
+        memo->setTextBytes("alpha beta\r\ngamma");
+        const QRect l = memo->caretRect(1);
+        const int lWidth = memo->caretRect(2).x() - l.x();
+        const int y = l.center().y();
+        QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(l.x() + lWidth / 2 - 1, y));
+        QCOMPARE(memo->caretPosition(), std::uint64_t {1});
+        QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(l.x() + lWidth / 2 + 2, y));
+        QCOMPARE(memo->caretPosition(), std::uint64_t {2});
+        const QPoint gamma = memo->caretRect(14).center();
+        QTest::mouseClick(view, Qt::LeftButton, Qt::ShiftModifier, gamma);
+        QCOMPARE(memo->selection(), (dirpad::TextRange {2, 14}));
+
+        const QPoint start = memo->caretRect(0).center();
+        QTest::mousePress(view, Qt::LeftButton, {}, start);
+        QMouseEvent move(QEvent::MouseMove, QPointF(memo->caretRect(4).center()),
+            view->mapToGlobal(QPointF(memo->caretRect(4).center())), Qt::NoButton, Qt::LeftButton,
+            {});
+        QApplication::sendEvent(view, &move);
+        QTest::mouseRelease(view, Qt::LeftButton, {}, memo->caretRect(4).center());
+        QCOMPARE(memo->selection(), (dirpad::TextRange {0, 4}));
+
+        const QPoint beta = memo->caretRect(7).center();
+        QTest::mouseClick(view, Qt::LeftButton, {}, beta);
+        QTest::mouseDClick(view, Qt::LeftButton, {}, beta);
+        QCOMPARE(memo->selection(), (dirpad::TextRange {6, 10}));
+    }
+
+    void aDragBeyondTheViewScrollsAndSelects()
+    {
+        Window window;
+        window.focusMemo();
+        TMemo* memo = window.memo;
+        std::string text;
+        for (int i = 0; i < 100; ++i)
+            text += "line\r\n";
+        memo->setTextBytes(text);
+        memo->setCaretPosition(50 * 6);
+        const std::uint64_t first = memo->firstVisibleLine();
+        QVERIFY(first > 10);
+        QWidget* view = memo->viewport();
+        QTest::mousePress(view, Qt::LeftButton, {}, QPoint(0, 5));
+        const QPointF above(5, -20);
+        QMouseEvent move(
+            QEvent::MouseMove, above, view->mapToGlobal(above), Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(view, &move);
+        // The view goes on scrolling while the button is held outside it.
+        QTRY_VERIFY(memo->firstVisibleLine() + 3 < first);
+        QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(5, 5));
+        const std::uint64_t stopped = memo->firstVisibleLine();
+        QTest::qWait(200);
+        QCOMPARE(memo->firstVisibleLine(), stopped);
+        QCOMPARE(memo->selection().to, first * 6);
+        QVERIFY(memo->selection().from < (first - 3) * 6);
+    }
+
+    void theWheelScrollsThreeLinesAndShiftSideways()
+    {
+        Window window;
+        TMemo* memo = window.memo;
+        std::string text;
+        for (int i = 0; i < 100; ++i)
+            text += std::string(200, 'w') + "\r\n";
+        memo->setTextBytes(text);
+        const QPointF at(20, 20);
+        QWheelEvent down(at, memo->viewport()->mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton,
+            Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(memo->viewport(), &down);
+        QCOMPARE(memo->firstVisibleLine(), std::uint64_t {3});
+        QCOMPARE(memo->horizontalScrollBar()->value(), 0);
+        QWheelEvent sideways(at, memo->viewport()->mapToGlobal(at), {}, QPoint(0, -120),
+            Qt::NoButton, Qt::ShiftModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(memo->viewport(), &sideways);
+        QCOMPARE(memo->firstVisibleLine(), std::uint64_t {3});
+        QVERIFY(memo->horizontalScrollBar()->value() > 0);
+    }
+
+    void theCaretStaysInViewOnALongLine()
+    {
+        Window window;
+        window.focusMemo();
+        TMemo* memo = window.memo;
+        // Longer than 64 KiB: every byte has a cell of the same width.
+        const std::uint64_t length = 100 * 1024;
+        memo->setTextBytes(std::string(length, 'x') + "\r\nnext");
+        QTest::keyClick(memo, Qt::Key_End);
+        QCOMPARE(memo->caretPosition(), length);
+        QVERIFY(memo->viewport()->rect().contains(memo->caretRect(length).topLeft()));
+        QVERIFY(memo->horizontalScrollBar()->value() > 0);
+        const int nearEnd = memo->caretRect(length).x() - memo->caretRect(length - 100).x();
+        const int nearStart = memo->caretRect(100).x() - memo->caretRect(0).x();
+        QVERIFY(nearEnd > 100 && std::abs(nearEnd - nearStart) <= 1);
+        QTest::keyClick(memo, 'y');
+        QCOMPARE(memo->store().lineEnd(0), length + 1);
+        QTest::keyClick(memo, Qt::Key_Home);
+        QCOMPARE(memo->caretPosition(), std::uint64_t {0});
+        QCOMPARE(memo->horizontalScrollBar()->value(), 0);
     }
 
     void screenReadersGetCharacterOffsets()
@@ -165,9 +624,10 @@ private slots:
         QVERIFY(iface != nullptr);
         QAccessibleTextInterface* text = iface->textInterface();
         QVERIFY(text != nullptr);
+        QVERIFY(iface->editableTextInterface() != nullptr);
         QCOMPARE(text->characterCount(), 12);
-        // The caret before "ö" stands at byte 10 and at character 8.
-        memo.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 10UL);
+        // The caret before "ö" stands at byte 9 and at character 8.
+        memo.setCaretPosition(9);
         QCOMPARE(text->cursorPosition(), 8);
         int start = 0;
         int end = 0;
@@ -177,7 +637,10 @@ private slots:
         QCOMPARE(end, 12);
         QCOMPARE(text->text(1, 2), QString::fromUtf8("\xc3\xa9"));
         text->setCursorPosition(2);
-        QCOMPARE(memo.caretPosition(), std::size_t{3});
+        QCOMPARE(memo.caretPosition(), std::uint64_t {3});
+        iface->editableTextInterface()->insertText(1, QString::fromUtf8("\xc3\xa4"));
+        QCOMPARE(memo.textBytes(), std::string("h\xc3\xa4\xc3\xa9llo\r\nw\xc3\xb6rld"));
+        QCOMPARE(text->characterCount(), 13);
     }
 
     void rightClickShowsTheEditorsOwnMenu()
@@ -185,8 +648,8 @@ private slots:
         TMemo memo;
         memo.show();
         QVERIFY(QTest::qWaitForWindowExposed(&memo));
-        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10),
-            memo.viewport()->mapToGlobal(QPoint(10, 10)));
+        QContextMenuEvent event(
+            QContextMenuEvent::Mouse, QPoint(10, 10), memo.viewport()->mapToGlobal(QPoint(10, 10)));
         QApplication::sendEvent(memo.viewport(), &event);
         // Accepted here, so the event never reaches the window's own popup menu.
         QVERIFY(event.isAccepted());

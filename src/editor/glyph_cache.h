@@ -1,0 +1,54 @@
+// The memo's measure of its font: line height, tab stops, the cell pitch of long lines, the
+// marks that stand for control characters and undecodable bytes, and for each code point its
+// advance and glyph, measured once. The advance comes from the font with its fallback, so a
+// Chinese character drawn from a fallback font has that font's width and glyph.
+#pragma once
+
+#include <QFont>
+#include <QHash>
+#include <QRawFont>
+#include <vector>
+
+// How one character is drawn: glyph `index` of raw font `font`, or as a text of its own when
+// the character needs more than one glyph (font is then -1).
+struct MemoGlyph {
+    qreal advance = 0;
+    int font = -1;
+    quint32 index = 0;
+};
+
+class GlyphCache {
+public:
+    explicit GlyphCache(const QFont& font);
+
+    [[nodiscard]] const QFont& font() const { return m_font; }
+    [[nodiscard]] int lineHeight() const { return m_lineHeight; }
+    [[nodiscard]] int ascent() const { return m_ascent; }
+    [[nodiscard]] qreal averageWidth() const { return m_average; }
+    [[nodiscard]] qreal tabWidth() const { return 8 * m_average; }
+    // The cell of a byte in a long line: the widest printable ASCII character.
+    [[nodiscard]] qreal pitch() const { return m_pitch; }
+    // The width of the box that marks a control character or an undecodable byte.
+    [[nodiscard]] qreal markWidth() const { return m_markWidth; }
+    [[nodiscard]] const QFont& markFont() const { return m_markFont; }
+
+    const MemoGlyph& glyph(char32_t code);
+    [[nodiscard]] const QRawFont& rawFont(int index) const
+    {
+        return m_rawFonts[static_cast<std::size_t>(index)];
+    }
+
+private:
+    [[nodiscard]] MemoGlyph measure(char32_t code);
+    [[nodiscard]] int rawFontIndex(const QRawFont& font);
+
+    QFont m_font;
+    QFont m_markFont;
+    int m_lineHeight = 0;
+    int m_ascent = 0;
+    qreal m_average = 0;
+    qreal m_pitch = 0;
+    qreal m_markWidth = 0;
+    QHash<char32_t, MemoGlyph> m_glyphs;
+    std::vector<QRawFont> m_rawFonts;
+};

@@ -181,6 +181,7 @@ std::uint64_t TMemo::firstVisibleLine() const
 
 void TMemo::moveCaret(TextPos pos, Extend extend, bool keepDesiredX)
 {
+    m_store.endUndoGroup();
     m_caret = pos;
     if (extend == Extend::No)
         m_anchor = pos;
@@ -226,8 +227,9 @@ void TMemo::replaceSelection(std::string_view bytes, Typing typing)
     const bool tell = QAccessible::isActive();
     if (tell && range.to - range.from <= kAccessibleEditLimit)
         removed = decoded(m_chars.page(), m_store.bytes(range.from, range.to));
-    // Typed characters may join the typing before them; the store joins only what follows on.
-    const bool join = typing == Typing::Yes && range.from == range.to;
+    // Typed characters join the typing before them, the first of them replacing the selection
+    // too; the store joins only what follows on, and a caret move ends the run.
+    const bool join = typing == Typing::Yes;
     try {
         m_store.replace(
             range.from, range.to, bytes, join ? dirpad::UndoGroup::Join : dirpad::UndoGroup::Apart);

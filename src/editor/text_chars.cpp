@@ -15,6 +15,9 @@ constexpr char kLf = '\n';
 constexpr TextPos kCharSlack = MB_LEN_MAX;
 // Bytes fetched a time when walking over many characters.
 constexpr TextPos kWindow = 4096;
+// How far a word step or a double-click looks: a "word" of a hundred megabytes without a blank
+// would otherwise cost a walk over all of it. A longer run is taken in pieces of this size.
+constexpr TextPos kWordLimit = 64 * 1024;
 
 enum class CharClass { Blank, Break, Word, Other };
 
@@ -180,7 +183,8 @@ TextPos TextChars::nextWord(const TextStore& text, TextPos pos) const
     bool first = true;
     CharClass start = CharClass::Blank;
     bool skippingBlanks = false;
-    while (pos < size) {
+    const TextPos limit = pos + kWordLimit;
+    while (pos < size && pos < limit) {
         const std::vector<DecodedChar> chars = decode(text, pos, pos + kWindow);
         for (const DecodedChar& c : chars) {
             const CharClass cls = classOf(c);
@@ -200,7 +204,7 @@ TextPos TextChars::nextWord(const TextStore& text, TextPos pos) const
         }
         pos = chars.back().pos + chars.back().bytes;
     }
-    return size;
+    return std::min(pos, size);
 }
 
 TextPos TextChars::previousWord(const TextStore& text, TextPos pos) const
@@ -208,7 +212,8 @@ TextPos TextChars::previousWord(const TextStore& text, TextPos pos) const
     // Walk back over blanks, then over the run of the class met there.
     bool started = false;
     CharClass run = CharClass::Blank;
-    while (pos > 0) {
+    const TextPos limit = pos > kWordLimit ? pos - kWordLimit : 0;
+    while (pos > limit) {
         const TextPos from = boundaryAtOrBefore(text, pos > kWindow ? pos - kWindow : 0);
         const std::vector<DecodedChar> chars = decode(text, from, pos);
         for (auto it = chars.rbegin(); it != chars.rend(); ++it) {
@@ -227,7 +232,7 @@ TextPos TextChars::previousWord(const TextStore& text, TextPos pos) const
         }
         pos = from;
     }
-    return 0;
+    return pos;
 }
 
 TextRange TextChars::wordAt(const TextStore& text, TextPos pos) const
@@ -245,7 +250,7 @@ TextRange TextChars::wordAt(const TextStore& text, TextPos pos) const
         return range;
     // Forward.
     bool done = false;
-    while (!done && range.to < size) {
+    while (!done && range.to < size && range.to - pos < kWordLimit) {
         const std::vector<DecodedChar> chars = decode(text, range.to, range.to + kWindow);
         for (const DecodedChar& c : chars) {
             if (classOf(c) != cls) {
@@ -257,7 +262,7 @@ TextRange TextChars::wordAt(const TextStore& text, TextPos pos) const
     }
     // Backward.
     done = false;
-    while (!done && range.from > 0) {
+    while (!done && range.from > 0 && pos - range.from < kWordLimit) {
         const TextPos from = boundaryAtOrBefore(text, range.from > kWindow ? range.from - kWindow : 0);
         const std::vector<DecodedChar> chars = decode(text, from, range.from);
         for (auto it = chars.rbegin(); it != chars.rend(); ++it) {

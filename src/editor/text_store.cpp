@@ -567,6 +567,12 @@ void TextStore::replace(TextPos from, TextPos to, std::string_view bytes, UndoGr
     }
 }
 
+void TextStore::endUndoGroup()
+{
+    if (!m->undoSteps.empty())
+        m->undoSteps.back().joinable = false;
+}
+
 bool TextStore::canUndo() const { return !m->undoSteps.empty(); }
 bool TextStore::canRedo() const { return !m->redoSteps.empty(); }
 

@@ -80,6 +80,9 @@ public:
     }
     void erase(TextPos from, TextPos to) { replace(from, to, {}); }
 
+    // The typing that follows starts an undo step of its own (the caret was moved away).
+    void endUndoGroup();
+
     [[nodiscard]] bool canUndo() const;
     [[nodiscard]] bool canRedo() const;
     // Takes back the last edit (or the last undone one); the range is where its effect now is,

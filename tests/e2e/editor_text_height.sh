@@ -75,7 +75,7 @@ import -window root "$work/shot.png"
 
 # The editor stands at 40,8 (321 x 241) in the client area, and the client area at 192,107
 # (no window manager): its text area without the frame and the scroll bars.
-convert "$work/shot.png" -crop 290x200+235+118 +repage -colorspace Gray -depth 8 "$work/text.pgm"
+convert "$work/shot.png" -crop 290x200+235+116 +repage -colorspace Gray -depth 8 "$work/text.pgm"
 python3 - "$work/text.pgm" <<'EOF' || fail "the editor's text is not drawn at the font's height (see above)"
 import sys
 data = open(sys.argv[1], "rb").read()

@@ -111,6 +111,24 @@ TEST(text_chars, words_for_ctrl_arrows_and_double_clicks)
     EXPECT_EQ(chars.wordAt(text, 10), (TextRange{9, 11})) << "the line break alone";
 }
 
+TEST(text_chars, a_word_step_in_a_huge_word_stops_after_a_bounded_walk)
+{
+    DIRPAD_USE_LOCALE("C.UTF-8");
+    const TextChars chars(CodePage::current());
+    const TextStore text{std::string_view(std::string(1 << 20, 'w'))};
+    const TextPos middle = text.size() / 2;
+    const TextPos next = chars.nextWord(text, middle);
+    const TextPos previous = chars.previousWord(text, middle);
+    EXPECT_GT(next, middle);
+    EXPECT_LE(next - middle, 70000u);
+    EXPECT_LT(previous, middle);
+    EXPECT_LE(middle - previous, 70000u);
+    const TextRange word = chars.wordAt(text, middle);
+    EXPECT_LE(word.to - word.from, 140000u);
+    EXPECT_LE(word.from, middle);
+    EXPECT_GT(word.to, middle);
+}
+
 TEST(text_chars, a_long_big5_run_steps_back_from_its_end)
 {
     DIRPAD_USE_LOCALE("zh_TW.BIG5");

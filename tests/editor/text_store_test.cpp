@@ -155,6 +155,16 @@ TEST(text_store, replacing_a_selection_by_typing_undoes_in_one_step)
     EXPECT_EQ(store.bytes(), "hello world");
 }
 
+TEST(text_store, typing_after_the_group_ended_is_a_step_of_its_own)
+{
+    TextStore store{std::string_view("ab")};
+    store.insert(2, "c", UndoGroup::Join);
+    store.endUndoGroup();
+    store.insert(3, "d", UndoGroup::Join);
+    EXPECT_EQ(store.undo(), (TextRange{3, 3}));
+    EXPECT_EQ(store.bytes(), "abc");
+}
+
 TEST(text_store, an_edit_after_an_undo_drops_the_redo)
 {
     TextStore store{std::string_view("abc")};

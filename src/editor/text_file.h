@@ -2,6 +2,7 @@
 // error kinds with the user's message when the file cannot be opened, created or written.
 #pragma once
 
+#include "editor/loaded_text.h"
 #include "platform/code_page.h"
 #include "platform/file_io.h"
 
@@ -10,13 +11,23 @@
 
 namespace dirpad {
 
-// The file's text after the NUL cut and the line-break rule. Throws EFOpenError when the file
+class TextStore;
+
+// The file's text after the NUL cut and the line-break rule, with its line index, made in one
+// read and one scan in the buffer the file was read into. Throws EFOpenError when the file
 // cannot be opened (a read that fails later gives the bytes read until then), and
-// std::bad_alloc when it does not fit in memory.
+// std::bad_alloc when it does not fit in memory; then nothing is left behind.
+[[nodiscard]] LoadedText loadText(const std::string& path, const CodePage& page);
+
+// The same text without its index.
 [[nodiscard]] platform::FileBytes loadTextFile(const std::string& path, const CodePage& page);
 
-// Writes exactly `bytes` to the file. Throws EFCreateError when the file cannot be opened for
-// writing (it is then untouched) and EWriteError "Stream write error" when writing fails.
+// Writes exactly the text to the file, piece by piece as the store holds it. Throws
+// EFCreateError when the file cannot be opened for writing (it is then untouched) and
+// EWriteError "Stream write error" when writing fails.
+void saveText(const std::string& path, const TextStore& text);
+
+// The same for a text in one piece.
 void saveTextFile(const std::string& path, std::string_view bytes);
 
 } // namespace dirpad

@@ -137,8 +137,8 @@ BENCHMARK(BM_LoadTextLongLine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadAndLineBreakRule1G)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_LoadText1G)->Unit(benchmark::kMillisecond)->Iterations(2);
 // An unedited text is one piece; an edited one is saved in a thousand without joining them.
-BENCHMARK(BM_SaveText)->Arg(0)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_WriteAndFsync)->Arg(0)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SaveText)->Arg(0)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_WriteAndFsync)->Arg(0)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 int main(int argc, char** argv)
 {

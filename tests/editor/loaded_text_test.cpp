@@ -177,7 +177,7 @@ struct Footprint {
     long addressSpaceKb = 0;
 };
 
-Footprint footprint()
+[[maybe_unused]] Footprint footprint()
 {
     Footprint now;
     now.descriptors = std::distance(std::filesystem::directory_iterator("/proc/self/fd"),

@@ -298,6 +298,11 @@ SaveResult saveWholeFile(const std::string& path, std::span<const std::string_vi
     // nothing to lose.
     std::string target;
     if (st.st_size > 0 && st.st_nlink == 1 && resolveTarget(path, st, target)) {
+        // The old content's cached pages go first (the kernel keeps any not yet on disk): the
+        // content is about to be replaced, and the new bytes can then take their memory, as
+        // after a truncation, instead of both being held at once, which measured about a tenth
+        // slower for a large save.
+        ::posix_fadvise(fd.get(), 0, 0, POSIX_FADV_DONTNEED);
         SaveResult result;
         if (saveByRename(target, st, pieces, result) == Replaced::Yes)
             return result;

@@ -1,214 +1,327 @@
-// Loading, showing, editing and saving large texts in TMemo, each against the competing way in
-// the same run: the bare read and line-break pass, QPlainTextEdit, plain write and fsync.
-// Run: build/memo_bench (it writes its test files under $TMPDIR or /tmp).
+// The editor control on large texts, each measured against the competing way in the same run:
+// TMemo's load and first paint against reading the file and running the line-break rule alone
+// (100 MB and 1 GB of 80-byte lines, a 100 MB single line); its save against one write and
+// fsync; its start-up against a bare scroll area. Keys, caret moves and scroll steps on a 100 MB
+// line and in 1 GB have goals of their own (16 ms and 5 ms) and no competitor. Each interaction
+// is a real key click followed by a synchronous repaint of the viewport.
+// Run: build/memo_bench (offscreen unless QT_QPA_PLATFORM says). It writes its files under
+// $TMPDIR or /tmp and deletes them when it ends; run the 1 GB ones one at a time so that each
+// peak_rss_MB is its own.
+#include "bench_files.h"
 #include "editor/memo.h"
-#include "editor/text_file.h"
+#include "editor/text_store.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <benchmark/benchmark.h>
 #include <clocale>
-#include <cstdio>
 #include <fcntl.h>
-#include <fstream>
 #include <memory>
 #include <unistd.h>
 
 namespace {
 
-std::string tempDir()
-{
-    const char* dir = std::getenv("TMPDIR");
-    return dir ? dir : "/tmp";
-}
-
-std::string writeTextFile(const std::string& name, std::size_t size, bool oneLine)
-{
-    const std::string path = tempDir() + "/" + name;
-    const std::string line = "The quick brown fox jumps over the lazy dog, 0123456789 abcdefghij";
-    std::string text;
-    text.reserve(size + 128);
-    while (text.size() < size)
-        text.append(line).append(oneLine ? " " : "\r\n");
-    std::ofstream(path, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
-    return path;
-}
-
-const std::string& bigFile()
-{
-    static const std::string path = writeTextFile("dirpad-bench-100mb.txt", 100 << 20, false);
-    return path;
-}
-
-const std::string& longLineFile()
-{
-    static const std::string path = writeTextFile("dirpad-bench-line-20mb.txt", 20 << 20, true);
-    return path;
-}
-
-long residentKb(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field, 0) == 0)
-            return std::atol(line.c_str() + std::strlen(field));
-    }
-    return 0;
-}
+using dirpad::bench::peakResidentMb;
+using dirpad::bench::Shape;
+using dirpad::bench::tempDir;
+using dirpad::bench::textFile;
 
 std::unique_ptr<TMemo> shownMemo()
 {
-    auto memo = std::make_unique<TMemo>();
+    auto memo = std::make_unique<TMemo>(nullptr);
     memo->resize(640, 480);
     memo->show();
     QApplication::processEvents();
+    memo->setFocus();
     return memo;
 }
 
-void paint(QWidget* widget)
+void paint(TMemo& memo)
 {
-    widget->repaint();
+    memo.viewport()->repaint();
     QApplication::processEvents();
 }
 
-void BM_ReadAndLineBreakRule(benchmark::State& state)
+// A memo that holds the file, scrolled to its start and painted once.
+std::unique_ptr<TMemo> memoWith(const std::string& path)
 {
-    const dirpad::CodePage page = dirpad::CodePage::current();
-    for (auto _ : state) {
-        auto text = dirpad::loadTextFile(bigFile(), page);
-        benchmark::DoNotOptimize(text.data.get());
-    }
+    auto memo = shownMemo();
+    memo->loadFromFile(path);
+    paint(*memo);
+    return memo;
 }
 
-void BM_MemoLoadAndFirstPaint(benchmark::State& state)
+void readAndRule(benchmark::State& state, Shape shape, std::size_t megabytes)
 {
+    const std::string path = textFile(shape, megabytes);
+    if (path.empty()) {
+        state.SkipWithError("not enough free disk space for the test file");
+        return;
+    }
+    const dirpad::CodePage page = dirpad::CodePage::current();
+    for (auto _ : state) {
+        dirpad::platform::FileBytes text = dirpad::bench::readAndApplyRule(path, page);
+        benchmark::DoNotOptimize(text.data.get());
+    }
+    state.counters["peak_rss_MB"] = peakResidentMb();
+}
+
+// From the file to the first paint of a shown memo; the memo is made and dropped untimed.
+void loadAndPaint(benchmark::State& state, Shape shape, std::size_t megabytes)
+{
+    const std::string path = textFile(shape, megabytes);
+    if (path.empty()) {
+        state.SkipWithError("not enough free disk space for the test file");
+        return;
+    }
     for (auto _ : state) {
         state.PauseTiming();
         auto memo = shownMemo();
         state.ResumeTiming();
-        memo->loadFromFile(bigFile());
-        paint(memo->viewport());
+        memo->loadFromFile(path);
+        paint(*memo);
         state.PauseTiming();
-        state.counters["rss_MB"] = static_cast<double>(residentKb("VmRSS:")) / 1024;
         memo.reset();
         state.ResumeTiming();
     }
-    state.counters["peak_rss_MB"] = static_cast<double>(residentKb("VmHWM:")) / 1024;
+    state.counters["peak_rss_MB"] = peakResidentMb();
 }
 
-void BM_PlainTextEditSetPlainText(benchmark::State& state)
+void BM_ReadAndLineBreakRule(benchmark::State& state) { readAndRule(state, Shape::LfLines, 100); }
+void BM_MemoLoadAndFirstPaint(benchmark::State& state) { loadAndPaint(state, Shape::LfLines, 100); }
+void BM_ReadAndLineBreakRule1G(benchmark::State& state)
 {
-    const std::string text(dirpad::loadTextFile(bigFile(), dirpad::CodePage::current()).view());
+    readAndRule(state, Shape::LfLines, 1024);
+}
+void BM_MemoLoadAndFirstPaint1G(benchmark::State& state)
+{
+    loadAndPaint(state, Shape::LfLines, 1024);
+}
+void BM_ReadAndLineBreakRuleLongLine(benchmark::State& state)
+{
+    readAndRule(state, Shape::OneLine, 100);
+}
+void BM_MemoLongLineLoadAndFirstPaint(benchmark::State& state)
+{
+    loadAndPaint(state, Shape::OneLine, 100);
+}
+
+// The first interaction after a load may pay once for what the later ones reuse; it is
+// reported apart, as first_ms.
+template <class Step>
+void interact(benchmark::State& state, TMemo& memo, Step step)
+{
+    QElapsedTimer first;
+    first.start();
+    step();
+    paint(memo);
+    state.counters["first_ms"] = static_cast<double>(first.nsecsElapsed()) / 1e6;
+    for (auto _ : state) {
+        step();
+        paint(memo);
+    }
+}
+
+std::unique_ptr<TMemo> longLineMemo(benchmark::State& state)
+{
+    const std::string path = textFile(Shape::OneLine, 100);
+    if (path.empty())
+        state.SkipWithError("not enough free disk space for the test file");
+    return path.empty() ? nullptr : memoWith(path);
+}
+
+// A character typed at the end of the 100 MB line, reached with Ctrl+End.
+void BM_MemoLongLineKeyAtEnd(benchmark::State& state)
+{
+    const auto memo = longLineMemo(state);
+    if (!memo)
+        return;
+    QTest::keyClick(memo.get(), Qt::Key_End, Qt::ControlModifier);
+    paint(*memo);
+    interact(state, *memo, [&] { QTest::keyClick(memo.get(), 'x'); });
+}
+
+// End pressed at the start of the 100 MB line: the caret and the view go to its far end.
+void BM_MemoLongLineEndFromStart(benchmark::State& state)
+{
+    const auto memo = longLineMemo(state);
+    if (!memo)
+        return;
     for (auto _ : state) {
         state.PauseTiming();
-        auto edit = std::make_unique<QPlainTextEdit>();
-        edit->resize(640, 480);
-        edit->show();
-        QApplication::processEvents();
+        memo->setCaretPosition(0);
+        paint(*memo);
         state.ResumeTiming();
-        edit->setPlainText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-        paint(edit->viewport());
-        state.PauseTiming();
-        state.counters["rss_MB"] = static_cast<double>(residentKb("VmRSS:")) / 1024;
-        edit.reset();
-        state.ResumeTiming();
+        QTest::keyClick(memo.get(), Qt::Key_End);
+        paint(*memo);
     }
+}
+
+// One step of the horizontal scroll bar in the middle of the 100 MB line, forth and back.
+void BM_MemoLongLineScrollStep(benchmark::State& state)
+{
+    const auto memo = longLineMemo(state);
+    if (!memo)
+        return;
+    QScrollBar* bar = memo->horizontalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    paint(*memo);
+    bool forth = true;
+    interact(state, *memo, [&] {
+        bar->triggerAction(forth ? QAbstractSlider::SliderSingleStepAdd
+                                 : QAbstractSlider::SliderSingleStepSub);
+        forth = !forth;
+    });
+}
+
+// A memo that holds 1 GB with the caret at the start of its middle line.
+std::unique_ptr<TMemo> gigabyteMemo(benchmark::State& state)
+{
+    const std::string path = textFile(Shape::LfLines, 1024);
+    if (path.empty()) {
+        state.SkipWithError("not enough free disk space for the test file");
+        return nullptr;
+    }
+    auto memo = memoWith(path);
+    const dirpad::TextStore& text = memo->store();
+    memo->setCaretPosition(text.lineStart(text.lineCount() / 2));
+    paint(*memo);
+    return memo;
+}
+
+void BM_Memo1GKey(benchmark::State& state)
+{
+    const auto memo = gigabyteMemo(state);
+    if (memo)
+        interact(state, *memo, [&] { QTest::keyClick(memo.get(), 'x'); });
+}
+
+void BM_Memo1GCaretMove(benchmark::State& state)
+{
+    const auto memo = gigabyteMemo(state);
+    if (!memo)
+        return;
+    bool down = true;
+    interact(state, *memo, [&] {
+        QTest::keyClick(memo.get(), down ? Qt::Key_Down : Qt::Key_Up);
+        down = !down;
+    });
+}
+
+void BM_Memo1GPageDown(benchmark::State& state)
+{
+    const auto memo = gigabyteMemo(state);
+    if (!memo)
+        return;
+    bool down = true;
+    interact(state, *memo, [&] {
+        QTest::keyClick(memo.get(), down ? Qt::Key_PageDown : Qt::Key_PageUp);
+        down = !down;
+    });
+}
+
+// From one end of the 1 GB text to the other: Ctrl+End, then Ctrl+Home.
+void BM_Memo1GCtrlEnd(benchmark::State& state)
+{
+    const auto memo = gigabyteMemo(state);
+    if (!memo)
+        return;
+    bool end = true;
+    interact(state, *memo, [&] {
+        QTest::keyClick(memo.get(), end ? Qt::Key_End : Qt::Key_Home, Qt::ControlModifier);
+        end = !end;
+    });
 }
 
 void BM_MemoSave(benchmark::State& state)
 {
-    auto memo = shownMemo();
-    memo->loadFromFile(bigFile());
-    const std::string out = tempDir() + "/dirpad-bench-save.txt";
+    const std::string path = textFile(Shape::LfLines, 100);
+    if (path.empty()) {
+        state.SkipWithError("not enough free disk space for the test file");
+        return;
+    }
+    const auto memo = memoWith(path);
+    const std::string out = tempDir() + "/dirpad-bench-memo-save.txt";
     for (auto _ : state)
         memo->saveToFile(out);
     ::unlink(out.c_str());
 }
 
+// The floor of a save: the same bytes in one buffer, one write and an fsync.
 void BM_WriteAndFsync(benchmark::State& state)
 {
-    const std::string text(dirpad::loadTextFile(bigFile(), dirpad::CodePage::current()).view());
-    const std::string out = tempDir() + "/dirpad-bench-write.txt";
+    const std::string path = textFile(Shape::LfLines, 100);
+    if (path.empty()) {
+        state.SkipWithError("not enough free disk space for the test file");
+        return;
+    }
+    const dirpad::platform::FileBytes text
+        = dirpad::bench::readAndApplyRule(path, dirpad::CodePage::current());
+    const std::string out = tempDir() + "/dirpad-bench-memo-write.txt";
     for (auto _ : state) {
-        const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        benchmark::DoNotOptimize(::write(fd, text.data(), text.size()));
+        const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        benchmark::DoNotOptimize(::write(fd, text.data.get(), text.size));
         ::fsync(fd);
         ::close(fd);
     }
     ::unlink(out.c_str());
 }
 
-// A key typed at the end of the text, or a caret move there, with the repaint that follows.
-void keyAtEnd(benchmark::State& state, const std::string& path, bool typing)
+// What the control adds to the start: made, shown and painted once with its initial text,
+// against a bare scroll area of the same size.
+void BM_MemoStartup(benchmark::State& state)
 {
-    auto memo = shownMemo();
-    memo->loadFromFile(path);
-    memo->setFocus();
-    memo->setCaretPosition(memo->lengthBytes());
-    paint(memo->viewport());
-    // The first key after a load pays once for what the later ones reuse; it is reported apart.
-    QElapsedTimer first;
-    first.start();
-    if (typing)
-        QTest::keyClick(memo.get(), 'x');
-    else
-        QTest::keyClick(memo.get(), Qt::Key_Left);
-    paint(memo->viewport());
-    state.counters["first_key_ms"] = static_cast<double>(first.elapsed());
-    bool left = false;
     for (auto _ : state) {
-        if (typing) {
-            QTest::keyClick(memo.get(), 'x');
-        } else {
-            QTest::keyClick(memo.get(), left ? Qt::Key_Left : Qt::Key_Right);
-            left = !left;
-        }
-        paint(memo->viewport());
+        TMemo memo(nullptr);
+        memo.resize(640, 480);
+        memo.show();
+        benchmark::DoNotOptimize(QTest::qWaitForWindowExposed(&memo));
+        memo.viewport()->repaint();
     }
 }
 
-void BM_MemoKeyAtEnd(benchmark::State& state) { keyAtEnd(state, bigFile(), true); }
-void BM_MemoCaretMoveAtEnd(benchmark::State& state) { keyAtEnd(state, bigFile(), false); }
-void BM_MemoLongLineKey(benchmark::State& state) { keyAtEnd(state, longLineFile(), true); }
-
-void BM_MemoLongLineLoad(benchmark::State& state)
+void BM_BareScrollAreaStartup(benchmark::State& state)
 {
     for (auto _ : state) {
-        state.PauseTiming();
-        auto memo = shownMemo();
-        state.ResumeTiming();
-        memo->loadFromFile(longLineFile());
-        paint(memo->viewport());
-        state.PauseTiming();
-        memo.reset();
-        state.ResumeTiming();
+        QAbstractScrollArea area;
+        area.resize(640, 480);
+        area.show();
+        benchmark::DoNotOptimize(QTest::qWaitForWindowExposed(&area));
+        area.viewport()->repaint();
     }
 }
 
 } // namespace
 
-BENCHMARK(BM_ReadAndLineBreakRule)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_MemoLoadAndFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PlainTextEditSetPlainText)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_MemoSave)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_WriteAndFsync)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_MemoKeyAtEnd)->Unit(benchmark::kMillisecond)->Iterations(100);
-BENCHMARK(BM_MemoCaretMoveAtEnd)->Unit(benchmark::kMillisecond)->Iterations(100);
-BENCHMARK(BM_MemoLongLineLoad)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_MemoLongLineKey)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ReadAndLineBreakRule)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_MemoLoadAndFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ReadAndLineBreakRule1G)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_MemoLoadAndFirstPaint1G)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ReadAndLineBreakRuleLongLine)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_MemoLongLineLoadAndFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_MemoLongLineKeyAtEnd)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_MemoLongLineEndFromStart)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_MemoLongLineScrollStep)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_Memo1GKey)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_Memo1GCaretMove)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_Memo1GPageDown)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_Memo1GCtrlEnd)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_MemoSave)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_WriteAndFsync)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_MemoStartup)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareScrollAreaStartup)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
     std::setlocale(LC_ALL, "");
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen"
+                                                                     : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    ::unlink(bigFile().c_str());
-    ::unlink(longLineFile().c_str());
     return 0;
 }

@@ -2,7 +2,9 @@
 """Runs the benchmarks in pairs (dirpad's way of doing a piece of work and the competing approach,
 in the same run) and renders one Markdown table into README.md between the performance-table
 markers. Each benchmark runs in a process of its own, so that its peak resident memory is its
-own. Usage: bench/table.py BUILD_DIR [README]"""
+own. A row whose program was not built is left out, with a note. Usage:
+bench/table.py BUILD_DIR [README [PROGRAM ...]]; given programs, only their rows are run and
+rendered (into a scratch file rather than the README)."""
 import json
 import os
 import subprocess
@@ -10,26 +12,56 @@ import sys
 
 BUILD = sys.argv[1] if len(sys.argv) > 1 else "build"
 README = sys.argv[2] if len(sys.argv) > 2 else "README.md"
+ONLY = set(sys.argv[3:])
 BEGIN = "<!-- performance-table:begin -->"
 END = "<!-- performance-table:end -->"
 
-# (work, program, dirpad's benchmark, competing approach, its benchmark)
+# (work, goal, program, dirpad's benchmark, competing approach, its benchmark); a row without a
+# competing approach is held to its goal alone.
+BASELINE_LOAD = "read + line-break rule alone"
 ROWS = [
-    ("Start-up to the window shown", "shell_startup_bench", "BM_BuildAndShowForm1",
+    ("Start-up to the window shown", "", "shell_startup_bench", "BM_BuildAndShowForm1",
      "a bare QWidget shown", "BM_BuildAndShowBareWidget"),
-    ("Refill of 100,000 files", "file_list_bench", "BM_FileListModelRefill",
+    ("Refill of 100,000 files", "", "file_list_bench", "BM_FileListModelRefill",
      "raw system calls + sort", "BM_RawReadSortCaseInsensitive"),
-    ("Refill of 100,000 files, painted", "file_list_bench", "BM_FileListBoxRefillPainted",
+    ("Refill of 100,000 files, painted", "", "file_list_bench", "BM_FileListBoxRefillPainted",
      "sorted insertion one by one", "BM_SortedInsertionOneByOne"),
-    ("Rebuild of 50,000 directories", "directory_list_bench", "BM_Rebuild",
+    ("Rebuild of 50,000 directories", "", "directory_list_bench", "BM_Rebuild",
      "raw system calls + sort", "BM_ReadAndSortNoCase"),
-    ("Load of 100 MB, first paint", "memo_bench", "BM_MemoLoadAndFirstPaint",
-     "QPlainTextEdit::setPlainText", "BM_PlainTextEditSetPlainText"),
-    ("Save of 100 MB", "memo_bench", "BM_MemoSave",
-     "raw write + fsync", "BM_WriteAndFsync"),
-    ("20 MB single line, load", "memo_bench", "BM_MemoLongLineLoad", None, None),
-    ("Line-break pass, 100 MB of LF text", "text_format_bench", "BM_RuleLfText",
-     "memcpy of the same size", "BM_MemcpySameSize"),
+    ("Load of 100 MB of 80-byte lines, first paint", "≤ 1.3×", "memo_bench",
+     "BM_MemoLoadAndFirstPaint", BASELINE_LOAD, "BM_ReadAndLineBreakRule"),
+    ("Load of 1 GB of 80-byte lines, first paint", "≤ 1.5×, ≤ 1.3 GB", "memo_bench",
+     "BM_MemoLoadAndFirstPaint1G", BASELINE_LOAD, "BM_ReadAndLineBreakRule1G"),
+    ("Load of a 100 MB single line, first paint", "≤ 1.5×", "memo_bench",
+     "BM_MemoLongLineLoadAndFirstPaint", BASELINE_LOAD, "BM_ReadAndLineBreakRuleLongLine"),
+    ("100 MB single line: a key at its end", "≤ 16 ms", "memo_bench", "BM_MemoLongLineKeyAtEnd",
+     None, None),
+    ("100 MB single line: End from its start", "≤ 16 ms", "memo_bench",
+     "BM_MemoLongLineEndFromStart", None, None),
+    ("100 MB single line: one horizontal scroll step", "≤ 16 ms", "memo_bench",
+     "BM_MemoLongLineScrollStep", None, None),
+    ("1 GB: a key in the middle", "≤ 5 ms", "memo_bench", "BM_Memo1GKey", None, None),
+    ("1 GB: caret down or up", "≤ 5 ms", "memo_bench", "BM_Memo1GCaretMove", None, None),
+    ("1 GB: PageDown or PageUp", "≤ 5 ms", "memo_bench", "BM_Memo1GPageDown", None, None),
+    ("1 GB: Ctrl+End or Ctrl+Home", "≤ 5 ms", "memo_bench", "BM_Memo1GCtrlEnd", None, None),
+    ("Save of 100 MB", "≤ 1.2×", "memo_bench", "BM_MemoSave",
+     "write + fsync", "BM_WriteAndFsync"),
+    ("Editor control start-up", "≤ +5 ms", "memo_bench", "BM_MemoStartup",
+     "a bare scroll area", "BM_BareScrollAreaStartup"),
+    ("Core: loadText, 100 MB of 80-byte lines", "", "load_save_bench", "BM_LoadText",
+     BASELINE_LOAD, "BM_ReadAndLineBreakRule"),
+    ("Core: loadText, 1 GB of 80-byte lines", "", "load_save_bench", "BM_LoadText1G",
+     BASELINE_LOAD, "BM_ReadAndLineBreakRule1G"),
+    ("Core: loadText, a 100 MB single line", "", "load_save_bench", "BM_LoadTextLongLine",
+     BASELINE_LOAD, "BM_ReadAndLineBreakRuleLongLine"),
+    ("Core: saveText, 100 MB after 500 edits", "", "load_save_bench", "BM_SaveText/500",
+     "write + fsync", "BM_WriteAndFsync/500"),
+    ("Text store: an edit at a random place of 100 MB", "", "text_store_bench",
+     "BM_TextStoreRandomEdit/100", "gap buffer", "BM_GapBufferRandomEdit/100"),
+    ("Text store: an edit at a random place of 1 GB", "", "text_store_bench",
+     "BM_TextStoreRandomEdit/1024", "gap buffer", "BM_GapBufferRandomEdit/1024"),
+    ("Line-break pass, 100 MB of LF text", "", "text_format_bench", "BM_RuleLfText",
+     "a copy into a fresh buffer", "BM_CopyToFreshBuffer"),
 ]
 
 UNIT_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
@@ -60,19 +92,25 @@ def fmt_ms(ms):
 
 def main():
     lines = [
-        "| Work | dirpad (median) | Competing approach (median) | Ratio | Resident memory, dirpad / competitor |",
-        "|---|---:|---:|---:|---:|",
+        "| Work | Goal | dirpad (median) | Competing approach (median) | Ratio | "
+        "Resident memory, dirpad / competitor |",
+        "|---|---|---:|---:|---:|---:|",
     ]
-    for work, program, ours, rival, theirs in ROWS:
+    for work, goal, program, ours, rival, theirs in ROWS:
+        if ONLY and program not in ONLY:
+            continue
+        if not os.path.exists(os.path.join(BUILD, program)):
+            print(f"{work}: {program} is not built; row left out", file=sys.stderr)
+            continue
         ms, rss = run(program, ours)
         print(f"{work}: {ms:.3f} ms, {rss:.0f} MB", file=sys.stderr)
         if rival:
             rms, rrss = run(program, theirs)
             print(f"  {rival}: {rms:.3f} ms, {rrss:.0f} MB", file=sys.stderr)
-            lines.append(f"| {work} | {fmt_ms(ms)} | {rival}: {fmt_ms(rms)} | {ms / rms:.2f} | "
-                         f"{rss:.0f} MB / {rrss:.0f} MB |")
+            lines.append(f"| {work} | {goal} | {fmt_ms(ms)} | {rival}: {fmt_ms(rms)} | "
+                         f"{ms / rms:.2f} | {rss:.0f} MB / {rrss:.0f} MB |")
         else:
-            lines.append(f"| {work} | {fmt_ms(ms)} | (none measured) | | {rss:.0f} MB |")
+            lines.append(f"| {work} | {goal} | {fmt_ms(ms)} | (none measured) | | {rss:.0f} MB |")
     cpu = "unknown CPU"
     try:
         with open("/proc/cpuinfo") as f:

@@ -1,9 +1,10 @@
 // A text after the line-break rule, as a load hands it to the text store: its bytes in one buffer
-// and a coarse line index made in the same pass. The index counts LF bytes per block of 4 KiB,
-// which costs 8 bytes a block (0.2 % of the text) whatever the lines' lengths, and finds any
-// line or position by a binary search and a scan of one block.
+// and a coarse line index made in the same pass as the rule. The index counts LF bytes per block
+// of 4 KiB, which costs 8 bytes a block (0.2 % of the text) whatever the lines' lengths, and
+// finds any line or position by a binary search and a scan of one block.
 #pragma once
 
+#include "platform/code_page.h"
 #include "platform/file_io.h"
 
 #include <cstddef>
@@ -31,5 +32,17 @@ struct LoadedText {
     platform::FileBytes bytes;
     LineIndex lines;
 };
+
+// A file's bytes made into the editor's text in the buffer they were read into: cut at the
+// first NUL, the line-break rule applied, and the line index of the result filled, all in one
+// scan. A text whose breaks are all CR LF already is neither copied nor moved. Any other grows
+// in place, from its end backwards, into the room behind it (readWholeFile's
+// ReadRoom::AsMuchAgain), so that no second copy of the text is ever held. Throws
+// std::bad_alloc, and then nothing is left behind.
+[[nodiscard]] LoadedText loadedTextFromBytes(platform::FileBytes bytes, const CodePage& page);
+
+// The same, walking the text one character at a time; what loadedTextFromBytes does for code
+// pages where lineBreakBytesAreWholeCharacters is false.
+[[nodiscard]] LoadedText loadedTextByCharacters(platform::FileBytes bytes, const CodePage& page);
 
 } // namespace dirpad

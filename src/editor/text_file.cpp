@@ -1,40 +1,19 @@
 #include "editor/text_file.h"
 
 #include "editor/file_error.h"
-#include "editor/text_format.h"
+#include "editor/text_store.h"
 #include "platform/file_io.h"
 #include "shell/exceptions.h"
 
+#include <span>
 #include <utility>
 
 namespace dirpad {
 
-platform::FileBytes loadTextFile(const std::string& path, const CodePage& page)
-{
-    platform::FileBytes bytes;
-    if (const int error = platform::readWholeFile(path, bytes))
-        throw EFOpenError(openErrorMessage(path, error));
-    return textFromFileBytes(std::move(bytes), page);
-}
+namespace {
 
-LoadedText loadText(const std::string& path, const CodePage& page)
+void raiseSaveError(const std::string& path, const platform::SaveResult& result)
 {
-    LoadedText text{loadTextFile(path, page), {}};
-    text.lines = indexLines(text.bytes.view());
-    return text;
-}
-
-void saveText(const std::string& path, const TextStore& text)
-{
-    std::string bytes;
-    for (std::string_view piece : text.pieces())
-        bytes.append(piece);
-    saveTextFile(path, bytes);
-}
-
-void saveTextFile(const std::string& path, std::string_view bytes)
-{
-    const platform::SaveResult result = platform::saveWholeFile(path, bytes);
     switch (result.stage) {
     case platform::SaveStage::Done:
         return;
@@ -43,6 +22,34 @@ void saveTextFile(const std::string& path, std::string_view bytes)
     case platform::SaveStage::Write:
         throw EWriteError("Stream write error");
     }
+}
+
+} // namespace
+
+LoadedText loadText(const std::string& path, const CodePage& page)
+{
+    platform::FileBytes bytes;
+    // The room behind the bytes lets the rule lengthen the text where it lies; it is address
+    // space only, and what the text does not take is handed back.
+    if (const int error = platform::readWholeFile(path, bytes, platform::ReadRoom::AsMuchAgain))
+        throw EFOpenError(openErrorMessage(path, error));
+    return loadedTextFromBytes(std::move(bytes), page);
+}
+
+platform::FileBytes loadTextFile(const std::string& path, const CodePage& page)
+{
+    return loadText(path, page).bytes;
+}
+
+void saveText(const std::string& path, const TextStore& text)
+{
+    const std::vector<std::string_view> pieces = text.pieces();
+    raiseSaveError(path, platform::saveWholeFile(path, std::span<const std::string_view>(pieces)));
+}
+
+void saveTextFile(const std::string& path, std::string_view bytes)
+{
+    raiseSaveError(path, platform::saveWholeFile(path, bytes));
 }
 
 } // namespace dirpad

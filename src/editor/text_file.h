@@ -3,7 +3,6 @@
 #pragma once
 
 #include "editor/loaded_text.h"
-#include "editor/text_store.h"
 #include "platform/code_page.h"
 #include "platform/file_io.h"
 
@@ -12,19 +11,23 @@
 
 namespace dirpad {
 
-// The file's text after the NUL cut and the line-break rule. Throws EFOpenError when the file
-// cannot be opened (a read that fails later gives the bytes read until then), and
-// std::bad_alloc when it does not fit in memory.
-[[nodiscard]] platform::FileBytes loadTextFile(const std::string& path, const CodePage& page);
+class TextStore;
 
-// The same with its line index, as the text store takes it.
+// The file's text after the NUL cut and the line-break rule, with its line index, made in one
+// read and one scan in the buffer the file was read into. Throws EFOpenError when the file
+// cannot be opened (a read that fails later gives the bytes read until then), and
+// std::bad_alloc when it does not fit in memory; then nothing is left behind.
 [[nodiscard]] LoadedText loadText(const std::string& path, const CodePage& page);
 
-// Writes exactly `bytes` to the file. Throws EFCreateError when the file cannot be opened for
-// writing (it is then untouched) and EWriteError "Stream write error" when writing fails.
-void saveTextFile(const std::string& path, std::string_view bytes);
+// The same text without its index.
+[[nodiscard]] platform::FileBytes loadTextFile(const std::string& path, const CodePage& page);
 
-// The same for the text of a store, written piece by piece.
+// Writes exactly the text to the file, piece by piece as the store holds it. Throws
+// EFCreateError when the file cannot be opened for writing (it is then untouched) and
+// EWriteError "Stream write error" when writing fails.
 void saveText(const std::string& path, const TextStore& text);
+
+// The same for a text in one piece.
+void saveTextFile(const std::string& path, std::string_view bytes);
 
 } // namespace dirpad

@@ -1,8 +1,13 @@
 #include "platform/file_io.h"
 
+#include "platform/gathered_write.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <new>
 #include <sys/mman.h>
@@ -49,23 +54,20 @@ int lockWholeFile(int fd, short type)
 
 int kindError(const struct stat& st) { return S_ISDIR(st.st_mode) ? EISDIR : EINVAL; }
 
-// Writes all of `bytes` at `offset`; the kernel hands out at most about 2 GB a call.
-int writeAll(int fd, std::string_view bytes, off_t offset)
+std::size_t totalSize(std::span<const std::string_view> pieces)
 {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done,
-            offset + static_cast<off_t>(done));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        if (n == 0)
-            return ENOSPC;
-        done += static_cast<std::size_t>(n);
-    }
-    return 0;
+    std::size_t size = 0;
+    for (std::string_view piece : pieces)
+        size += piece.size();
+    return size;
+}
+
+// Writes the pieces from the start of the file; the kernel takes at most about 2 GB a call.
+int writeAll(int fd, std::span<const std::string_view> pieces)
+{
+    return writeGathered(pieces, 0, [fd](const iovec* batch, int count, off_t offset) {
+        return ::pwritev(fd, batch, count, offset);
+    });
 }
 
 // Reserves the space for `size` bytes. Only a lack of space is an error: a file system that
@@ -82,15 +84,16 @@ int reserve(int fd, std::size_t size)
 
 SaveResult writeFailure(int error) { return {SaveStage::Write, error}; }
 
-SaveResult saveInPlace(int fd, std::string_view bytes, off_t oldSize)
+SaveResult saveInPlace(int fd, std::span<const std::string_view> pieces, off_t oldSize)
 {
-    if (static_cast<off_t>(bytes.size()) > oldSize) {
-        if (const int error = reserve(fd, bytes.size()))
+    const std::size_t size = totalSize(pieces);
+    if (static_cast<off_t>(size) > oldSize) {
+        if (const int error = reserve(fd, size))
             return writeFailure(error);
     }
-    if (const int error = writeAll(fd, bytes, 0))
+    if (const int error = writeAll(fd, pieces))
         return writeFailure(error);
-    if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 || ::fsync(fd) != 0)
+    if (::ftruncate(fd, static_cast<off_t>(size)) != 0 || ::fsync(fd) != 0)
         return writeFailure(errno);
     return {};
 }
@@ -127,8 +130,8 @@ enum class Replaced { Yes, NotPossible };
 // Writes the bytes to a new file beside `target` with its owner and permissions and renames it
 // over the target, so a failure at any point leaves the old file as it was. NotPossible when
 // the new file cannot be made to look like the old one; the caller then writes in place.
-Replaced saveByRename(const std::string& target, const struct stat& old, std::string_view bytes,
-    SaveResult& result)
+Replaced saveByRename(const std::string& target, const struct stat& old,
+    std::span<const std::string_view> pieces, SaveResult& result)
 {
     const std::string directory = directoryOf(target);
     std::string temp = directory + "/.dirpad-save-XXXXXX";
@@ -142,7 +145,7 @@ Replaced saveByRename(const std::string& target, const struct stat& old, std::st
         return Replaced::NotPossible;
     }
     // No space is reserved first: a failed write only costs the new file, which goes away.
-    int error = writeAll(fd.get(), bytes, 0);
+    int error = writeAll(fd.get(), pieces);
     if (error == 0 && ::fsync(fd.get()) != 0)
         error = errno;
     if (error == 0 && ::rename(temp.c_str(), target.c_str()) != 0)
@@ -159,29 +162,87 @@ Replaced saveByRename(const std::string& target, const struct stat& old, std::st
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
+std::size_t roundUpToHugePage(std::size_t size)
+{
+    return (size + kHugePage - 1) / kHugePage * kHugePage;
+}
+
+// A mapping of `capacity` bytes (a multiple of kHugePage) that starts on a huge-page boundary, so
+// that every one of its pages can be a huge page; nullptr when the address space has no room.
+char* mapAligned(std::size_t capacity)
+{
+    if (capacity > SIZE_MAX - kHugePage)
+        return nullptr;
+    const std::size_t mapped = capacity + kHugePage;
+    void* memory
+        = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED)
+        return nullptr;
+    const auto address = reinterpret_cast<std::uintptr_t>(memory);
+    const std::size_t head = (kHugePage - address % kHugePage) % kHugePage;
+    if (head != 0)
+        ::munmap(memory, head);
+    ::munmap(static_cast<char*>(memory) + head + capacity, kHugePage - head);
+    char* bytes = static_cast<char*>(memory) + head;
+    ::madvise(bytes, capacity, MADV_HUGEPAGE);
+    return bytes;
+}
+
 } // namespace
 
 void BytesDeleter::operator()(char* bytes) const
 {
-    if (capacity >= kHugePage)
+    if (mapped)
         ::munmap(bytes, capacity);
     else
         delete[] bytes;
 }
 
-ByteBuffer allocateBytes(std::size_t size)
+ByteBuffer allocateBytes(std::size_t size, std::size_t room)
 {
-    if (size < kHugePage)
-        return ByteBuffer(new char[size == 0 ? 1 : size], BytesDeleter{0});
-    const std::size_t capacity = (size + kHugePage - 1) / kHugePage * kHugePage;
-    void* memory = ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (memory == MAP_FAILED)
-        throw std::bad_alloc();
-    ::madvise(memory, capacity, MADV_HUGEPAGE);
-    return ByteBuffer(static_cast<char*>(memory), BytesDeleter{capacity});
+    const std::size_t wanted = room > SIZE_MAX - size ? size : size + room;
+    if (wanted < kHugePage) {
+        const std::size_t capacity = std::max<std::size_t>(wanted, 1);
+        return ByteBuffer(new char[capacity], BytesDeleter{capacity, false});
+    }
+    // The room is only address space, but a system that limits address space may refuse it;
+    // the bytes asked for are what counts.
+    for (const std::size_t capacity : {roundUpToHugePage(wanted), roundUpToHugePage(size)}) {
+        if (capacity < size)
+            continue;
+        if (char* bytes = mapAligned(capacity))
+            return ByteBuffer(bytes, BytesDeleter{capacity, true});
+    }
+    throw std::bad_alloc();
 }
 
-int readWholeFile(const std::string& path, FileBytes& out)
+void setCapacity(ByteBuffer& buffer, std::size_t capacity)
+{
+    BytesDeleter& deleter = buffer.get_deleter();
+    if (!deleter.mapped) {
+        if (capacity <= deleter.capacity)
+            return;
+        ByteBuffer grown = allocateBytes(capacity);
+        std::memcpy(grown.get(), buffer.get(), deleter.capacity);
+        buffer = std::move(grown);
+        return;
+    }
+    const std::size_t pages = roundUpToHugePage(std::max<std::size_t>(capacity, 1));
+    if (pages < deleter.capacity) {
+        ::munmap(buffer.get() + pages, deleter.capacity - pages);
+        deleter.capacity = pages;
+    } else if (pages > deleter.capacity) {
+        void* moved = ::mremap(buffer.get(), deleter.capacity, pages, MREMAP_MAYMOVE);
+        if (moved == MAP_FAILED)
+            throw std::bad_alloc();
+        ::madvise(moved, pages, MADV_HUGEPAGE);
+        buffer.release();
+        buffer.reset(static_cast<char*>(moved));
+        buffer.get_deleter().capacity = pages;
+    }
+}
+
+int readWholeFile(const std::string& path, FileBytes& out, ReadRoom room)
 {
     out = {};
     // Without O_NONBLOCK the open of a FIFO would wait for a writer; the kind is checked on the
@@ -198,7 +259,7 @@ int readWholeFile(const std::string& path, FileBytes& out)
     if (const int error = lockWholeFile(fd.get(), F_RDLCK))
         return error;
     const auto size = static_cast<std::size_t>(st.st_size);
-    out.data = allocateBytes(size);
+    out.data = allocateBytes(size, room == ReadRoom::AsMuchAgain ? size : 0);
     while (out.size < size) {
         const ssize_t n = ::read(fd.get(), out.data.get() + out.size, size - out.size);
         if (n < 0 && errno == EINTR)
@@ -211,6 +272,12 @@ int readWholeFile(const std::string& path, FileBytes& out)
 }
 
 SaveResult saveWholeFile(const std::string& path, std::string_view bytes)
+{
+    const std::string_view pieces[] = {bytes};
+    return saveWholeFile(path, pieces);
+}
+
+SaveResult saveWholeFile(const std::string& path, std::span<const std::string_view> pieces)
 {
     Descriptor fd(::open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
     if (!fd.valid())
@@ -231,11 +298,16 @@ SaveResult saveWholeFile(const std::string& path, std::string_view bytes)
     // nothing to lose.
     std::string target;
     if (st.st_size > 0 && st.st_nlink == 1 && resolveTarget(path, st, target)) {
+        // The old content's cached pages go first (the kernel keeps any not yet on disk): the
+        // content is about to be replaced, and the new bytes can then take their memory, as
+        // after a truncation, instead of both being held at once, which measured about a tenth
+        // slower for a large save.
+        ::posix_fadvise(fd.get(), 0, 0, POSIX_FADV_DONTNEED);
         SaveResult result;
-        if (saveByRename(target, st, bytes, result) == Replaced::Yes)
+        if (saveByRename(target, st, pieces, result) == Replaced::Yes)
             return result;
     }
-    return saveInPlace(fd.get(), bytes, st.st_size);
+    return saveInPlace(fd.get(), pieces, st.st_size);
 }
 
 } // namespace dirpad::platform

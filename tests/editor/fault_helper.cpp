@@ -2,6 +2,7 @@
 // and reports the outcome on stdout, so that the suite can run it as another user (setpriv).
 // Usage: fault_helper load PATH | fault_helper save PATH BYTES
 #include "editor/text_file.h"
+#include "editor/text_store.h"
 #include "shell/exceptions.h"
 
 #include <clocale>
@@ -17,10 +18,10 @@ int main(int argc, char** argv)
     const std::string path = argv[2];
     try {
         if (action == "load") {
-            const auto text = dirpad::loadTextFile(path, dirpad::CodePage::current());
-            std::fwrite(text.view().data(), 1, text.view().size(), stdout);
+            const auto text = dirpad::loadText(path, dirpad::CodePage::current());
+            std::fwrite(text.bytes.view().data(), 1, text.bytes.view().size(), stdout);
         } else if (action == "save" && argc == 4) {
-            dirpad::saveTextFile(path, argv[3]);
+            dirpad::saveText(path, dirpad::TextStore(argv[3]));
         } else {
             return 2;
         }

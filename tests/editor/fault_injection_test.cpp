@@ -1,8 +1,9 @@
-// Faults injected into the editor's real load and save code (loadTextFile and saveTextFile, which
-// TMemo calls), each row naming the bytes that must be on disk afterwards. The rows cover what
+// Faults injected into the editor's real load and save code (loadText and saveText, which TMemo
+// calls), each row naming the bytes that must be on disk afterwards. The rows cover what
 // file_io_test and memo_test do not: they check the error the user reads, and add the faults
 // that need another user, a remount or a change between listing a file and opening it.
 #include "editor/text_file.h"
+#include "editor/text_store.h"
 #include "support/file_bytes.h"
 #include "shell/exceptions.h"
 
@@ -68,14 +69,22 @@ struct Row {
     std::function<void(Scene&)> check = {};
 };
 
+// The editor's text for a save as an edited store holds it: in more than one piece.
+dirpad::TextStore editedText(const std::string& bytes)
+{
+    dirpad::TextStore text(std::string_view(bytes).substr(bytes.size() / 2));
+    text.insert(0, std::string_view(bytes).substr(0, bytes.size() / 2));
+    return text;
+}
+
 Outcome runInProcess(Act act, const std::string& path, const std::string& saved)
 {
     Outcome outcome;
     try {
         if (act == Act::Load)
-            outcome.loaded = dirpad::loadTextFile(path, dirpad::CodePage::current()).view();
+            outcome.loaded = dirpad::loadText(path, dirpad::CodePage::current()).bytes.view();
         else
-            dirpad::saveTextFile(path, saved);
+            dirpad::saveText(path, editedText(saved));
     } catch (const dirpad::Exception& error) {
         outcome.kind = error.className();
         outcome.message = error.message();

@@ -1,12 +1,15 @@
 #include "platform/file_io.h"
+#include "platform/gathered_write.h"
 #include "support/file_bytes.h"
 
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <random>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +23,35 @@ using dirpad::platform::kSharingViolation;
 using dirpad::platform::readWholeFile;
 using dirpad::platform::saveWholeFile;
 using dirpad::platform::SaveStage;
+
+// A text cut into `count` pieces of varied sizes, some of them empty, and the text they make.
+struct Pieces {
+    std::vector<std::string_view> views;
+    std::string joined;
+};
+
+Pieces cutIntoPieces(const std::string& text, std::size_t count)
+{
+    Pieces pieces;
+    std::mt19937 random(count);
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t left = text.size() - at;
+        const std::size_t size = i + 1 == count ? left : std::min<std::size_t>(left, random() % 7);
+        pieces.views.push_back(std::string_view(text).substr(at, size));
+        at += size;
+    }
+    pieces.joined = text.substr(0, at);
+    return pieces;
+}
+
+std::string sampleText(std::size_t size)
+{
+    std::string text(size, '\0');
+    for (std::size_t i = 0; i < size; ++i)
+        text[i] = static_cast<char>('a' + i % 26);
+    return text;
+}
 
 class FileIo : public ::testing::Test {
 protected:
@@ -136,6 +168,85 @@ TEST_F(FileIo, save_replaces_the_content_exactly)
     EXPECT_EQ(entryCount(), 2u);
 }
 
+TEST_F(FileIo, save_writes_pieces_in_order_in_both_save_forms)
+{
+    // More pieces than one gathering write takes, so that the batches must join up.
+    const std::string text = sampleText(20000);
+    const Pieces pieces = cutIntoPieces(text, 2 * dirpad::platform::kMaxPiecesPerWrite + 77);
+    write(path("renamed"), "old");
+    write(path("linked"), "old");
+    ASSERT_EQ(::link(path("linked").c_str(), path("other").c_str()), 0);
+    for (const char* name : {"renamed", "linked", "created"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(saveWholeFile(path(name), pieces.views).stage, SaveStage::Done);
+        EXPECT_EQ(contents(path(name)), pieces.joined);
+    }
+    EXPECT_EQ(contents(path("other")), pieces.joined);
+    const std::vector<std::string_view> none;
+    EXPECT_EQ(saveWholeFile(path("renamed"), none).stage, SaveStage::Done);
+    EXPECT_EQ(contents(path("renamed")), "");
+}
+
+// The system writes less than it is given at a file-size limit, at 2 GB a call and on some file
+// systems; a writer that takes a few bytes a call, and is interrupted now and then, stands in.
+TEST(gathered_write, resumes_after_short_and_interrupted_writes)
+{
+    const std::string text = sampleText(5000);
+    const Pieces pieces = cutIntoPieces(text, 2500);
+    for (const std::size_t most : {std::size_t{1}, std::size_t{3}, std::size_t{4096}}) {
+        SCOPED_TRACE(most);
+        std::string written(pieces.joined.size(), '?');
+        int calls = 0;
+        const int error = dirpad::platform::writeGathered(pieces.views, 0,
+            [&](const iovec* batch, int count, off_t offset) -> ssize_t {
+                EXPECT_LE(count, dirpad::platform::kMaxPiecesPerWrite);
+                if (++calls % 5 == 0) {
+                    errno = EINTR;
+                    return -1;
+                }
+                std::size_t n = 0;
+                for (int i = 0; i < count && n < most; ++i) {
+                    const std::size_t take = std::min(batch[i].iov_len, most - n);
+                    std::memcpy(written.data() + offset + n, batch[i].iov_base, take);
+                    n += take;
+                }
+                return static_cast<ssize_t>(n);
+            });
+        EXPECT_EQ(error, 0);
+        EXPECT_EQ(written, pieces.joined);
+    }
+    // A call that writes nothing is a full disk; one that fails gives its error.
+    for (const auto& [result, errorNumber, expected] :
+        {std::tuple{0, 0, ENOSPC}, std::tuple{-1, EIO, EIO}}) {
+        const int error = dirpad::platform::writeGathered(pieces.views, 0,
+            [&](const iovec*, int, off_t) -> ssize_t {
+                errno = errorNumber;
+                return result;
+            });
+        EXPECT_EQ(error, expected);
+    }
+}
+
+TEST(byte_buffer, capacity_grows_and_shrinks_keeping_the_bytes)
+{
+    using dirpad::platform::allocateBytes;
+    // A heap buffer and a mapped one, each grown past its room and shrunk again.
+    for (const std::size_t size : {std::size_t{100}, std::size_t{3} << 20}) {
+        SCOPED_TRACE(size);
+        dirpad::platform::ByteBuffer buffer = allocateBytes(size, size / 2);
+        EXPECT_GE(buffer.get_deleter().capacity, size + size / 2);
+        const std::string text = sampleText(size);
+        std::memcpy(buffer.get(), text.data(), size);
+        dirpad::platform::setCapacity(buffer, 5 * size);
+        ASSERT_GE(buffer.get_deleter().capacity, 5 * size);
+        buffer[5 * size - 1] = 'z';
+        EXPECT_EQ(std::string_view(buffer.get(), size), text);
+        dirpad::platform::setCapacity(buffer, size);
+        ASSERT_GE(buffer.get_deleter().capacity, size);
+        EXPECT_EQ(std::string_view(buffer.get(), size), text);
+    }
+}
+
 TEST_F(FileIo, save_failures_leave_the_file_untouched)
 {
     write(path("readonly"), "kept");
@@ -204,13 +315,17 @@ TEST_F(FileIo, a_full_disk_keeps_the_old_bytes)
     write(path("linked"), old);
     ASSERT_EQ(::link(path("linked").c_str(), path("other").c_str()), 0);
     const std::string text(100 << 10, 'n');
-    // The first file is replaced by a rename, the hard-linked one in place.
+    const Pieces pieces = cutIntoPieces(text, 3000);
+    // The first file is replaced by a rename, the hard-linked one in place; the text in one
+    // piece and in many.
     for (const char* name : {"single", "linked"}) {
         SCOPED_TRACE(name);
-        const auto result = saveWholeFile(path(name), text);
-        EXPECT_EQ(result.stage, SaveStage::Write);
-        EXPECT_EQ(result.error, ENOSPC);
-        EXPECT_EQ(contents(path(name)), old);
+        for (const auto& result :
+            {saveWholeFile(path(name), text), saveWholeFile(path(name), pieces.views)}) {
+            EXPECT_EQ(result.stage, SaveStage::Write);
+            EXPECT_EQ(result.error, ENOSPC);
+            EXPECT_EQ(contents(path(name)), old);
+        }
     }
     EXPECT_EQ(entryCount(), 3u);
 }

@@ -1,0 +1,243 @@
+// The load's single scan (NUL cut, line-break rule and line index at once, growing the text in
+// its own buffer) against the rule and the index made one after the other, on crafted cases and
+// on random bytes; and loadText on real files, including running out of memory.
+#include "editor/loaded_text.h"
+#include "editor/text_file.h"
+#include "editor/text_format.h"
+#include "platform/scoped_locale.h"
+#include "support/file_bytes.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <random>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using dirpad::CodePage;
+using dirpad::LoadedText;
+using dirpad::kLineBlockSize;
+using namespace std::string_literals;
+
+enum class Room { None, AsMuchAgain };
+
+dirpad::platform::FileBytes bufferOf(const std::string& bytes, Room room)
+{
+    dirpad::platform::FileBytes buffer{
+        dirpad::platform::allocateBytes(bytes.size(), room == Room::AsMuchAgain ? bytes.size() : 0),
+        bytes.size()};
+    std::memcpy(buffer.data.get(), bytes.data(), bytes.size());
+    return buffer;
+}
+
+// Both walks, with and without room behind the bytes, must give what the rule and a separate
+// indexing pass give.
+void expectSameAsTwoPasses(const std::string& in, const CodePage& page)
+{
+    const std::string text = dirpad::applyLineBreakRule(dirpad::cutAtNul(in), page);
+    const dirpad::LineIndex index = dirpad::indexLines(text);
+    for (const Room room : {Room::None, Room::AsMuchAgain}) {
+        const LoadedText scanned = dirpad::loadedTextFromBytes(bufferOf(in, room), page);
+        const LoadedText walked = dirpad::loadedTextByCharacters(bufferOf(in, room), page);
+        for (const LoadedText* loaded : {&scanned, &walked}) {
+            SCOPED_TRACE(loaded == &scanned ? "scan" : "walk by characters");
+            ASSERT_EQ(loaded->bytes.view(), text);
+            EXPECT_GE(loaded->bytes.capacity(), text.size());
+            EXPECT_EQ(loaded->lines.lfBefore, index.lfBefore);
+            EXPECT_EQ(loaded->lines.longestLine, index.longestLine);
+        }
+    }
+}
+
+std::string xs(std::size_t count) { return std::string(count, 'x'); }
+
+struct Row {
+    const char* name;
+    std::string in;
+};
+
+TEST(loaded_text, one_scan_equals_rule_then_index)
+{
+    DIRPAD_USE_LOCALE("C.UTF-8");
+    const Row rows[] = {
+        {"empty", ""},
+        {"no break", "abc"},
+        {"each kind of break", "a\nb\rc\r\nd\n\re\r\r\nf"},
+        {"only breaks", "\n\r\n\r"},
+        {"lone CR at the very end", "a\r"},
+        {"CR LF at the very end", "a\r\n"},
+        {"lone LF first", "\nabc"},
+        {"result's LF ends a block", xs(kLineBlockSize - 2) + "\nz"},
+        {"result's LF starts a block", xs(kLineBlockSize - 1) + "\nz"},
+        {"CR ends a block, its LF starts the next", xs(kLineBlockSize - 1) + "\r\nz"},
+        {"a lone LF moves a CR LF across a block edge", "\n" + xs(kLineBlockSize - 3) + "\r\nz"},
+        {"CR LF split across the 64-byte scan step", xs(63) + "\r\n" + xs(70) + "\n"},
+        {"breaks in the tail after the last 64-byte step", xs(64) + "a\rb\nc\r\n"},
+        {"line of several blocks", "a\n" + xs(3 * kLineBlockSize + 5) + "\nb"},
+        {"longest line is the last", "a\r\nbb\ncccc"},
+        {"thousands of empty lines double the text", std::string(3 * kLineBlockSize, '\n')},
+        {"NUL at the start", "\0a\nb"s},
+        {"NUL in the middle", "ab\ncd\0ef\n"s},
+        {"NUL right after a CR", "ab\r\0\n"s},
+        {"NUL inside a 64-byte step after breaks", "a\nb\r" + xs(20) + "\0\n\n"s + xs(80)},
+        {"NUL after the first step", xs(100) + "\n\0"s},
+        {"invalid UTF-8 and control bytes", "\xff\xc3\n\x01\x7f\t\r"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        expectSameAsTwoPasses(row.in, CodePage::current());
+    }
+}
+
+TEST(loaded_text, big5_trail_bytes_stay_in_their_characters)
+{
+    DIRPAD_USE_LOCALE("zh_TW.BIG5");
+    const Row rows[] = {
+        {"trail byte 0x5C", "\xa5\x5c\n\xa5\x5c"},
+        {"trail bytes in the 0x40 range", "\xa4\x40\r\xa4\x7e\r\n"},
+        {"lead byte before a break", "\xa5\n\xa5\r"},
+        {"lead byte before a NUL", "\xa5\0\n"s},
+        {"characters across a block edge",
+            xs(kLineBlockSize - 1) + "\xa4\x40\n" + xs(70) + "\xb3\x5c"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        expectSameAsTwoPasses(row.in, CodePage::current());
+    }
+}
+
+TEST(loaded_text, random_bytes_agree_with_the_two_passes)
+{
+    DIRPAD_USE_LOCALE("C.UTF-8");
+    std::mt19937 random(20261216);
+    // Bytes weighted towards CR and LF, with a NUL now and then, so every kind of break and cut
+    // turns up, at lengths that cross several blocks.
+    std::uniform_int_distribution<int> pick(0, 999);
+    std::uniform_int_distribution<int> anyByte(1, 255);
+    for (int round = 0; round < 300; ++round) {
+        std::string in(static_cast<std::size_t>(random() % (3 * kLineBlockSize)), 'x');
+        const int breaks = pick(random) % 400;
+        for (char& c : in) {
+            const int p = pick(random);
+            c = p < breaks / 2 ? '\r'
+                : p < breaks   ? '\n'
+                : p == 999     ? '\0'
+                               : static_cast<char>(anyByte(random));
+        }
+        SCOPED_TRACE(round);
+        expectSameAsTwoPasses(in, CodePage::current());
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+class LoadText : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/dirpad-loaded-text-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        m_dir = pattern;
+    }
+    void TearDown() override { std::system(("rm -rf '" + m_dir + "'").c_str()); }
+
+    std::string path(const std::string& name) const { return m_dir + "/" + name; }
+
+    std::string m_dir;
+};
+
+TEST_F(LoadText, a_large_file_grows_in_its_own_buffer_and_keeps_no_spare_room)
+{
+    DIRPAD_USE_LOCALE("C.UTF-8");
+    // Large enough for a mapped buffer; LF lines grow, CR LF lines are kept as they are.
+    std::string lf;
+    for (int i = 0; lf.size() < (3u << 20); ++i)
+        lf += "line " + std::to_string(i) + "\n";
+    const std::string crlf = dirpad::applyLineBreakRule(lf, CodePage::current());
+    dirpad::testing::write(path("lf"), lf);
+    dirpad::testing::write(path("crlf"), crlf);
+    for (const char* name : {"lf", "crlf"}) {
+        SCOPED_TRACE(name);
+        const LoadedText loaded = dirpad::loadText(path(name), CodePage::current());
+        ASSERT_EQ(loaded.bytes.view(), crlf);
+        EXPECT_EQ(loaded.lines.lfBefore, dirpad::indexLines(crlf).lfBefore);
+        // What the text did not take of the room for growth went back: at most one huge page.
+        EXPECT_LT(loaded.bytes.capacity(), crlf.size() + (2u << 20));
+    }
+}
+
+// The process's open descriptors and mapped address space, to see that a failed load left
+// nothing behind.
+struct Footprint {
+    long descriptors = 0;
+    long addressSpaceKb = 0;
+};
+
+[[maybe_unused]] Footprint footprint()
+{
+    Footprint now;
+    now.descriptors = std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+        std::filesystem::directory_iterator());
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmSize:", 0) == 0)
+            now.addressSpaceKb = std::stol(line.substr(7));
+    }
+    return now;
+}
+
+TEST_F(LoadText, running_out_of_memory_throws_bad_alloc_and_leaves_nothing_behind)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP()
+        << "the address sanitizer's shadow memory does not work under an address-space limit";
+#else
+    DIRPAD_USE_LOCALE("C.UTF-8");
+    // Every byte a lone LF: the text doubles, so it fails while growing when the file itself fit.
+    const std::size_t size = 16u << 20;
+    dirpad::testing::write(path("f"), std::string(size, '\n'));
+    struct Case {
+        const char* name;
+        std::size_t limitAbove; // address space allowed beyond what the process has
+    };
+    const Case cases[] = {
+        {"the file does not fit", size / 2},
+        {"the file fits, its growth does not", size + size / 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // In a child of its own, so that the limit binds nothing else.
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const Footprint before = footprint();
+            const rlim_t limit = static_cast<rlim_t>(before.addressSpaceKb) * 1024 + c.limitAbove;
+            const rlimit rl{limit, limit};
+            ::setrlimit(RLIMIT_AS, &rl);
+            int code = 1;
+            try {
+                const LoadedText loaded = dirpad::loadText(path("f"), CodePage::current());
+                code = 2;
+            } catch (const std::bad_alloc&) {
+                const Footprint after = footprint();
+                code = after.descriptors == before.descriptors
+                        && after.addressSpaceKb <= before.addressSpaceKb + 1024
+                    ? 0
+                    : 3;
+            }
+            ::_exit(code);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0)
+            << "1: another error, 2: no error, 3: a descriptor or memory was left behind";
+    }
+#endif
+}
+
+} // namespace

@@ -9,31 +9,14 @@ set -euo pipefail
 
 dirpad=$(readlink -f "$1")
 locale_name=$2
-for tool in Xvfb xdotool import convert python3; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIPPED: $tool is not installed (scripts/setup.sh installs it)"
-    exit 77
-  fi
-done
+tools=(Xvfb xdotool import convert python3)
+# shellcheck source=x_server.sh
+source "$(dirname "$0")/x_server.sh"
 if ! LC_ALL=$locale_name locale charmap >/dev/null 2>&1 \
   || [ "$(LC_ALL=$locale_name locale charmap 2>/dev/null)" = ANSI_X3.4-1968 ]; then
   echo "SKIPPED: locale $locale_name is missing (scripts/setup.sh makes it)"
   exit 77
 fi
-
-work=$(mktemp -d)
-xvfb_pid=
-dirpad_pid=
-cleanup() {
-  if [ -n "$dirpad_pid" ]; then kill "$dirpad_pid" 2>/dev/null || true; fi
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*"
-  exit 1
-}
 
 mkdir "$work/files"
 # Six lines of capitals; in a double-byte locale each also carries two Chinese characters in the
@@ -44,14 +27,7 @@ if [ "$(LC_ALL=$locale_name locale charmap)" != UTF-8 ]; then
 fi
 for _ in 1 2 3 4 5 6; do printf '%s\r\n' "$line"; done >"$work/files/text.txt"
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(tr -d '\n' <"$work/display")"
+start_x_server
 unset LANG QT_QPA_PLATFORM
 export LC_ALL=$locale_name
 

@@ -7,27 +7,10 @@
 # Usage: whole_program.sh path/to/dirpad. Exits 77 (skipped) without Xvfb or xdotool.
 set -euo pipefail
 
-dirpad=$1
-for tool in Xvfb xdotool; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIPPED: $tool is not installed (scripts/setup.sh installs it)"
-    exit 77
-  fi
-done
-
-work=$(mktemp -d)
-xvfb_pid=
-dirpad_pid=
-cleanup() {
-  if [ -n "$dirpad_pid" ]; then kill "$dirpad_pid" 2>/dev/null || true; fi
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*"
-  exit 1
-}
+dirpad=$(readlink -f "$1")
+tools=(Xvfb xdotool)
+# shellcheck source=x_server.sh
+source "$(dirname "$0")/x_server.sh"
 
 # The window's client area stands at 192,107 (no window manager, so no frame); the controls
 # are placed from there as designed.
@@ -47,14 +30,7 @@ mkdir "$work/files"
 printf 'alpha\r\n' >"$work/files/a.txt"
 printf 'bravo\r\n' >"$work/files/b.txt"
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(tr -d '\n' <"$work/display")"
+start_x_server
 export LANG=C.UTF-8
 unset LC_ALL QT_QPA_PLATFORM
 

@@ -1,0 +1,37 @@
+# Shared by the real-window tests (sourced): a check for the tools, a private Xvfb server that
+# picks its own display, and the clean-up of the server, the program and the work folder.
+# Set before sourcing: `tools` (the commands needed). Defines: work, fail, start_x_server, and
+# dirpad_pid, which the caller sets to the program's pid so that it is ended on the way out.
+
+for tool in "${tools[@]}"; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIPPED: $tool is not installed (scripts/setup.sh installs it)"
+    exit 77
+  fi
+done
+
+work=$(mktemp -d)
+xvfb_pid=
+dirpad_pid=
+cleanup() {
+  if [ -n "$dirpad_pid" ]; then kill "$dirpad_pid" 2>/dev/null || true; fi
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"
+  exit 1
+}
+
+# Starts Xvfb on a display of its own choosing and exports DISPLAY.
+start_x_server() {
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+  done
+  [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+  export DISPLAY=":$(tr -d '\n' <"$work/display")"
+}

@@ -6,6 +6,7 @@
 #include "editor/text_format.h"
 #include "platform/file_io.h"
 
+#include <benchmark/benchmark.h>
 #include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
@@ -121,6 +122,23 @@ inline double peakResidentMb()
             return std::atof(line.c_str() + 6) / 1024;
     }
     return 0;
+}
+
+// The baseline of every load: read the file and run the line-break rule, nothing more.
+inline void readAndRule(benchmark::State& state, Shape shape, std::size_t megabytes)
+{
+    const std::string path = textFile(shape, megabytes);
+    if (path.empty()) {
+        state.SkipWithError("not enough free disk space for the test file");
+        return;
+    }
+    const CodePage page = CodePage::current();
+    for (auto _ : state) {
+        platform::FileBytes text = readAndApplyRule(path, page);
+        benchmark::DoNotOptimize(text.data.get());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * megabytes * kMb));
+    state.counters["peak_rss_MB"] = peakResidentMb();
 }
 
 } // namespace dirpad::bench

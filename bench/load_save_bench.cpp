@@ -19,25 +19,10 @@ namespace {
 
 using dirpad::bench::kMb;
 using dirpad::bench::peakResidentMb;
+using dirpad::bench::readAndRule;
 using dirpad::bench::Shape;
 using dirpad::bench::tempDir;
 using dirpad::bench::textFile;
-
-void readAndRule(benchmark::State& state, Shape shape, std::size_t megabytes)
-{
-    const std::string path = textFile(shape, megabytes);
-    if (path.empty()) {
-        state.SkipWithError("not enough free disk space for the test file");
-        return;
-    }
-    const dirpad::CodePage page = dirpad::CodePage::current();
-    for (auto _ : state) {
-        dirpad::platform::FileBytes text = dirpad::bench::readAndApplyRule(path, page);
-        benchmark::DoNotOptimize(text.data.get());
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * megabytes * kMb));
-    state.counters["peak_rss_MB"] = peakResidentMb();
-}
 
 void load(benchmark::State& state, Shape shape, std::size_t megabytes)
 {

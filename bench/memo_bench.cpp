@@ -25,6 +25,7 @@
 namespace {
 
 using dirpad::bench::peakResidentMb;
+using dirpad::bench::readAndRule;
 using dirpad::bench::Shape;
 using dirpad::bench::tempDir;
 using dirpad::bench::textFile;
@@ -52,21 +53,6 @@ std::unique_ptr<TMemo> memoWith(const std::string& path)
     memo->loadFromFile(path);
     paint(*memo);
     return memo;
-}
-
-void readAndRule(benchmark::State& state, Shape shape, std::size_t megabytes)
-{
-    const std::string path = textFile(shape, megabytes);
-    if (path.empty()) {
-        state.SkipWithError("not enough free disk space for the test file");
-        return;
-    }
-    const dirpad::CodePage page = dirpad::CodePage::current();
-    for (auto _ : state) {
-        dirpad::platform::FileBytes text = dirpad::bench::readAndApplyRule(path, page);
-        benchmark::DoNotOptimize(text.data.get());
-    }
-    state.counters["peak_rss_MB"] = peakResidentMb();
 }
 
 // From the file to the first paint of a shown memo; the memo is made and dropped untimed.

@@ -8,3 +8,6 @@ foreach(locale_name C.UTF-8 zh_TW.BIG5)
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/e2e/editor_text_height.sh $<TARGET_FILE:dirpad> ${locale_name})
   set_tests_properties(editor_text_height_${locale_name} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 60)
 endforeach()
+add_test(NAME middle_click_paste
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/e2e/middle_click_paste.sh $<TARGET_FILE:dirpad>)
+set_tests_properties(middle_click_paste PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 60)

@@ -10,6 +10,7 @@
 
 #include <QAbstractScrollArea>
 #include <QClipboard>
+#include <QPointer>
 #include <QTimer>
 #include <cstdint>
 #include <memory>
@@ -147,4 +148,6 @@ private:
     QPoint m_dragPoint;
     QTimer m_autoScroll;
     QString m_preedit;
+    // What the memo gave the system's selection clipboard, while it is there.
+    QPointer<QMimeData> m_selectionData;
 };

@@ -31,13 +31,18 @@ QString plainText(const dirpad::CodePage& page, std::string_view bytes)
 }
 
 // The memo's selection as the system's selection clipboard holds it: the data is taken from the
-// memo only when another program asks, so selecting a gigabyte copies nothing.
+// memo only when another program asks, so selecting a gigabyte copies nothing. It keeps the range
+// that was last selected, so that it still answers after a click collapses the selection, as a
+// middle-click that pastes it somewhere else in the text does.
 class SelectionData : public QMimeData {
 public:
-    explicit SelectionData(const TMemo* memo)
+    SelectionData(const TMemo* memo, TextRange range)
         : m_memo(memo)
+        , m_range(range)
     {
     }
+
+    void setRange(TextRange range) { m_range = range; }
 
     [[nodiscard]] QStringList formats() const override { return {kBytesMimeType, kTextMimeType}; }
     [[nodiscard]] bool hasFormat(const QString& type) const override
@@ -50,8 +55,7 @@ protected:
     {
         if (!m_memo)
             return {};
-        const TextRange range = m_memo->selection();
-        const std::string bytes = m_memo->store().bytes(range.from, range.to);
+        const std::string bytes = m_memo->store().bytes(m_range.from, m_range.to);
         if (type == kBytesMimeType)
             return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
         if (type == kTextMimeType)
@@ -61,6 +65,7 @@ protected:
 
 private:
     QPointer<const TMemo> m_memo;
+    TextRange m_range;
 };
 
 } // namespace
@@ -120,10 +125,15 @@ void TMemo::publishSelection()
         return;
     // One object serves every later selection for as long as this memo owns the selection.
     // Ownership is asked first: reading another program's selection would wait for it.
-    if (!clipboard->ownsSelection()
-        || dynamic_cast<const SelectionData*>(clipboard->mimeData(QClipboard::Selection))
-            == nullptr)
-        clipboard->setMimeData(new SelectionData(this), QClipboard::Selection);
+    // While the memo owns the selection, the object it gave stays; only its range changes. The
+    // clipboard deletes it when another program takes the selection.
+    if (clipboard->ownsSelection() && m_selectionData) {
+        static_cast<SelectionData*>(m_selectionData.data())->setRange(selection());
+        return;
+    }
+    auto* data = new SelectionData(this, selection());
+    m_selectionData = data;
+    clipboard->setMimeData(data, QClipboard::Selection);
 }
 
 bool TMemo::canPaste() const

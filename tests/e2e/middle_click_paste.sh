@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Middle-click pastes the selection in the real program, as in every text field on Linux: the
+# editor's selection goes to the X server's PRIMARY selection, a middle-click elsewhere in the
+# text puts it there, and "save" writes the result. Only a real X server has that selection.
+# Usage: middle_click_paste.sh path/to/dirpad. Exits 77 (skipped) without Xvfb or xdotool.
+set -euo pipefail
+
+dirpad=$(readlink -f "$1")
+tools=(Xvfb xdotool)
+# shellcheck source=x_server.sh
+source "$(dirname "$0")/x_server.sh"
+
+mkdir "$work/files"
+printf 'abc def\r\nxyz\r\n' >"$work/files/t.txt"
+start_x_server
+export LC_ALL=C.UTF-8
+unset LANG QT_QPA_PLATFORM
+
+(cd "$work/files" && exec "$dirpad") >"$work/dirpad.log" 2>&1 &
+dirpad_pid=$!
+window=
+for _ in $(seq 200); do
+  window=$(xdotool search --onlyvisible --pid "$dirpad_pid" 2>/dev/null | head -1 || true)
+  [ -n "$window" ] && break
+  sleep 0.1
+done
+[ -n "$window" ] || fail "no window appeared: $(cat "$work/dirpad.log")"
+
+# Open the file (first row of the file list), select "abc " at the start of the first line with
+# Shift+Ctrl+Right, middle-click at the end of the second line, then "save".
+xdotool mousemove --window "$window" 420 142 click 1
+xdotool mousemove --window "$window" 420 142 click --repeat 2 --delay 80 1
+sleep 0.5
+xdotool mousemove --window "$window" 43 14 click 1
+xdotool key shift+ctrl+Right
+sleep 0.3
+xdotool mousemove --window "$window" 200 29 click 2
+sleep 0.3
+xdotool mousemove --window "$window" 229 324 click 1
+
+expected=$'abc def\r\nxyzabc \r\n'
+for _ in $(seq 50); do
+  [ "$(cat "$work/files/t.txt")" = "$expected" ] && break
+  sleep 0.1
+done
+[ "$(od -An -c "$work/files/t.txt")" = "$(printf 'abc def\r\nxyzabc \r\n' | od -An -c)" ] \
+  || fail "the selection was not pasted at the middle-click: $(od -An -c "$work/files/t.txt")"
+echo "PASS: a middle-click pasted the selection where it was clicked"

@@ -11,3 +11,6 @@ endforeach()
 add_test(NAME middle_click_paste
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/e2e/middle_click_paste.sh $<TARGET_FILE:dirpad>)
 set_tests_properties(middle_click_paste PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 60)
+add_test(NAME big5_typing
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/e2e/big5_typing.sh $<TARGET_FILE:dirpad>)
+set_tests_properties(big5_typing PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 60)

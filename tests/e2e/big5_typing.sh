@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Typing in a double-byte locale, in the real program on a real X server: in zh_TW.BIG5, typing
+# 字中é文 and one Backspace after a loaded line saves the Big5 bytes of 字中. é has no Big5 code:
+# it is refused, never saved as "?" or as a stray lead byte, and Backspace takes 文 whole.
+# Usage: big5_typing.sh path/to/dirpad. Exits 77 (skipped) without the tools or the locale.
+set -euo pipefail
+
+dirpad=$(readlink -f "$1")
+tools=(Xvfb xdotool)
+# shellcheck source=x_server.sh
+source "$(dirname "$0")/x_server.sh"
+if [ "$(LC_ALL=zh_TW.BIG5 locale charmap 2>/dev/null)" != BIG5 ]; then
+  echo "SKIPPED: locale zh_TW.BIG5 is missing (scripts/setup.sh makes it)"
+  exit 77
+fi
+
+mkdir "$work/files"
+printf 'x\r\n' >"$work/files/t.txt"
+start_x_server
+unset LANG QT_QPA_PLATFORM
+
+(cd "$work/files" && exec env LC_ALL=zh_TW.BIG5 "$dirpad") >"$work/dirpad.log" 2>&1 &
+dirpad_pid=$!
+window=
+for _ in $(seq 200); do
+  window=$(xdotool search --onlyvisible --pid "$dirpad_pid" 2>/dev/null | head -1 || true)
+  [ -n "$window" ] && break
+  sleep 0.1
+done
+[ -n "$window" ] || fail "no window appeared: $(cat "$work/dirpad.log")"
+
+# Open the file, click into the editor, go to the end, type, take one character back, "save".
+# xdotool reads its own argument as UTF-8 and sends each character as a key with that text.
+xdotool mousemove --window "$window" 420 142 click 1
+xdotool mousemove --window "$window" 420 142 click --repeat 2 --delay 80 1
+sleep 0.5
+xdotool mousemove --window "$window" 100 40 click 1
+xdotool key ctrl+End
+LC_ALL=C.UTF-8 xdotool type --delay 50 '字中é文'
+xdotool key BackSpace
+sleep 0.3
+xdotool mousemove --window "$window" 229 324 click 1
+
+expected=$(printf 'x\r\n\xa6\x72\xa4\xa4' | od -An -tx1)
+for _ in $(seq 50); do
+  [ "$(od -An -tx1 "$work/files/t.txt")" = "$expected" ] && break
+  sleep 0.1
+done
+[ "$(od -An -tx1 "$work/files/t.txt")" = "$expected" ] \
+  || fail "saved $(od -An -tx1 "$work/files/t.txt"), expected $expected"
+echo "PASS: 字中 saved in Big5, é refused, Backspace took 文 whole"

@@ -10,9 +10,12 @@
 #include <cstring>
 #include <fcntl.h>
 #include <new>
+#include <string>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+#include <vector>
 
 namespace dirpad::platform {
 
@@ -125,12 +128,117 @@ void syncDirectory(const std::string& directory)
         ::fsync(dir.get());
 }
 
+// Reads a list or a value of extended attributes: `get(buffer, size)` is the system call, which
+// tells the size needed when given none. The attributes may change in between, so a buffer that
+// has become too small is sized again. False with errno when the call fails.
+template <typename Get>
+bool readAttributeBytes(Get get, std::string& out)
+{
+    for (;;) {
+        const ssize_t size = get(nullptr, 0);
+        if (size < 0)
+            return false;
+        out.resize(static_cast<std::size_t>(size));
+        const ssize_t read = size == 0 ? 0 : get(out.data(), out.size());
+        if (read >= 0) {
+            out.resize(static_cast<std::size_t>(read));
+            return true;
+        }
+        if (errno != ERANGE)
+            return false;
+    }
+}
+
+// The names of an open file's extended attributes, each ended by a zero byte. A file system
+// that keeps no attributes has none to list.
+bool attributeNames(int fd, std::string& names)
+{
+    if (readAttributeBytes(
+            [fd](char* buffer, std::size_t size) { return ::flistxattr(fd, buffer, size); }, names))
+        return true;
+    names.clear();
+    return errno == ENOTSUP;
+}
+
+std::vector<std::string_view> splitNames(const std::string& names)
+{
+    std::vector<std::string_view> split;
+    for (std::size_t at = 0; at < names.size();) {
+        const std::string_view name(names.c_str() + at);
+        split.push_back(name);
+        at += name.size() + 1;
+    }
+    return split;
+}
+
+// Gives the new file `to` exactly the extended attributes of `from`: its user attributes, its
+// access list (system.posix_acl_access, whose mask is the group's access) and the rest, and
+// none that the directory's default access list gave the new file. False when one cannot be
+// copied or removed (a file system that refuses it, a namespace such as security.capability
+// that needs privileges the caller lacks): a rename would then lose what the user has.
+bool copyAttributes(int from, int to)
+{
+    std::string names;
+    if (!attributeNames(from, names))
+        return false;
+    const auto valueOf = [](int fd, const char* key, std::string& value) {
+        const auto get = [fd, key](char* buffer, std::size_t size) {
+            return ::fgetxattr(fd, key, buffer, size);
+        };
+        return readAttributeBytes(get, value);
+    };
+    std::vector<std::string_view> kept;
+    std::string value;
+    std::string given;
+    for (const std::string_view name : splitNames(names)) {
+        const char* key = name.data();
+        if (!valueOf(from, key, value)) {
+            if (errno == ENODATA) // removed since it was listed
+                continue;
+            return false;
+        }
+        // A value that the new file was given already (a security label) is not set again,
+        // which could need a privilege that keeping it does not.
+        const bool same = valueOf(to, key, given) && given == value;
+        if (!same && ::fsetxattr(to, key, value.data(), value.size(), 0) != 0)
+            return false;
+        kept.push_back(name);
+    }
+    std::string made;
+    if (!attributeNames(to, made))
+        return false;
+    for (const std::string_view name : splitNames(made)) {
+        if (std::find(kept.begin(), kept.end(), name) == kept.end()
+            && ::fremovexattr(to, name.data()) != 0 && errno != ENODATA)
+            return false;
+    }
+    return true;
+}
+
+// Makes the new file look like the old one: owner, permission bits, extended attributes. False
+// when it cannot, or when the result still differs (setting the mode or an access list clears
+// the set-group-ID bit for a caller outside the file's group).
+bool takeOverIdentity(int fd, int oldFd, const struct stat& old)
+{
+    // Ownership first: changing the owner clears the set-user-ID and set-group-ID bits and a
+    // file capability, which are given after it. The access list comes after the mode, which
+    // would otherwise rewrite the list's mask from the group bits.
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0 || ::fchmod(fd, old.st_mode & 07777) != 0
+        || !copyAttributes(oldFd, fd))
+        return false;
+    struct stat made {};
+    return ::fstat(fd, &made) == 0 && made.st_mode == old.st_mode && made.st_uid == old.st_uid
+        && made.st_gid == old.st_gid;
+}
+
 enum class Replaced { Yes, NotPossible };
 
-// Writes the bytes to a new file beside `target` with its owner and permissions and renames it
-// over the target, so a failure at any point leaves the old file as it was. NotPossible when
-// the new file cannot be made to look like the old one; the caller then writes in place.
-Replaced saveByRename(const std::string& target, const struct stat& old,
+// Writes the bytes to a new file beside `target` with its owner, permissions and extended
+// attributes, and renames it over the target, so a failure at any point leaves the old file as
+// it was. NotPossible when the new file cannot be made to look like the old one, or when the
+// target refuses to be renamed over (a bind-mounted file gives EBUSY, and other file systems
+// have their own refusals); the caller then writes in place.
+Replaced saveByRename(const std::string& target, int oldFd, const struct stat& old,
     std::span<const std::string_view> pieces, SaveResult& result)
 {
     const std::string directory = directoryOf(target);
@@ -138,9 +246,7 @@ Replaced saveByRename(const std::string& target, const struct stat& old,
     Descriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
     if (!fd.valid())
         return Replaced::NotPossible;
-    // Ownership first: changing the owner may clear the set-user-ID and set-group-ID bits.
-    if (::fchown(fd.get(), old.st_uid, old.st_gid) != 0
-        || ::fchmod(fd.get(), old.st_mode & 07777) != 0) {
+    if (!takeOverIdentity(fd.get(), oldFd, old)) {
         ::unlink(temp.c_str());
         return Replaced::NotPossible;
     }
@@ -148,12 +254,21 @@ Replaced saveByRename(const std::string& target, const struct stat& old,
     int error = writeAll(fd.get(), pieces);
     if (error == 0 && ::fsync(fd.get()) != 0)
         error = errno;
-    if (error == 0 && ::rename(temp.c_str(), target.c_str()) != 0)
-        error = errno;
     if (error != 0) {
         ::unlink(temp.c_str());
         result = writeFailure(error);
         return Replaced::Yes;
+    }
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+        error = errno;
+        ::unlink(temp.c_str());
+        // The directory is gone: the open file is no longer where the user would find it, and
+        // writing it in place would report a save that nobody can see.
+        if (error == ENOENT) {
+            result = writeFailure(error);
+            return Replaced::Yes;
+        }
+        return Replaced::NotPossible;
     }
     syncDirectory(directory);
     result = {};
@@ -304,7 +419,7 @@ SaveResult saveWholeFile(const std::string& path, std::span<const std::string_vi
         // slower for a large save.
         ::posix_fadvise(fd.get(), 0, 0, POSIX_FADV_DONTNEED);
         SaveResult result;
-        if (saveByRename(target, st, pieces, result) == Replaced::Yes)
+        if (saveByRename(target, fd.get(), st, pieces, result) == Replaced::Yes)
             return result;
     }
     return saveInPlace(fd.get(), pieces, st.st_size);

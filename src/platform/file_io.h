@@ -1,8 +1,10 @@
 // Reading a whole file and saving a whole file, with the sharing rule as open-file-description
 // locks: a reader holds a shared lock while it reads, a writer an exclusive one while it writes.
 // A save never loses the old content when it fails: the new bytes go to a file beside the target
-// that is renamed over it, or, where a rename would break hard links or ownership, are written
-// in place after the space for them was reserved.
+// that takes over the target's owner, permissions, extended attributes and access list and is
+// renamed over it. Where a rename would break hard links or lose any of these, or the target
+// refuses to be renamed over (a bind-mounted file), they are written in place after the space
+// for them was reserved.
 #pragma once
 
 #include <cstddef>

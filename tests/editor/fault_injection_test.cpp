@@ -10,11 +10,14 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <endian.h>
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using dirpad::testing::contents;
@@ -32,6 +35,8 @@ struct Scene {
     std::string dir;
     bool mounted = false;
     int heldFd = -1;
+    std::string child = {}; // a command that runs the helper child under the fault, when set
+    ino_t inode = 0;        // the file's number before the act, where a row checks it is kept
 
     std::string path(const std::string& name) const { return dir + "/" + name; }
     static bool exists(const std::string& file)
@@ -44,7 +49,34 @@ struct Scene {
         ASSERT_EQ(::mount("tmpfs", dir.c_str(), "tmpfs", 0, options), 0);
         mounted = true;
     }
+    static ino_t inodeOf(const std::string& file)
+    {
+        struct stat st {};
+        EXPECT_EQ(::stat(file.c_str(), &st), 0);
+        return st.st_ino;
+    }
+    std::size_t entryCount() const
+    {
+        FILE* out = ::popen(("ls -A '" + dir + "' | wc -l").c_str(), "r");
+        std::size_t count = 0;
+        EXPECT_EQ(std::fscanf(out, "%zu", &count), 1);
+        ::pclose(out);
+        return count;
+    }
 };
+
+// What a row needs of the machine; rows whose needs are not met are skipped and named.
+enum class Needs {
+    Nothing,
+    Root,          // mounting, another user, chown
+    PrivateMounts, // root and a mount namespace of the child's own (unshare)
+};
+
+bool privateMountsWork()
+{
+    return ::geteuid() == 0
+        && std::system("unshare -m --propagation private true >/dev/null 2>&1") == 0;
+}
 
 enum class Act { Load, Save };
 
@@ -56,7 +88,7 @@ struct Outcome {
 
 struct Row {
     const char* name;
-    bool needsRoot;
+    Needs needs;
     // Prepares the fault and returns the path that the load or save is given.
     std::function<std::string(Scene&)> arrange;
     Act act;
@@ -92,12 +124,13 @@ Outcome runInProcess(Act act, const std::string& path, const std::string& saved)
     return outcome;
 }
 
-// The helper child prints the loaded text, or "<kind>: <message>" after exit code 1.
-Outcome runAsOtherUser(Act act, const std::string& path, const std::string& saved)
+// The helper child, started by `launcher`, prints the loaded text, or "<kind>: <message>"
+// after exit code 1.
+Outcome runInChild(
+    const std::string& launcher, Act act, const std::string& path, const std::string& saved)
 {
     const std::string helper = std::string(std::getenv("DIRPAD_BUILD_DIR")) + "/fault_helper";
-    std::string command = "setpriv --reuid=" + std::to_string(kOtherUser) + " --regid="
-        + std::to_string(kOtherGroup) + " --clear-groups " + helper
+    std::string command = launcher + " " + helper
         + (act == Act::Load ? " load '" + path + "'" : " save '" + path + "' '" + saved + "'");
     FILE* child = ::popen(command.c_str(), "r");
     std::string out;
@@ -128,14 +161,14 @@ std::string expectedMessage(const Row& row, const std::string& path)
 std::vector<Row> rows()
 {
     return {
-        {"full file system: a save that does not fit keeps the old bytes", true,
+        {"full file system: a save that does not fit keeps the old bytes", Needs::Root,
             [](Scene& s) {
                 s.mountTmpfs("size=64k");
                 write(s.path("f"), kOld);
                 return s.path("f");
             },
             Act::Save, std::string(100 << 10, 'n'), false, "EWriteError", "", "", {{"f", kOld}}},
-        {"read-only file system: a save is refused and the file kept", true,
+        {"read-only file system: a save is refused and the file kept", Needs::Root,
             [](Scene& s) {
                 s.mountTmpfs("size=64k");
                 write(s.path("f"), kOld);
@@ -143,7 +176,7 @@ std::vector<Row> rows()
                 return s.path("f");
             },
             Act::Save, kNew, false, "EFCreateError", "Read-only file system", "", {{"f", kOld}}},
-        {"read-only file system: a load still works", true,
+        {"read-only file system: a load still works", Needs::Root,
             [](Scene& s) {
                 s.mountTmpfs("size=64k");
                 write(s.path("f"), "a\nb");
@@ -151,7 +184,7 @@ std::vector<Row> rows()
                 return s.path("f");
             },
             Act::Load, "", false, "", "", "a\r\nb", {{"f", "a\nb"}}},
-        {"permission denied: another user's save is refused", true,
+        {"permission denied: another user's save is refused", Needs::Root,
             [](Scene& s) {
                 EXPECT_EQ(::chmod(s.dir.c_str(), 0755), 0);
                 write(s.path("f"), kOld);
@@ -159,7 +192,7 @@ std::vector<Row> rows()
                 return s.path("f");
             },
             Act::Save, kNew, true, "EFCreateError", "Permission denied", "", {{"f", kOld}}},
-        {"permission denied: another user cannot load an unreadable file", true,
+        {"permission denied: another user cannot load an unreadable file", Needs::Root,
             [](Scene& s) {
                 EXPECT_EQ(::chmod(s.dir.c_str(), 0755), 0);
                 write(s.path("f"), kOld);
@@ -167,7 +200,7 @@ std::vector<Row> rows()
                 return s.path("f");
             },
             Act::Load, "", true, "EFOpenError", "Permission denied", "", {{"f", kOld}}},
-        {"permission granted: another user saves a file open to all", true,
+        {"permission granted: another user saves a file open to all", Needs::Root,
             [](Scene& s) {
                 EXPECT_EQ(::chmod(s.dir.c_str(), 0755), 0);
                 write(s.path("f"), kOld);
@@ -175,7 +208,7 @@ std::vector<Row> rows()
                 return s.path("f");
             },
             Act::Save, kNew, true, "", "", "", {{"f", kNew}}},
-        {"directory removed between listing and opening: load", false,
+        {"directory removed between listing and opening: load", Needs::Nothing,
             [](Scene& s) {
                 EXPECT_EQ(::mkdir(s.path("sub").c_str(), 0755), 0);
                 write(s.path("sub/f"), kOld);
@@ -185,7 +218,7 @@ std::vector<Row> rows()
             },
             Act::Load, "", false, "EFOpenError", "No such file or directory", "", {},
             [](Scene& s) { EXPECT_FALSE(Scene::exists(s.path("sub"))); }},
-        {"directory removed between listing and opening: save creates nothing", false,
+        {"directory removed between listing and opening: save creates nothing", Needs::Nothing,
             [](Scene& s) {
                 EXPECT_EQ(::mkdir(s.path("sub").c_str(), 0755), 0);
                 write(s.path("sub/f"), kOld);
@@ -195,7 +228,7 @@ std::vector<Row> rows()
             },
             Act::Save, kNew, false, "EFCreateError", "No such file or directory", "", {},
             [](Scene& s) { EXPECT_FALSE(Scene::exists(s.path("sub"))); }},
-        {"file replaced by a FIFO between listing and loading: fails at once", false,
+        {"file replaced by a FIFO between listing and loading: fails at once", Needs::Nothing,
             [](Scene& s) {
                 write(s.path("f"), kOld);
                 EXPECT_EQ(::unlink(s.path("f").c_str()), 0);
@@ -208,7 +241,7 @@ std::vector<Row> rows()
                 EXPECT_EQ(::lstat(s.path("f").c_str(), &st), 0);
                 EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the FIFO stays";
             }},
-        {"file replaced by a FIFO between listing and saving: fails at once", false,
+        {"file replaced by a FIFO between listing and saving: fails at once", Needs::Nothing,
             [](Scene& s) {
                 write(s.path("f"), kOld);
                 EXPECT_EQ(::unlink(s.path("f").c_str()), 0);
@@ -221,7 +254,7 @@ std::vector<Row> rows()
                 EXPECT_EQ(::lstat(s.path("f").c_str(), &st), 0);
                 EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the FIFO stays";
             }},
-        {"lock held by another open file description: a save is refused", false,
+        {"lock held by another open file description: a save is refused", Needs::Nothing,
             [](Scene& s) {
                 write(s.path("f"), kOld);
                 s.heldFd = ::open(s.path("f").c_str(), O_RDONLY);
@@ -231,10 +264,9 @@ std::vector<Row> rows()
                 EXPECT_EQ(::fcntl(s.heldFd, F_OFD_SETLK, &lock), 0);
                 return s.path("f");
             },
-            Act::Save, kNew, false, "EFCreateError",
-            "The file is in use by another program", "",
+            Act::Save, kNew, false, "EFCreateError", "The file is in use by another program", "",
             {{"f", kOld}}},
-        {"file owned by another user: root's save keeps owner and mode", true,
+        {"file owned by another user: root's save keeps owner and mode", Needs::Root,
             [](Scene& s) {
                 write(s.path("f"), kOld);
                 EXPECT_EQ(::chown(s.path("f").c_str(), kOtherUser, kOtherGroup), 0);
@@ -249,16 +281,55 @@ std::vector<Row> rows()
                 EXPECT_EQ(st.st_gid, kOtherGroup);
                 EXPECT_EQ(st.st_mode & 07777, 0604u);
             }},
+        // A file bound over another one (/etc/hosts in many containers) cannot be renamed over.
+        {"bind-mounted file: the save that cannot rename writes in place", Needs::PrivateMounts,
+            [](Scene& s) {
+                write(s.path("bound"), kOld);
+                write(s.path("f"), "the file under the mount");
+                s.child = "unshare -m --propagation private sh -c 'mount --bind " + s.path("bound")
+                    + " " + s.path("f") + " && exec \"$0\" \"$@\"'";
+                return s.path("f");
+            },
+            Act::Save, kNew, false, "", "", "",
+            {{"bound", kNew}, {"f", "the file under the mount"}},
+            [](Scene& s) { EXPECT_EQ(s.entryCount(), 2u) << "the temporary file is removed"; }},
+        // Only a privileged process may set a file capability, so its owner's new file could not
+        // carry it: the save goes in place, which keeps the file and its other attributes (the
+        // kernel itself drops the capability of a file that is written to).
+        {"an attribute the user may not copy: the save writes in place", Needs::Root,
+            [](Scene& s) {
+                EXPECT_EQ(::chown(s.dir.c_str(), kOtherUser, kOtherGroup), 0);
+                write(s.path("f"), kOld);
+                EXPECT_EQ(::chown(s.path("f").c_str(), kOtherUser, kOtherGroup), 0);
+                const vfs_cap_data capability {
+                    htole32(VFS_CAP_REVISION_2), {{htole32(1u << CAP_NET_BIND_SERVICE), 0}}};
+                EXPECT_EQ(::setxattr(s.path("f").c_str(), "security.capability", &capability,
+                              sizeof capability, 0),
+                    0);
+                EXPECT_EQ(::setxattr(s.path("f").c_str(), "user.note", "kept", 4, 0), 0);
+                s.inode = Scene::inodeOf(s.path("f"));
+                return s.path("f");
+            },
+            Act::Save, kNew, true, "", "", "", {{"f", kNew}},
+            [](Scene& s) {
+                EXPECT_EQ(Scene::inodeOf(s.path("f")), s.inode);
+                char note[16] = {};
+                EXPECT_EQ(::getxattr(s.path("f").c_str(), "user.note", note, sizeof note), 4);
+                EXPECT_STREQ(note, "kept");
+                EXPECT_EQ(s.entryCount(), 1u) << "the temporary file is removed";
+            }},
     };
 }
 
 TEST(fault_injection, every_fault_keeps_the_bytes_on_disk)
 {
     const bool root = ::geteuid() == 0;
+    const bool privateMounts = privateMountsWork();
     std::vector<std::string> skipped;
     for (const Row& row : rows()) {
         SCOPED_TRACE(row.name);
-        if (row.needsRoot && !root) {
+        if ((row.needs == Needs::Root && !root)
+            || (row.needs == Needs::PrivateMounts && !privateMounts)) {
             skipped.emplace_back(row.name);
             continue;
         }
@@ -269,8 +340,12 @@ TEST(fault_injection, every_fault_keeps_the_bytes_on_disk)
 
         // A load or save that waits for a FIFO's other end would hang the suite: end it instead.
         ::alarm(30);
-        const Outcome outcome = row.asOtherUser ? runAsOtherUser(row.act, path, row.saved)
-                                                : runInProcess(row.act, path, row.saved);
+        const std::string launcher = row.asOtherUser
+            ? "setpriv --reuid=" + std::to_string(kOtherUser)
+                + " --regid=" + std::to_string(kOtherGroup) + " --clear-groups"
+            : scene.child;
+        const Outcome outcome = launcher.empty() ? runInProcess(row.act, path, row.saved)
+                                                 : runInChild(launcher, row.act, path, row.saved);
         ::alarm(0);
 
         EXPECT_EQ(outcome.kind, row.kind);
@@ -293,7 +368,9 @@ TEST(fault_injection, every_fault_keeps_the_bytes_on_disk)
         std::string names;
         for (const std::string& name : skipped)
             names += "\n  " + name;
-        GTEST_SKIP() << "these rows need root (mounting, another user, chown) and were not run:" << names;
+        GTEST_SKIP() << "these rows need root (mounting, another user, chown) or a mount "
+                        "namespace of their own (unshare), and were not run:"
+                     << names;
     }
 }
 

@@ -7,11 +7,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <endian.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/posix_acl.h>
+#include <linux/posix_acl_xattr.h>
+#include <map>
 #include <random>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using dirpad::testing::contents;
@@ -51,6 +56,44 @@ std::string sampleText(std::size_t size)
     for (std::size_t i = 0; i < size; ++i)
         text[i] = static_cast<char>('a' + i % 26);
     return text;
+}
+
+// A file's extended attributes, name to value.
+using Attributes = std::map<std::string, std::string>;
+
+Attributes attributesOf(const std::string& file)
+{
+    Attributes attributes;
+    std::string names(XATTR_LIST_MAX, '\0');
+    const ssize_t size = ::listxattr(file.c_str(), names.data(), names.size());
+    EXPECT_GE(size, 0) << std::strerror(errno);
+    for (std::size_t at = 0; size > 0 && at < static_cast<std::size_t>(size);) {
+        const std::string name(names.c_str() + at);
+        std::string value(XATTR_SIZE_MAX, '\0');
+        const ssize_t length = ::getxattr(file.c_str(), name.c_str(), value.data(), value.size());
+        EXPECT_GE(length, 0) << name;
+        value.resize(static_cast<std::size_t>(std::max<ssize_t>(length, 0)));
+        attributes[name] = value;
+        at += name.size() + 1;
+    }
+    return attributes;
+}
+
+constexpr uint32_t kNobody = 65534;
+constexpr uint32_t kNoId = ACL_UNDEFINED_ID;
+
+// The bytes of an access or default ACL as the kernel keeps them in system.posix_acl_*: a
+// version, then (tag, permissions, id) entries in the order of their tags.
+std::string aclBytes(std::initializer_list<posix_acl_xattr_entry> entries)
+{
+    std::string bytes;
+    const posix_acl_xattr_header header {htole32(POSIX_ACL_XATTR_VERSION)};
+    bytes.append(reinterpret_cast<const char*>(&header), sizeof header);
+    for (posix_acl_xattr_entry entry : entries) {
+        entry = {htole16(entry.e_tag), htole16(entry.e_perm), htole32(entry.e_id)};
+        bytes.append(reinterpret_cast<const char*>(&entry), sizeof entry);
+    }
+    return bytes;
 }
 
 class FileIo : public ::testing::Test {
@@ -96,6 +139,24 @@ protected:
         lock.l_whence = SEEK_SET;
         EXPECT_EQ(::fcntl(fd, F_OFD_SETLK, &lock), 0);
         return fd;
+    }
+    // Moves the test directory to where the file system keeps user attributes: /tmp where it
+    // does (a tmpfs may not), else the build directory, which lies on the real disk.
+    bool moveToDirectoryWithAttributes()
+    {
+        const char* const parents[] = {"/tmp", std::getenv("DIRPAD_BUILD_DIR")};
+        for (const char* parent : parents) {
+            if (parent == nullptr)
+                continue;
+            std::system(("rm -rf '" + m_dir + "'").c_str());
+            std::string pattern = std::string(parent) + "/dirpad-file-io-XXXXXX";
+            if (::mkdtemp(pattern.data()) == nullptr)
+                continue;
+            m_dir = pattern;
+            if (::setxattr(m_dir.c_str(), "user.probe", "1", 1, 0) == 0)
+                return true;
+        }
+        return false;
     }
     bool mountSmallTmpfs()
     {
@@ -304,6 +365,64 @@ TEST_F(FileIo, save_writes_through_hard_links)
     EXPECT_EQ(saveWholeFile(path("a"), "new").stage, SaveStage::Done);
     EXPECT_EQ(contents(path("a")), "new");
     EXPECT_EQ(contents(path("b")), "new");
+}
+
+// A rename puts a new file in place of the old one, which must then carry the old one's extended
+// attributes and access list, and no more: a list that the directory's default would give the
+// new file must not widen who may read it.
+TEST_F(FileIo, save_keeps_extended_attributes_and_the_access_list)
+{
+    if (!moveToDirectoryWithAttributes())
+        GTEST_SKIP() << "no file system here keeps user attributes";
+    const std::string ownAcl
+        = aclBytes({{ACL_USER_OBJ, ACL_READ | ACL_WRITE, kNoId}, {ACL_USER, ACL_READ, kNobody},
+            {ACL_GROUP_OBJ, ACL_READ, kNoId}, {ACL_MASK, ACL_READ, kNoId}, {ACL_OTHER, 0, kNoId}});
+    const std::string wideDefault
+        = aclBytes({{ACL_USER_OBJ, ACL_READ | ACL_WRITE | ACL_EXECUTE, kNoId},
+            {ACL_USER, ACL_READ | ACL_WRITE, kNobody}, {ACL_GROUP_OBJ, ACL_READ, kNoId},
+            {ACL_MASK, ACL_READ | ACL_WRITE, kNoId}, {ACL_OTHER, 0, kNoId}});
+    struct Row {
+        const char* name;
+        mode_t mode;
+        Attributes attributes;
+        std::string directoryDefault; // the directory's default access list, if any
+    };
+    const Row rows[] = {
+        {"a note and a named user's read access", 0640,
+            {{"user.note", "kept"}, {"system.posix_acl_access", ownAcl}}, ""},
+        {"the directory's default list does not reach the file", 0660, {}, wideDefault},
+        {"both at once", 0640, {{"system.posix_acl_access", ownAcl}}, wideDefault},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string dir = path(std::to_string(&row - rows));
+        const std::string file = dir + "/f";
+        ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
+        write(file, "old content");
+        ASSERT_EQ(::chmod(file.c_str(), row.mode), 0);
+        for (const auto& [name, value] : row.attributes) {
+            ASSERT_EQ(::setxattr(file.c_str(), name.c_str(), value.data(), value.size(), 0), 0)
+                << name << ": " << std::strerror(errno);
+        }
+        if (!row.directoryDefault.empty()) {
+            ASSERT_EQ(::setxattr(dir.c_str(), "system.posix_acl_default",
+                          row.directoryDefault.data(), row.directoryDefault.size(), 0),
+                0);
+        }
+        const Attributes before = attributesOf(file);
+        struct stat st {};
+        ASSERT_EQ(::stat(file.c_str(), &st), 0);
+        const mode_t modeBefore = st.st_mode;
+
+        EXPECT_EQ(saveWholeFile(file, "new").stage, SaveStage::Done);
+        EXPECT_EQ(contents(file), "new");
+        EXPECT_EQ(attributesOf(file), before);
+        // The group bits are the access list's mask where there is one.
+        ASSERT_EQ(::stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode, modeBefore);
+        EXPECT_EQ(std::system(("test $(ls -A '" + dir + "' | wc -l) = 1").c_str()), 0)
+            << "a temporary file was left behind";
+    }
 }
 
 TEST_F(FileIo, a_full_disk_keeps_the_old_bytes)

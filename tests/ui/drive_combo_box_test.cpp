@@ -197,7 +197,7 @@ private slots:
     {
         Box box(m_base);
         for (int i = 0; i < 7; ++i)
-            box.table.more.push_back({"/mnt/r" + std::to_string(i), VolumeKind::RamDisk, "", "tmpfs"});
+            box.table.more.push_back({"/m" + std::to_string(i), VolumeKind::RamDisk, "", "tmpfs"});
         box.show();
         QCOMPARE(box.combo.count(), 12);
         box.combo.showPopup();

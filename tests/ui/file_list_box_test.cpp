@@ -178,7 +178,7 @@ void FileListBoxTest::keysMoveTheSelection()
     TempDir dir;
     QVERIFY(dir.valid() && dir.enter());
     for (int i = 0; i < 30; ++i)
-        QVERIFY(dir.touch("f" + std::to_string(10 + i)));
+        QVERIFY(dir.touch(std::string("f").append(std::to_string(10 + i))));
     TFileListBox box;
     box.resize(145, 97);
     box.show();
@@ -251,7 +251,7 @@ void FileListBoxTest::hourglassFromThe101stNameUntilTheEnd()
     for (int count : {100, 101}) {
         OrderedFileSystem fs;
         for (int i = 0; i < count; ++i)
-            fs.names.push_back("f" + std::to_string(1000 + i));
+            fs.names.push_back(std::string("f").append(std::to_string(1000 + i)));
         TFileListBox box(fs);
         bool busyWhileShown = false;
         // The rows reach the view before the cursor is set back.

@@ -9,7 +9,8 @@ cd "$(dirname "$0")"
 seconds=${1:-20}
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 
-CC=clang-14 CXX=clang++-14 cmake -S fuzz -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+CC=clang-14 CXX=clang++-14 cmake -S fuzz -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DDIRPAD_WERROR=ON >/dev/null
 cmake --build build-fuzz -j"$(nproc)" >/dev/null
 
 targets=(line_break loaded_text mask filter mountinfo path_syntax path_syntax_big5 error_text char_step_utf8

@@ -7,14 +7,15 @@ bash scripts/setup.sh
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDIRPAD_WERROR=ON >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 
 # Every parser of outside input is fuzzed for 20 seconds a target on each run.
 bash fuzz.sh 20
 
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDIRPAD_SANITIZE=ON >/dev/null
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDIRPAD_SANITIZE=ON \
+  -DDIRPAD_WERROR=ON >/dev/null
 cmake --build build-asan -j"$jobs"
 # Leaks inside the system's own libraries (fontconfig, the Qt plugins) are not ours.
 export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1

@@ -14,3 +14,8 @@ set_tests_properties(middle_click_paste PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 6
 add_test(NAME big5_typing
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/e2e/big5_typing.sh $<TARGET_FILE:dirpad>)
 set_tests_properties(big5_typing PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 60)
+# The desktop file names the window's class, and the window carries the title as its icon name.
+add_test(NAME window_class
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/e2e/window_class.sh $<TARGET_FILE:dirpad>
+    ${CMAKE_SOURCE_DIR}/resources/dirpad.desktop)
+set_tests_properties(window_class PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 60)

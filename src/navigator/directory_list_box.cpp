@@ -3,6 +3,7 @@
 #include "navigator/directory_list.h"
 #include "navigator/directory_list_box_rows.h"
 #include "navigator/file_list_box.h"
+#include "navigator/left_click_only.h"
 #include "platform/code_page.h"
 #include "platform/file_system.h"
 #include "shell/qt_text.h"
@@ -135,11 +136,12 @@ void TDirectoryListBox::userSelects(int row)
 
 // The list's own mouse handling is left out: it would move the selection on a right-click, a
 // click below the rows or a drag, where the entries must only move by a choice that opens one.
+// Only a plain left click chooses; the other buttons and Ctrl or Shift clicks leave the list be.
 void TDirectoryListBox::mousePressEvent(QMouseEvent* event)
 {
     setFocus(Qt::MouseFocusReason);
     const QModelIndex index = indexAt(event->position().toPoint());
-    if (event->button() != Qt::LeftButton || !index.isValid())
+    if (!isPlainLeftClick(*event) || !index.isValid())
         return;
     // Every click counts as a choice, also one on the selected entry, so that a click retries
     // an entry that failed to open.
@@ -154,7 +156,7 @@ void TDirectoryListBox::mouseDoubleClickEvent(QMouseEvent* event)
 {
     // The click before it has opened its entry already; the second click of the pair selects
     // nothing new, so it never opens whatever row the rebuild moved under the pointer.
-    if (event->button() == Qt::LeftButton)
+    if (isPlainLeftClick(*event))
         openSelectedEntry();
 }
 

@@ -1,11 +1,14 @@
 #include "navigator/drive_combo_box.h"
 
 #include "navigator/directory_list.h"
+#include "navigator/left_click_only.h"
 #include "platform/code_page.h"
 #include "shell/qt_text.h"
 
+#include <QAbstractItemView>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFocusRect>
 #include <QStyledItemDelegate>
@@ -115,7 +118,13 @@ TDriveComboBox::TDriveComboBox(QWidget* parent)
 {
     setEditable(false);
     setMaxVisibleItems(8);
+    // Styles that lay the open list over the box, Fusion among them, show every entry and pay no
+    // heed to the limit above; the list then drops below the box and scrolls past eight entries.
+    setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     setItemDelegate(new RowDelegate(this));
+    // Only a plain left click opens the list or picks a drive in it, as in the other lists.
+    new LeftClickOnly(this);
+    new LeftClickOnly(view()->viewport());
     m_clock.start();
     // The combo's drive at start is the drive of the directory the program starts in.
     if (m_fileSystem->currentDirectory(m_startDirectory) != 0)
@@ -164,6 +173,18 @@ void TDriveComboBox::buildList()
         addItem(dirpad::toQString(entry.text));
     setCurrentIndex(-1);
     m_showing = wasShowing;
+    fitListWidth();
+}
+
+void TDriveComboBox::fitListWidth()
+{
+    // The open list is as wide as its widest entry, scroll bar included, so that no mount point
+    // is cut short; it is never narrower than the box.
+    QAbstractItemView* list = view();
+    int width = list->sizeHintForColumn(0) + 2 * list->frameWidth();
+    if (count() > maxVisibleItems())
+        width += list->verticalScrollBar()->sizeHint().width();
+    list->setMinimumWidth(width);
 }
 
 void TDriveComboBox::showEvent(QShowEvent* event)

@@ -53,6 +53,7 @@ private:
     enum class Switch { Yes, No };
 
     void buildList();
+    void fitListWidth();
     void choose(const std::optional<std::string>& drive, Switch switchDirList);
     void chooseIndex(int index);
     void showSelection();

@@ -4,29 +4,42 @@ namespace dirpad::navigator {
 
 using platform::VolumeKind;
 
+namespace {
+
+// The label in brackets after the mount point, in lower case as the list shows every name.
+void appendLabel(std::string& text, const platform::Volume& volume, const CodePage& codePage)
+{
+    text.append(" [").append(codePage.toLower(volume.label)).append("]");
+}
+
+} // namespace
+
 DriveEntry makeDriveEntry(const platform::Volume& volume, const CodePage& codePage)
 {
     DriveEntry entry{volume.mountPoint, volume.mountPoint, DriveGlyph::Hard};
-    const std::string bracketedLabel = " [" + codePage.toLower(volume.label) + "]";
     switch (volume.kind) {
     case VolumeKind::Removable:
         // A removable drive is never asked for its label, so an empty slot cannot stall the list.
         entry.glyph = DriveGlyph::Floppy;
         break;
     case VolumeKind::Fixed:
-        entry.text += bracketedLabel;
+        appendLabel(entry.text, volume, codePage);
         break;
     case VolumeKind::Network:
+        // A share is named by where it comes from, when the mount table says so.
         entry.glyph = DriveGlyph::Network;
-        entry.text += volume.source.empty() ? bracketedLabel : " " + codePage.toLower(volume.source);
+        if (volume.source.empty())
+            appendLabel(entry.text, volume, codePage);
+        else
+            entry.text.append(" ").append(codePage.toLower(volume.source));
         break;
     case VolumeKind::Cd:
         entry.glyph = DriveGlyph::Cdrom;
-        entry.text += bracketedLabel;
+        appendLabel(entry.text, volume, codePage);
         break;
     case VolumeKind::RamDisk:
         entry.glyph = DriveGlyph::Ram;
-        entry.text += bracketedLabel;
+        appendLabel(entry.text, volume, codePage);
         break;
     }
     return entry;

@@ -1,6 +1,7 @@
 #include "navigator/file_list_box.h"
 
 #include "navigator/file_list.h"
+#include "navigator/left_click_only.h"
 #include "platform/file_system.h"
 
 #include <QAbstractListModel>
@@ -126,6 +127,9 @@ TFileListBox::TFileListBox(dirpad::platform::FileSystem& fileSystem, QWidget* pa
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setTextElideMode(Qt::ElideNone);
     setWordWrap(false);
+    // A single selection, moved by the left button only: the selected file is where "save"
+    // writes, so no middle, right or Ctrl click may change it or open a file.
+    new LeftClickOnly(viewport());
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
         [this] { userSelectionChanged(); });
     connect(this, &QAbstractItemView::doubleClicked, this, [this] { emit OnDblClick(); });

@@ -14,7 +14,8 @@ TApplication::TApplication(int& argc, char** argv)
 {
     m_title = dirpad::applicationTitle(dirpad::executablePath(), '/', dirpad::CodePage::current());
     // The title names the program in the window list; the display name is left unset because
-    // Qt would append it to the window's caption.
+    // Qt would append it to the window's caption. The application name is also the class of the
+    // X window, which the desktop file's StartupWMClass must match.
     setApplicationName(dirpad::toQString(m_title));
     setDesktopFileName(QStringLiteral("dirpad"));
     setWindowIcon(QIcon(QStringLiteral(":/dirpad/dirpad.xpm")));
@@ -30,6 +31,13 @@ TApplication::~TApplication() = default;
 TApplication* TApplication::instance()
 {
     return qobject_cast<TApplication*>(QCoreApplication::instance());
+}
+
+void TApplication::setMainForm(QWidget* form)
+{
+    m_mainForm = form;
+    if (form)
+        form->setWindowIconText(dirpad::toQString(m_title));
 }
 
 void TApplication::beginStartUp()

@@ -24,7 +24,8 @@ public:
     [[nodiscard]] const std::string& title() const { return m_title; }
 
     [[nodiscard]] QWidget* mainForm() const { return m_mainForm; }
-    void setMainForm(QWidget* form) { m_mainForm = form; }
+    // The main form also carries the title as its icon name, which window lists show for it.
+    void setMainForm(QWidget* form);
 
     // While starting, an error is kept for the fatal error box instead of being shown; the end
     // of start-up throws the first one kept.

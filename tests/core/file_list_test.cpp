@@ -342,8 +342,10 @@ TEST(file_list, hourglass_shows_from_the_101st_sorted_name_and_goes_back)
         FakeWindowsFileSystem fs;
         fs.cwd = "C:\\";
         Names files;
-        for (std::size_t i = 0; i < row.count; ++i)
-            files.push_back("f" + std::to_string(10000 + (row.reversed ? row.count - i : i)));
+        for (std::size_t i = 0; i < row.count; ++i) {
+            const std::size_t number = 10000 + (row.reversed ? row.count - i : i);
+            files.push_back(std::string("f").append(std::to_string(number)));
+        }
         fs.add("C:\\", files);
         Recorder recorder;
         FileList list(fs, CodePage::current(), '\\');

@@ -279,10 +279,13 @@ TEST(gathered_write, resumes_after_short_and_interrupted_writes)
     // A call that writes nothing is a full disk; one that fails gives its error.
     for (const auto& [result, errorNumber, expected] :
         {std::tuple{0, 0, ENOSPC}, std::tuple{-1, EIO, EIO}}) {
+        // Copied for the lambda: clang 14 cannot capture structured bindings.
+        const int callResult = result;
+        const int callError = errorNumber;
         const int error = dirpad::platform::writeGathered(pieces.views, 0,
             [&](const iovec*, int, off_t) -> ssize_t {
-                errno = errorNumber;
-                return result;
+                errno = callError;
+                return callResult;
             });
         EXPECT_EQ(error, expected);
     }

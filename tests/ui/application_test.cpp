@@ -60,6 +60,8 @@ private slots:
         QCOMPARE(TApplication::instance()->title(), std::string("application_test"));
         QCOMPARE(QApplication::applicationName(), QStringLiteral("application_test"));
         QVERIFY(!QApplication::windowIcon().isNull());
+        TApplication::instance()->setMainForm(m_form.get());
+        QCOMPARE(m_form->windowIconText(), QStringLiteral("application_test"));
     }
 
     void an_error_in_an_event_shows_the_error_box_and_the_program_goes_on()

@@ -8,6 +8,7 @@
 #include "navigator/directory_list.h"
 #include "navigator/file_list_box.h"
 #include "ui/catching_application.h"
+#include "ui/stray_clicks.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -40,6 +41,8 @@ private slots:
     void arrow_keys_open_the_entry_they_reach();
     void type_ahead_opens_the_first_match_and_backspace_the_root();
     void double_click_opens_once();
+    void stray_clicks_open_nothing_data() { addStrayClickRows(); }
+    void stray_clicks_open_nothing();
     void vanished_directory_shows_an_error_and_enter_retries();
     void rows_draw_glyphs_at_their_indent_with_a_transparent_corner();
     void file_list_of_the_window_follows();
@@ -193,6 +196,25 @@ void DirectoryListBoxTest::double_click_opens_once()
     QCOMPARE(current(), (m_start / "Gamma").string());
     QCOMPARE(m_box->entries().generation(), generation);
     QCOMPARE(app()->lastError, std::string());
+}
+
+void DirectoryListBoxTest::stray_clicks_open_nothing()
+{
+    QFETCH(int, stray);
+    showBox();
+    const auto generation = m_box->entries().generation();
+    // Neither the current entry, which a plain click would open again, nor another one.
+    for (const char* name : {"start", "beta"}) {
+        const QRect rect = m_box->visualRect(m_box->model()->index(rowOf(name), 0));
+        sendStrayClick(m_box->viewport(), stray, rect.center());
+    }
+    QCOMPARE(current(), m_start.string());
+    QCOMPARE(m_box->entries().generation(), generation);
+    QCOMPARE(m_box->currentIndex().row(), rowOf("start"));
+    QCOMPARE(m_clicks->count(), 0);
+    click(rowOf("beta"));
+    QCOMPARE(current(), (m_start / "beta").string());
+    QCOMPARE(m_clicks->count(), 1);
 }
 
 void DirectoryListBoxTest::vanished_directory_shows_an_error_and_enter_retries()

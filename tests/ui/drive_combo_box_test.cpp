@@ -3,8 +3,11 @@
 #include "navigator/drive_combo_box.h"
 
 #include "ui/catching_application.h"
+#include "ui/stray_clicks.h"
 
 #include <QAbstractItemView>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QStyleOptionComboBox>
 #include <QTest>
 #include <clocale>
@@ -26,13 +29,16 @@ public:
     std::vector<Volume> volumes() override
     {
         ++calls;
-        return {{"/", VolumeKind::Fixed, "SYSTEM", "/dev/vda"},
+        std::vector<Volume> list = {{"/", VolumeKind::Fixed, "SYSTEM", "/dev/vda"},
             {"/media/cdrom", VolumeKind::Cd, "", "/dev/sr0"},
             {"/mnt/dead", VolumeKind::Network, "", "//GONE/Share"},
             {m_base + "/A&B", VolumeKind::Fixed, "Tom&Jerry", "/dev/vdb"},
             {m_base + "/vol", VolumeKind::RamDisk, "", "tmpfs"}};
+        list.insert(list.end(), more.begin(), more.end());
+        return list;
     }
     int calls = 0;
+    std::vector<Volume> more; // after the five above
 
 private:
     std::string m_base;
@@ -80,6 +86,9 @@ private slots:
             QCOMPARE(::mkdir((m_base + dir).c_str(), 0700), 0);
         QCOMPARE(::chdir((m_base + "/vol/sub").c_str()), 0);
     }
+
+    // A choice moves the working directory; each test starts where the program would.
+    void init() { QCOMPARE(::chdir((m_base + "/vol/sub").c_str()), 0); }
 
     void cleanupTestCase()
     {
@@ -158,6 +167,58 @@ private slots:
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
             view->visualRect(view->model()->index(3, 0)).center());
         QTRY_COMPARE(box.combo.drive(), m_base + "/A&B");
+    }
+
+    void stray_clicks_pick_nothing_data() { addStrayClickRows(); }
+    void stray_clicks_pick_nothing()
+    {
+        QFETCH(int, stray);
+        Box box(m_base);
+        box.show();
+        QSignalSpy indexChanges(&box.combo, &QComboBox::currentIndexChanged);
+        QAbstractItemView* view = box.combo.view();
+        sendStrayClick(&box.combo, stray, box.combo.rect().center());
+        QVERIFY(!view->isVisible());
+        box.combo.showPopup();
+        QTRY_VERIFY(view->isVisible());
+        QTest::qWait(450); // a popup ignores clicks for a double-click interval after it opens
+        const QPoint root = view->visualRect(view->model()->index(0, 0)).center();
+        sendStrayClick(view->viewport(), stray, root);
+        QCoreApplication::processEvents();
+        QCOMPARE(box.combo.drive(), m_base + "/vol");
+        QCOMPARE(indexChanges.count(), 0);
+        QVERIFY(view->isVisible());
+        // The open list still takes a plain left click.
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, root);
+        QTRY_COMPARE(box.combo.drive(), std::string("/"));
+    }
+
+    void open_list_shows_eight_entries_and_scrolls()
+    {
+        Box box(m_base);
+        for (int i = 0; i < 7; ++i)
+            box.table.more.push_back({"/m" + std::to_string(i), VolumeKind::RamDisk, "", "tmpfs"});
+        box.show();
+        QCOMPARE(box.combo.count(), 12);
+        box.combo.showPopup();
+        QAbstractItemView* view = box.combo.view();
+        QTRY_VERIFY(view->isVisible());
+        const auto rowsInView = [view] {
+            int rows = 0;
+            for (int row = 0; row < view->model()->rowCount(); ++row) {
+                const QRect rect = view->visualRect(view->model()->index(row, 0));
+                rows += view->viewport()->rect().intersects(rect);
+            }
+            return rows;
+        };
+        QCOMPARE(rowsInView(), 8);
+        QVERIFY(view->verticalScrollBar()->isVisible());
+        QVERIFY(view->viewport()->width() >= view->sizeHintForColumn(0)); // no entry cut short
+        // The selected drive is among them, and the list scrolls to the last one.
+        QVERIFY(view->viewport()->rect().contains(view->visualRect(view->model()->index(4, 0))));
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+        QVERIFY(view->viewport()->rect().contains(view->visualRect(view->model()->index(11, 0))));
+        QCOMPARE(rowsInView(), 8);
     }
 
     void closed_box_draws_glyph_and_plain_ampersands()

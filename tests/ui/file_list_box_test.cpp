@@ -3,6 +3,7 @@
 #include "navigator/filter_combo_box.h"
 #include "platform/file_system.h"
 #include "ui/catching_application.h"
+#include "ui/stray_clicks.h"
 #include "ui/temp_dir.h"
 
 #include <QScrollBar>
@@ -51,6 +52,8 @@ private slots:
     void firstRefillWhenShownListsPlainFilesOnly();
     void rowsAreUniformAndDoNotScrollSideways();
     void clickSelectsAndDoubleClickRaisesOnDblClick();
+    void strayClicksChooseAndOpenNothing_data() { addStrayClickRows(); }
+    void strayClicksChooseAndOpenNothing();
     void keysMoveTheSelection();
     void typeAheadWithPauseAndBackspace();
     void eachRefillClearsTheSelection();
@@ -141,12 +144,41 @@ void FileListBoxTest::clickSelectsAndDoubleClickRaisesOnDblClick()
     QCOMPARE(box.selectedFilePath(), dir.path() + "/one");
 }
 
+void FileListBoxTest::strayClicksChooseAndOpenNothing()
+{
+    QFETCH(int, stray);
+    TempDir dir;
+    QVERIFY(dir.valid() && dir.enter());
+    QVERIFY(dir.touch("one") && dir.touch("two"));
+    TFileListBox box;
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QTest::mouseClick(box.viewport(), Qt::LeftButton, {}, rowCenter(box, 1));
+    QCOMPARE(box.selectedFilePath(), dir.path() + "/two");
+    QSignalSpy changes(&box, &TFileListBox::OnChange);
+    QSignalSpy doubles(&box, &TFileListBox::OnDblClick);
+    // Neither on the selected entry nor on another one: the file that "save" writes stays.
+    for (int row : {1, 0}) {
+        sendStrayClick(box.viewport(), stray, rowCenter(box, row));
+        QCOMPARE(box.itemIndex(), 1);
+        QCOMPARE(box.selectedFilePath(), dir.path() + "/two");
+    }
+    QCOMPARE(changes.count(), 0);
+    QCOMPARE(doubles.count(), 0);
+    // A plain left click still chooses, and a plain double-click still opens.
+    QTest::mouseClick(box.viewport(), Qt::LeftButton, {}, rowCenter(box, 0));
+    QTest::mouseDClick(box.viewport(), Qt::LeftButton, {}, rowCenter(box, 0));
+    QCOMPARE(box.selectedFilePath(), dir.path() + "/one");
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(doubles.count(), 1);
+}
+
 void FileListBoxTest::keysMoveTheSelection()
 {
     TempDir dir;
     QVERIFY(dir.valid() && dir.enter());
     for (int i = 0; i < 30; ++i)
-        QVERIFY(dir.touch("f" + std::to_string(10 + i)));
+        QVERIFY(dir.touch(std::string("f").append(std::to_string(10 + i))));
     TFileListBox box;
     box.resize(145, 97);
     box.show();
@@ -219,7 +251,7 @@ void FileListBoxTest::hourglassFromThe101stNameUntilTheEnd()
     for (int count : {100, 101}) {
         OrderedFileSystem fs;
         for (int i = 0; i < count; ++i)
-            fs.names.push_back("f" + std::to_string(1000 + i));
+            fs.names.push_back(std::string("f").append(std::to_string(1000 + i)));
         TFileListBox box(fs);
         bool busyWhileShown = false;
         // The rows reach the view before the cursor is set back.

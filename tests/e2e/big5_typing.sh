@@ -19,15 +19,7 @@ printf 'x\r\n' >"$work/files/t.txt"
 start_x_server
 unset LANG QT_QPA_PLATFORM
 
-(cd "$work/files" && exec env LC_ALL=zh_TW.BIG5 "$dirpad") >"$work/dirpad.log" 2>&1 &
-dirpad_pid=$!
-window=
-for _ in $(seq 200); do
-  window=$(xdotool search --onlyvisible --pid "$dirpad_pid" 2>/dev/null | head -1 || true)
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-[ -n "$window" ] || fail "no window appeared: $(cat "$work/dirpad.log")"
+LC_ALL=zh_TW.BIG5 start_dirpad "$work/files"
 
 # Open the file, click into the editor, go to the end, type, take one character back, "save".
 # xdotool reads its own argument as UTF-8 and sends each character as a key with that text.

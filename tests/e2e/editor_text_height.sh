@@ -31,15 +31,7 @@ start_x_server
 unset LANG QT_QPA_PLATFORM
 export LC_ALL=$locale_name
 
-(cd "$work/files" && exec "$dirpad") >"$work/dirpad.log" 2>&1 &
-dirpad_pid=$!
-window=
-for _ in $(seq 200); do
-  window=$(xdotool search --onlyvisible --pid "$dirpad_pid" 2>/dev/null | head -1 || true)
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-[ -n "$window" ] || fail "no window appeared: $(cat "$work/dirpad.log")"
+start_dirpad "$work/files"
 
 # The first row of the file list (376,136 in the client area), double-clicked; the focus stays
 # in the list, so no caret is drawn in the editor.

@@ -16,15 +16,7 @@ start_x_server
 export LC_ALL=C.UTF-8
 unset LANG QT_QPA_PLATFORM
 
-(cd "$work/files" && exec "$dirpad") >"$work/dirpad.log" 2>&1 &
-dirpad_pid=$!
-window=
-for _ in $(seq 200); do
-  window=$(xdotool search --onlyvisible --pid "$dirpad_pid" 2>/dev/null | head -1 || true)
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-[ -n "$window" ] || fail "no window appeared: $(cat "$work/dirpad.log")"
+start_dirpad "$work/files"
 
 # Open the file (first row of the file list), select "abc " at the start of the first line with
 # Shift+Ctrl+Right, middle-click at the end of the second line, then "save".

@@ -35,3 +35,18 @@ start_x_server() {
   [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
   export DISPLAY=":$(tr -d '\n' <"$work/display")"
 }
+
+# Starts "$dirpad" in the folder $1 with the environment as it stands, then waits for its main
+# window and sets `window` to its id (found by pid: a non-UTF-8 locale's window name is not
+# matched by name).
+start_dirpad() {
+  (cd "$1" && exec "$dirpad") >"$work/dirpad.log" 2>&1 &
+  dirpad_pid=$!
+  window=
+  for _ in $(seq 200); do
+    window=$(xdotool search --onlyvisible --pid "$dirpad_pid" 2>/dev/null | head -1 || true)
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
+  [ -n "$window" ] || fail "no window appeared: $(cat "$work/dirpad.log")"
+}

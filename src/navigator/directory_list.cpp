@@ -113,7 +113,10 @@ void DirectoryList::addSubdirectories()
     std::vector<std::pair<std::string, std::string>> keyed;
     keyed.reserve(listed.size());
     for (platform::DirEntry& entry : listed) {
-        if (entry.kind == platform::EntryKind::Directory && !entry.hidden)
+        // A link onto another network volume is listed unfollowed: entering it is the user's step.
+        const bool directory = entry.kind == platform::EntryKind::Directory
+            || entry.kind == platform::EntryKind::Remote;
+        if (directory && !entry.hidden)
             keyed.emplace_back(codePage.sortKeyNoCase(entry.name), std::move(entry.name));
     }
     std::sort(keyed.begin(), keyed.end(),
@@ -139,26 +142,39 @@ void DirectoryList::goToDirectory(const std::string& path)
 {
     if (path.empty() || m_syntax.sameDirectory(path, m_directory, m_caseSensitive))
         return;
-    checkEnterable(path);
-    const std::string drive = driveOf(path);
+    // The directory is entered straight away, and the one being left is not asked anything: it
+    // may lie on a share whose server no longer answers. A relative path is joined to the current
+    // directory. A directory that cannot be entered changes nothing at all.
+    const std::string target = m_syntax.isAbsolute(path) || m_directory.empty()
+        ? path : m_syntax.join(m_directory, path);
+    std::string entered = platform::enterDirectory(m_fileSystem, target);
+    // The drive is the one that holds the directory as entered, so that a symbolic link to
+    // another volume moves the drive list as well.
+    const std::string drive = driveOf(entered);
     if (m_chooseDrive && !m_directory.empty() && !m_syntax.sameDrive(drive, driveOf(m_directory))) {
-        // The drive list follows; should it switch this list back to the drive, the switch only
-        // takes the drive's directory, and the commit below makes the one change.
+        // The drive list follows; should it switch this list back to the drive, the switch is
+        // ignored, and the commit below makes the one change.
         FlagScope choosing(m_choosingDrive);
         m_chooseDrive(drive);
     }
-    enter(path);
+    m_directory = std::move(entered);
+    rebuild();
+    changed();
 }
 
 void DirectoryList::switchDrive(const std::optional<std::string>& drive)
 {
+    if (m_choosingDrive)
+        return;
     if (drive) {
         if (!m_directory.empty() && m_syntax.sameDrive(*drive, driveOf(m_directory)))
             return;
-        const std::string target = m_drives ? m_drives->workingDirectory(*drive) : *drive;
+        // The directory last entered on the drive, or, when that can no longer be entered, the
+        // drive itself: a drive is never left unreachable by one directory on it.
+        std::string target = m_drives ? m_drives->workingDirectory(*drive) : *drive;
+        if (target != *drive && m_fileSystem.changeDirectory(target) != 0)
+            target = *drive;
         m_directory = platform::enterDirectory(m_fileSystem, target);
-        if (m_choosingDrive)
-            return;
     }
     rebuild();
     changed();
@@ -167,29 +183,6 @@ void DirectoryList::switchDrive(const std::optional<std::string>& drive)
 std::string DirectoryList::driveOf(const std::string& path)
 {
     return m_drives ? m_drives->driveOf(path) : m_syntax.root(path);
-}
-
-// Tries the directory with the working directory remembered and put back, so that a directory
-// that cannot be entered changes nothing at all.
-void DirectoryList::checkEnterable(const std::string& path)
-{
-    std::string saved;
-    const bool haveSaved = m_fileSystem.currentDirectory(saved) == 0;
-    const int error = m_fileSystem.changeDirectory(path);
-    if (haveSaved && m_fileSystem.isDirectory(saved))
-        (void)m_fileSystem.changeDirectory(saved);
-    if (error)
-        raiseInOutError(error);
-}
-
-void DirectoryList::enter(const std::string& path)
-{
-    // From the current directory, so that a relative path is taken relative to it.
-    if (!m_directory.empty() && m_fileSystem.isDirectory(m_directory))
-        (void)m_fileSystem.changeDirectory(m_directory);
-    m_directory = platform::enterDirectory(m_fileSystem, path);
-    rebuild();
-    changed();
 }
 
 void DirectoryList::changed()

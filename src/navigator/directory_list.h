@@ -80,7 +80,8 @@ public:
     [[nodiscard]] std::uint64_t generation() const { return m_generation; }
     void openSelectedEntry();
     void goToDirectory(const std::string& path);
-    // Makes the drive's working directory the current directory; none rebuilds in place.
+    // Makes the drive's working directory the current directory, or the drive itself when that
+    // directory can't be entered; none rebuilds in place.
     void switchDrive(const std::optional<std::string>& drive);
 
     // Type-ahead: the entry to select (and open), or none when nothing changes. `text` is the
@@ -92,8 +93,6 @@ public:
 
 private:
     [[nodiscard]] std::string driveOf(const std::string& path);
-    void checkEnterable(const std::string& path);
-    void enter(const std::string& path);
     void addPathEntries();
     void addSubdirectories();
     void changed();

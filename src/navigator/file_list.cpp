@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <new>
+#include <set>
 
 namespace dirpad::navigator {
 
@@ -30,32 +32,43 @@ std::vector<std::uint32_t> sortedOrder(std::vector<std::string> keys)
     return order;
 }
 
-// The insertion of names one at a time into a sorted list, replayed with a Fenwick tree over
-// the names' final ranks: the place where a name lands is the count of names inserted before it
-// whose rank is lower. An equal name inserted earlier has the lower rank, so a duplicate lands
-// after its twin.
-std::size_t firstLanding(const std::vector<std::uint32_t>& order, std::size_t position)
-{
-    const std::size_t n = order.size();
-    if (n <= position)
-        return std::string::npos;
-    std::vector<std::uint32_t> rank(n);
-    for (std::size_t r = 0; r < n; ++r)
-        rank[order[r]] = static_cast<std::uint32_t>(r);
-    std::vector<std::uint32_t> tree(n + 1, 0);
-    for (std::size_t i = 0; i < n; ++i) {
-        std::size_t landed = 0;
-        for (std::size_t k = rank[i]; k > 0; k &= k - 1)
-            landed += tree[k];
-        if (landed == position)
-            return i;
-        for (std::size_t k = rank[i] + 1; k <= n; k += k & (~k + 1))
-            ++tree[k];
-    }
-    return std::string::npos;
-}
-
 } // namespace
+
+// Where a name lands when it is inserted into the sorted list: after every name inserted before
+// it whose key sorts before or equal to its own (a duplicate lands after its twin). It lands at
+// `position` when exactly `position` of those keys are at most its own, which the `position + 1`
+// smallest keys so far tell: O(log position) a name, with names arriving one at a time.
+class FileList::LandingWatch {
+public:
+    explicit LandingWatch(std::size_t position) : m_position(position) {}
+
+    // Takes the next name's key; true when that name lands at the position.
+    bool add(const std::string& key)
+    {
+        bool lands = false;
+        if (m_smallest.size() >= m_position && m_position > 0) {
+            // The position-th smallest key so far must be at most `key`, the next one above it.
+            auto last = std::prev(m_smallest.end());
+            if (m_smallest.size() == m_position)
+                lands = *last <= key;
+            else
+                lands = *std::prev(last) <= key && key < *last;
+        } else if (m_position == 0) {
+            lands = m_smallest.empty() || key < *m_smallest.begin();
+        }
+        if (m_smallest.size() <= m_position) {
+            m_smallest.insert(key);
+        } else if (key < *std::prev(m_smallest.end())) {
+            m_smallest.erase(std::prev(m_smallest.end()));
+            m_smallest.insert(key);
+        }
+        return lands;
+    }
+
+private:
+    std::size_t m_position;
+    std::multiset<std::string> m_smallest;
+};
 
 FileList::FileList(platform::FileSystem& fileSystem, CodePage codePage, char separator)
     : m_fileSystem(fileSystem), m_codePage(std::move(codePage)), m_separator(separator)
@@ -85,7 +98,11 @@ std::string FileList::selectedFilePath() const
 {
     if (m_selected == kNoSelection)
         return {};
-    const std::string& name = m_entries[static_cast<std::size_t>(m_selected)];
+    return joined(m_entries[static_cast<std::size_t>(m_selected)]);
+}
+
+std::string FileList::joined(const std::string& name) const
+{
     // The last character decides, not the last byte: in a double-byte code page a character
     // whose trail byte has the separator's value does not end the directory with a separator.
     if (!m_directory.empty()) {
@@ -96,25 +113,47 @@ std::string FileList::selectedFilePath() const
     return m_directory + m_separator + name;
 }
 
-void FileList::collectNames(std::vector<std::string>& names)
+void FileList::collectNames(std::vector<std::string>& names, std::vector<std::string>& keys,
+    const std::function<void()>& landedAtBusyPosition)
 {
-    std::vector<platform::DirEntry> found;
-    // A listing that the system refuses adds nothing and reports nothing.
-    if (m_fileSystem.listDirectory(".", found) != 0)
-        return;
-    std::erase_if(found, [](const platform::DirEntry& e) {
-        return e.kind != platform::EntryKind::File || e.hidden;
-    });
     // Each pattern is a search of its own, in the order in which it stands; a name that two
     // patterns match is listed twice.
     const std::vector<std::string> patterns = splitMask(m_mask, m_codePage);
-    for (std::size_t p = 0; p < patterns.size(); ++p) {
+    if (patterns.empty())
+        return;
+    LandingWatch watch(kBusyPosition);
+    auto add = [&](std::string name) {
+        keys.push_back(m_codePage.sortKeyNoCase(name));
+        if (watch.add(keys.back()))
+            landedAtBusyPosition();
+        names.push_back(std::move(name));
+    };
+    // The first pattern takes the names as they are read, so that a long listing shows the
+    // hourglass while it is still being read; the files are kept for the patterns after it.
+    const Pattern first(patterns.front(), m_codePage);
+    const bool more = patterns.size() > 1;
+    std::vector<std::string> files;
+    const int error = m_fileSystem.visitDirectory(".", [&](platform::DirEntry& entry) {
+        if (entry.kind != platform::EntryKind::File || entry.hidden)
+            return;
+        if (first.matches(entry.name))
+            add(more ? entry.name : std::move(entry.name));
+        if (more)
+            files.push_back(std::move(entry.name));
+    });
+    // A listing that the system refuses adds nothing and reports nothing.
+    if (error) {
+        names.clear();
+        keys.clear();
+        return;
+    }
+    for (std::size_t p = 1; p < patterns.size(); ++p) {
         const Pattern pattern(patterns[p], m_codePage);
         // The last pattern may take the names; earlier ones copy them.
         const bool last = p + 1 == patterns.size();
-        for (platform::DirEntry& entry : found) {
-            if (pattern.matches(entry.name))
-                names.push_back(last ? std::move(entry.name) : entry.name);
+        for (std::string& name : files) {
+            if (pattern.matches(name))
+                add(last ? std::move(name) : name);
         }
     }
 }
@@ -140,17 +179,15 @@ void FileList::refill()
     };
     try {
         std::vector<std::string> names;
-        collectNames(names);
         std::vector<std::string> keys;
-        keys.reserve(names.size());
-        for (const std::string& name : names)
-            keys.push_back(m_codePage.sortKeyNoCase(name));
+        collectNames(names, keys, [&] {
+            if (!busy) {
+                busy = true;
+                if (m_observer)
+                    m_observer->busyStarted();
+            }
+        });
         const std::vector<std::uint32_t> order = sortedOrder(std::move(keys));
-        if (firstLanding(order, kBusyPosition) != std::string::npos) {
-            busy = true;
-            if (m_observer)
-                m_observer->busyStarted();
-        }
         m_entries.reserve(names.size());
         for (std::uint32_t i : order)
             m_entries.push_back(std::move(names[i]));
@@ -164,24 +201,26 @@ void FileList::refill()
 
 bool FileList::sameDirectory(const std::string& path)
 {
+    if (path == m_directory)
+        return true;
+    if (!m_codePage.equalsNoCase(path, m_directory))
+        return false;
     // On a case-sensitive volume two directories whose names differ only in case are two
-    // directories; folding there would keep showing the wrong one's files.
-    if (m_fileSystem.volumeFlags(m_directory).caseSensitive)
-        return path == m_directory;
-    return m_codePage.equalsNoCase(path, m_directory);
+    // directories; folding there would keep showing the wrong one's files. The volume is asked
+    // where the list goes, never where it is: the directory being left may lie on a share whose
+    // server no longer answers.
+    return !m_fileSystem.volumeFlags(path).caseSensitive;
 }
 
 bool FileList::changeDirectory(const std::string& path)
 {
     if (sameDirectory(path))
         return false;
-    // A relative path is taken relative to the present directory, unless that has been
-    // removed meanwhile.
-    if (m_fileSystem.isDirectory(m_directory)) {
-        if (const int error = m_fileSystem.changeDirectory(m_directory))
-            raiseInOutError(error);
-    }
-    m_directory = platform::enterDirectory(m_fileSystem, path);
+    // A relative path is taken relative to the present directory by joining the two, so the
+    // directory being left is not entered again.
+    const bool relative = !path.empty() && path.front() != m_separator
+        && !(m_separator == '\\' && path.size() >= 2 && path[1] == ':');
+    m_directory = platform::enterDirectory(m_fileSystem, relative && !m_directory.empty() ? joined(path) : path);
     refill();
     return true;
 }
@@ -198,7 +237,12 @@ bool FileList::setMask(const std::string& mask)
 std::size_t FileList::firstInsertionLandingAt(
     const std::vector<std::string>& sortKeys, std::size_t position)
 {
-    return firstLanding(sortedOrder(sortKeys), position);
+    LandingWatch watch(position);
+    for (std::size_t i = 0; i < sortKeys.size(); ++i) {
+        if (watch.add(sortKeys[i]))
+            return i;
+    }
+    return std::string::npos;
 }
 
 void FileList::notifyChanged()

@@ -6,6 +6,7 @@
 #include "platform/file_system.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,14 +66,20 @@ public:
 
     // The position at which each name would land if the names were inserted one at a time,
     // in this order, into a list kept sorted; the first such insertion that lands at `position`,
-    // or npos. O(n log n).
+    // or npos. O(n log position), and the names may arrive one at a time.
     [[nodiscard]] static std::size_t firstInsertionLandingAt(
         const std::vector<std::string>& sortKeys, std::size_t position);
 
 private:
     [[nodiscard]] bool sameDirectory(const std::string& path);
+    // The directory and `name` joined by one separator.
+    [[nodiscard]] std::string joined(const std::string& name) const;
     void notifyChanged();
-    void collectNames(std::vector<std::string>& names);
+    class LandingWatch;
+    // The listed files that the mask takes, in the order of insertion, with their sort keys;
+    // `landedAtBusyPosition` is called as soon as a name lands at kBusyPosition.
+    void collectNames(std::vector<std::string>& names, std::vector<std::string>& keys,
+        const std::function<void()>& landedAtBusyPosition);
 
     platform::FileSystem& m_fileSystem;
     CodePage m_codePage;

@@ -13,6 +13,11 @@ bool PathSyntax::isNetwork(std::string_view path) const
         && path[1] == m_separator;
 }
 
+bool PathSyntax::isAbsolute(std::string_view path) const
+{
+    return (!path.empty() && path.front() == m_separator) || drivePartLength(path) > 0;
+}
+
 std::size_t PathSyntax::drivePartLength(std::string_view path) const
 {
     if (m_style == PathStyle::Posix)

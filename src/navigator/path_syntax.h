@@ -31,6 +31,9 @@ public:
     [[nodiscard]] std::size_t drivePartLength(std::string_view path) const;
     // A network path: two separators, a server and a share.
     [[nodiscard]] bool isNetwork(std::string_view path) const;
+    // A path that does not depend on the working directory: it starts at a root, or names its
+    // drive.
+    [[nodiscard]] bool isAbsolute(std::string_view path) const;
     // The drive part followed by one separator: "/", "C:\", "\\server\share\".
     [[nodiscard]] std::string root(std::string_view path) const;
     // Does the path's last character (not its last byte) equal the separator?

@@ -3,6 +3,7 @@
 // supply a fake to reach what this machine cannot produce.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,10 @@ enum class EntryKind {
     File,      // a regular file, or a symbolic link that leads to one
     Directory, // a directory, or a symbolic link that leads to one
     Other,     // FIFOs, sockets, devices, dangling links: never listed
+    // A symbolic link (or an untyped entry) that leads onto a network volume other than the
+    // listed directory's own. It is not followed, so a server that does not answer cannot hold up
+    // the listing; what it leads to is known only once the user walks into it.
+    Remote,
 };
 
 struct DirEntry {
@@ -38,6 +43,11 @@ public:
     // The entries of a directory, "." and ".." left out, in the order the system delivers them.
     // 0, or the errno of the failure.
     [[nodiscard]] virtual int listDirectory(const std::string& path, std::vector<DirEntry>& entries) = 0;
+    // The same entries handed to `visit` one by one as they are read, so that a caller can show
+    // progress during a long listing. The entry may be moved from. 0, or the errno of the failure
+    // (entries visited before a failure stay visited).
+    using EntryVisitor = std::function<void(DirEntry&)>;
+    [[nodiscard]] virtual int visitDirectory(const std::string& path, const EntryVisitor& visit);
     // The case flags of the volume (or casefolded directory) that holds `path`.
     [[nodiscard]] virtual VolumeFlags volumeFlags(const std::string& path) = 0;
 };

@@ -317,6 +317,16 @@ public:
         out = dirs[cwd];
         return 0;
     }
+    // Hands the entries out one at a time, counting them, as a long real listing does.
+    int visitDirectory(const std::string&, const EntryVisitor& visit) override
+    {
+        for (dirpad::platform::DirEntry entry : dirs[cwd]) {
+            ++delivered;
+            visit(entry);
+        }
+        return 0;
+    }
+    std::size_t delivered = 0;
     dirpad::platform::VolumeFlags volumeFlags(const std::string&) override
     {
         return {true, false};
@@ -355,6 +365,28 @@ TEST(file_list, hourglass_shows_from_the_101st_sorted_name_and_goes_back)
         const Names expected = row.busy ? Names{"busy", "idle", "change"} : Names{"change"};
         EXPECT_EQ(recorder.events, expected);
     }
+}
+
+TEST(file_list, the_hourglass_comes_on_while_the_directory_is_still_being_read)
+{
+    DIRPAD_USE_LOCALE("C.UTF-8");
+    FakeWindowsFileSystem fs;
+    fs.cwd = "C:\\";
+    Names files;
+    for (int i = 0; i < 300; ++i)
+        files.push_back("f" + std::to_string(10000 + i));
+    fs.add("C:\\", files);
+    struct BusyAt : FileListObserver {
+        const std::size_t* delivered = nullptr;
+        std::size_t deliveredAtBusy = 0;
+        void busyStarted() override { deliveredAtBusy = *delivered; }
+    } observer;
+    observer.delivered = &fs.delivered;
+    FileList list(fs, CodePage::current(), '\\');
+    list.setObserver(&observer);
+    list.windowCreated();
+    ASSERT_EQ(list.entries().size(), 300u);
+    EXPECT_EQ(observer.deliveredAtBusy, 101u) << "the hourglass waited for more of the listing";
 }
 
 TEST(file_list, windows_paths_join_by_the_last_character)

@@ -310,11 +310,20 @@ TEST_F(DirectoryListTest, switch_drive_enters_the_drive_working_directory)
     EXPECT_EQ(list.directory(), "/mnt/usb/photos");
     EXPECT_EQ(follower.given.size(), 4u);
 
-    tree.fs.setEnterError("/home/ann", ENOMEDIUM);
+    // A remembered directory that still exists but can no longer be entered gives way to the
+    // drive itself, so the drive stays reachable.
+    tree.fs.setEnterError("/home/ann", EACCES);
     drives.remembered["/"] = "/home/ann";
-    EXPECT_THROW(list.switchDrive(std::string("/")), EInOutError);
-    EXPECT_EQ(list.directory(), "/mnt/usb/photos");
-    EXPECT_EQ(follower.given.size(), 4u);
+    list.switchDrive(std::string("/"));
+    EXPECT_EQ(list.directory(), "/");
+    EXPECT_EQ(follower.given.size(), 5u);
+
+    // A drive that can't be entered at all changes nothing.
+    tree.fs.setEnterError("/mnt/usb/photos", ENOMEDIUM);
+    tree.fs.setEnterError("/mnt/usb", ENOMEDIUM);
+    EXPECT_THROW(list.switchDrive(std::string("/mnt/usb")), EInOutError);
+    EXPECT_EQ(list.directory(), "/");
+    EXPECT_EQ(follower.given.size(), 5u);
 }
 
 TEST_F(DirectoryListTest, going_to_another_drive_chooses_it_and_changes_once)

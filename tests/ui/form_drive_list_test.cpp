@@ -1,13 +1,14 @@
-// The drive combo in the real window, on real volumes: a tmpfs and a network share whose server
+// The drive combo in the real window, on real volumes: a tmpfs, a network share whose server
 // is gone (a FUSE mount of type fuse.sshfs whose daemon has hung up, which answers every access
-// with ENOTCONN). Both are mounted in a mount namespace of this test's own, so nothing else on the
-// machine sees them; that needs root.
+// with ENOTCONN), and shares whose server never answers at all. All are mounted in a mount
+// namespace of this test's own, so nothing else on the machine sees them; that needs root.
 #include "Unit1.h"
 #include "editor/memo.h"
 #include "navigator/directory_list.h"
 #include "navigator/directory_list_box.h"
 #include "navigator/drive_combo_box.h"
 #include "navigator/file_list_box.h"
+#include "support/hung_share.h"
 #include "ui/catching_application.h"
 
 #include <QAbstractItemView>
@@ -18,11 +19,15 @@
 #include <climits>
 #include <clocale>
 #include <cstdio>
+#include <filesystem>
 #include <fcntl.h>
+#include <linux/capability.h>
+#include <memory>
 #include <sched.h>
 #include <string>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -32,9 +37,16 @@ struct Mounts {
     std::string start; // the directory the program starts in
     std::string ram;   // a tmpfs
     std::string dead;  // the dead share
+    std::string linked; // a directory beside a link into the hung share
+    std::string covered; // a directory that a hung share is mounted over while the window is in it
+    std::unique_ptr<dirpad::testing::HungShare> hung;
     std::string whyNot;
 };
 Mounts g_mounts;
+
+using dirpad::testing::HungShare;
+// Far longer than any step takes; a step that waits for a hung share fails at it.
+constexpr std::chrono::seconds kDeadline{20};
 
 std::string mountAll()
 {
@@ -49,7 +61,10 @@ std::string mountAll()
     g_mounts.start = g_mounts.base + "/start";
     g_mounts.ram = g_mounts.base + "/ram";
     g_mounts.dead = g_mounts.base + "/dead share";
-    for (const std::string& dir : {g_mounts.start, g_mounts.ram, g_mounts.dead}) {
+    g_mounts.linked = g_mounts.base + "/linked";
+    g_mounts.covered = g_mounts.base + "/covered";
+    for (const std::string& dir : {g_mounts.start, g_mounts.ram, g_mounts.dead, g_mounts.linked,
+             g_mounts.base + "/hung share", g_mounts.covered, g_mounts.covered + "/inner"}) {
         if (::mkdir(dir.c_str(), 0755) != 0)
             return "mkdir failed";
     }
@@ -66,7 +81,15 @@ std::string mountAll()
     const int mounted = ::mount("Dead.Host:/Share", g_mounts.dead.c_str(), "fuse.sshfs",
         MS_NOSUID | MS_NODEV, options.c_str());
     ::close(fuse); // the "daemon" hangs up: the share is dead from here on
-    return mounted == 0 ? std::string() : "fuse mount failed";
+    if (mounted != 0)
+        return "fuse mount failed";
+    g_mounts.hung = std::make_unique<HungShare>(g_mounts.base + "/hung share");
+    if (!g_mounts.hung->whyNot().empty())
+        return g_mounts.hung->whyNot();
+    if (::symlink("../hung share/projects", (g_mounts.linked + "/projects").c_str()) != 0
+        || ::symlink((g_mounts.ram + "/sub").c_str(), (g_mounts.start + "/to ram").c_str()) != 0)
+        return "symlink failed";
+    return {};
 }
 
 std::string workingDirectory()
@@ -83,6 +106,34 @@ int entryOf(const TDriveComboBox& combo, const std::string& drive)
 }
 
 CatchingApplication& app() { return *static_cast<CatchingApplication*>(QCoreApplication::instance()); }
+
+// Takes CAP_DAC_OVERRIDE and CAP_DAC_READ_SEARCH out of this thread's effective set for its
+// lifetime, so that permission bits bind this root process as they bind any user.
+class WithoutDacOverride {
+public:
+    WithoutDacOverride()
+    {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        if (::syscall(SYS_capget, &header, m_saved) != 0)
+            return;
+        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        m_ok = ::syscall(SYS_capset, &header, reduced) == 0;
+    }
+    ~WithoutDacOverride()
+    {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        if (m_ok)
+            (void)::syscall(SYS_capset, &header, m_saved);
+    }
+    WithoutDacOverride(const WithoutDacOverride&) = delete;
+    WithoutDacOverride& operator=(const WithoutDacOverride&) = delete;
+    [[nodiscard]] bool ok() const { return m_ok; }
+
+private:
+    __user_cap_data_struct m_saved[2] = {};
+    bool m_ok = false;
+};
 
 } // namespace
 
@@ -104,6 +155,30 @@ class FormDriveListTest : public QObject {
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
         QTRY_VERIFY(!view->isVisible());
         QTest::qWait(10); // the choice runs once the list has closed
+    }
+    // Clicks the directory list's row that shows `text`, as a user does.
+    bool clickDirectory(const std::string& text)
+    {
+        TDirectoryListBox* dirList = m_form->DirectoryListBox1;
+        const auto& entries = dirList->entries().entries();
+        for (std::size_t row = 0; row < entries.size(); ++row) {
+            if (entries[row].text != text)
+                continue;
+            const QModelIndex index = dirList->model()->index(static_cast<int>(row), 0);
+            dirList->scrollTo(index);
+            QTest::mouseClick(dirList->viewport(), Qt::LeftButton, {}, dirList->visualRect(index).center());
+            return true;
+        }
+        return false;
+    }
+    // A new window started in `dir`.
+    void startIn(const std::string& dir)
+    {
+        m_form.reset();
+        QCOMPARE(::chdir(dir.c_str()), 0);
+        m_form = std::make_unique<TForm1>();
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
     }
     [[nodiscard]] std::uint64_t rebuilds() const { return m_form->DirectoryListBox1->entries().generation(); }
 
@@ -186,6 +261,78 @@ private slots:
         QCOMPARE(rebuilds(), before + 3);
     }
 
+    void a_link_into_a_hung_share_leaves_the_window_usable()
+    {
+        {
+            HungShare::Watch watch(*g_mounts.hung, kDeadline);
+            startIn(g_mounts.linked);
+            // The link is offered as a directory to walk into; nothing asked the share about it.
+            const auto& entries = m_form->DirectoryListBox1->entries().entries();
+            QVERIFY(std::any_of(entries.begin(), entries.end(), [](const auto& e) { return e.text == "projects"; }));
+            QVERIFY(m_form->FileListBox1->items().empty());
+            QVERIFY(clickDirectory(g_mounts.base.substr(g_mounts.base.rfind('/') + 1)));
+            QCOMPARE(app().lastError, std::string());
+            QCOMPARE(m_form->DirectoryListBox1->directory(), g_mounts.base);
+        }
+        QVERIFY2(!g_mounts.hung->released(), "the window waited for the hung share");
+    }
+
+    void leaving_a_directory_on_a_hung_share_asks_it_nothing_data()
+    {
+        QTest::addColumn<bool>("byDriveBox");
+        QTest::newRow("by the directory list") << false;
+        QTest::newRow("by the drive box") << true;
+    }
+    void leaving_a_directory_on_a_hung_share_asks_it_nothing()
+    {
+        QFETCH(bool, byDriveBox);
+        startIn(g_mounts.covered);
+        // The window is in the directory when its share stops answering.
+        HungShare share(g_mounts.covered);
+        QVERIFY2(share.whyNot().empty(), share.whyNot().c_str());
+        {
+            HungShare::Watch watch(share, kDeadline);
+            if (byDriveBox)
+                pick(entryOf(*m_form->DriveComboBox1, g_mounts.ram));
+            else
+                QVERIFY(clickDirectory(g_mounts.base.substr(g_mounts.base.rfind('/') + 1)));
+            QCOMPARE(app().lastError, std::string());
+        }
+        QVERIFY2(!share.released(), "leaving the directory waited for its share");
+        const std::string now = byDriveBox ? g_mounts.ram : g_mounts.base;
+        QCOMPARE(m_form->DirectoryListBox1->directory(), now);
+        QCOMPARE(m_form->FileListBox1->directory(), now);
+        QCOMPARE(workingDirectory(), now);
+    }
+
+    void a_link_to_another_volume_brings_the_combo_along()
+    {
+        TDriveComboBox* combo = m_form->DriveComboBox1;
+        QVERIFY(clickDirectory("to ram"));
+        QCOMPARE(app().lastError, std::string());
+        QCOMPARE(m_form->DirectoryListBox1->directory(), g_mounts.ram + "/sub");
+        QCOMPARE(combo->drive(), g_mounts.ram);
+        QCOMPARE(combo->currentIndex(), entryOf(*combo, g_mounts.ram));
+    }
+
+    void a_remembered_directory_that_cannot_be_entered_gives_way_to_the_volume()
+    {
+        TDriveComboBox* combo = m_form->DriveComboBox1;
+        m_form->DirectoryListBox1->goToDirectory(g_mounts.ram + "/sub");
+        pick(0);
+        QCOMPARE(m_form->DirectoryListBox1->directory(), g_mounts.start);
+        QCOMPARE(::chmod((g_mounts.ram + "/sub").c_str(), 0), 0);
+        {
+            WithoutDacOverride asAnyUser;
+            QVERIFY(asAnyUser.ok());
+            pick(entryOf(*combo, g_mounts.ram));
+        }
+        QCOMPARE(::chmod((g_mounts.ram + "/sub").c_str(), 0755), 0);
+        QCOMPARE(app().lastError, std::string());
+        QCOMPARE(m_form->DirectoryListBox1->directory(), g_mounts.ram);
+        QCOMPARE(combo->drive(), g_mounts.ram);
+    }
+
     void a_dead_share_fails_with_io_error_21_and_keeps_the_lists()
     {
         TDriveComboBox* combo = m_form->DriveComboBox1;
@@ -226,10 +373,11 @@ int main(int argc, char** argv)
     const int result = QTest::qExec(&test, argc, argv);
     if (!g_mounts.base.empty()) {
         (void)::chdir("/");
+        g_mounts.hung.reset();
         ::umount2(g_mounts.dead.c_str(), MNT_DETACH);
         ::umount2(g_mounts.ram.c_str(), MNT_DETACH);
-        for (const std::string& dir : {g_mounts.start, g_mounts.ram, g_mounts.dead, g_mounts.base})
-            ::rmdir(dir.c_str());
+        std::error_code ignored;
+        std::filesystem::remove_all(g_mounts.base, ignored);
     }
     return result;
 }

@@ -13,8 +13,8 @@ CC=clang-14 CXX=clang++-14 cmake -S fuzz -B build-fuzz -G Ninja -DCMAKE_BUILD_TY
   -DDIRPAD_WERROR=ON >/dev/null
 cmake --build build-fuzz -j"$(nproc)" >/dev/null
 
-targets=(line_break loaded_text mask filter mountinfo path_syntax path_syntax_big5 error_text char_step_utf8
-  char_step_big5)
+# The targets are listed once, in fuzz/CMakeLists.txt, which writes them out for this script.
+mapfile -t targets < build-fuzz/fuzz_targets.txt
 mkdir -p build-fuzz/artifacts
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT

@@ -3,8 +3,8 @@
 // entry type does not tell, one sort), and against building the list by sorted insertion of one
 // name at a time.
 #include "navigator/file_list.h"
-#include "navigator/file_list_box.h"
-#include "platform/code_page.h"
+#include "controls/file_list_box.h"
+#include "base/code_page.h"
 #include "platform/file_system.h"
 
 #include <QApplication>

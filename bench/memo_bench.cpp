@@ -8,7 +8,7 @@
 // $TMPDIR or /tmp and deletes them when it ends; run the 1 GB ones one at a time so that each
 // peak_rss_MB is its own.
 #include "bench_files.h"
-#include "editor/memo.h"
+#include "controls/memo.h"
 #include "editor/text_store.h"
 
 #include <QAbstractScrollArea>

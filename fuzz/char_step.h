@@ -5,7 +5,7 @@
 
 #include "editor/text_format.h"
 #include "fuzz_check.h"
-#include "platform/code_page.h"
+#include "base/code_page.h"
 
 #include <string>
 #include <vector>

@@ -1,16 +1,17 @@
 #include "Unit1.h"
 
-#include "editor/memo.h"
-#include "navigator/directory_list_box.h"
-#include "navigator/drive_combo_box.h"
-#include "navigator/file_list_box.h"
-#include "navigator/filter_combo_box.h"
+#include "controls/memo.h"
+#include "controls/directory_list_box.h"
+#include "controls/drive_combo_box.h"
+#include "controls/file_list_box.h"
+#include "controls/filter_combo_box.h"
+#include "controls/call_handler.h"
 #include "shell/application.h"
-#include "shell/label.h"
-#include "shell/layout_scaling.h"
-#include "shell/locale_text.h"
-#include "shell/menu_hotkeys.h"
-#include "shell/qt_text.h"
+#include "controls/label.h"
+#include "shell_core/layout_scaling.h"
+#include "base/locale_text.h"
+#include "shell_core/menu_hotkeys.h"
+#include "controls/qt_text.h"
 
 #include <QAction>
 #include <QMenu>

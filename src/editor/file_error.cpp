@@ -1,9 +1,9 @@
 #include "editor/file_error.h"
 
 #include "platform/file_io.h"
+#include "platform/file_system.h"
 
 #include <cstring>
-#include <unistd.h>
 #include <vector>
 
 namespace dirpad {
@@ -32,13 +32,10 @@ void appendNames(std::string_view path, std::vector<std::string_view>& names)
 
 std::string workingDirectory()
 {
-    std::vector<char> buffer(4096);
-    while (getcwd(buffer.data(), buffer.size()) == nullptr) {
-        if (errno != ERANGE)
-            return "/";
-        buffer.resize(buffer.size() * 2);
-    }
-    return buffer.data();
+    std::string path;
+    if (platform::systemFileSystem().currentDirectory(path) != 0)
+        return "/";
+    return path;
 }
 
 std::string message(std::string_view verb, std::string_view path, int error)

@@ -4,7 +4,7 @@
 // finds any line or position by a binary search and a scan of one block.
 #pragma once
 
-#include "platform/code_page.h"
+#include "base/code_page.h"
 #include "platform/file_io.h"
 
 #include <cstddef>

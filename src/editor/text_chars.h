@@ -5,7 +5,7 @@
 #pragma once
 
 #include "editor/text_store.h"
-#include "platform/code_page.h"
+#include "base/code_page.h"
 
 #include <cstdint>
 #include <optional>

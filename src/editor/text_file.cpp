@@ -3,7 +3,7 @@
 #include "editor/file_error.h"
 #include "editor/text_store.h"
 #include "platform/file_io.h"
-#include "shell/exceptions.h"
+#include "base/exceptions.h"
 
 #include <span>
 #include <utility>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "editor/loaded_text.h"
-#include "platform/code_page.h"
+#include "base/code_page.h"
 #include "platform/file_io.h"
 
 #include <string>

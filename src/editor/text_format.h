@@ -3,7 +3,7 @@
 // multi-byte characters whole so that a CR or LF byte inside one is never taken for a break.
 #pragma once
 
-#include "platform/code_page.h"
+#include "base/code_page.h"
 #include "platform/file_io.h"
 
 #include <string>

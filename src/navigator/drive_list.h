@@ -3,7 +3,7 @@
 // role that a drive letter plays on other systems.
 #pragma once
 
-#include "platform/code_page.h"
+#include "base/code_page.h"
 #include "platform/file_system.h"
 #include "platform/volumes.h"
 

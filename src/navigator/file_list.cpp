@@ -2,7 +2,7 @@
 
 #include "navigator/mask.h"
 #include "platform/io_error.h"
-#include "shell/exceptions.h"
+#include "base/exceptions.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // sorted without regard to case, and the selection. TFileListBox shows it.
 #pragma once
 
-#include "platform/code_page.h"
+#include "base/code_page.h"
 #include "platform/file_system.h"
 
 #include <cstddef>

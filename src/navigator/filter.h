@@ -2,7 +2,7 @@
 // entries shown and their masks.
 #pragma once
 
-#include "platform/code_page.h"
+#include "base/code_page.h"
 
 #include <string>
 #include <string_view>

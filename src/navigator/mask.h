@@ -2,7 +2,7 @@
 // by whole characters and without regard to letter case.
 #pragma once
 
-#include "platform/code_page.h"
+#include "base/code_page.h"
 
 #include <string>
 #include <string_view>

@@ -4,7 +4,7 @@
 // the trail byte of a double-byte character is never taken for one.
 #pragma once
 
-#include "platform/code_page.h"
+#include "base/code_page.h"
 
 #include <cstddef>
 #include <string>

@@ -1,6 +1,6 @@
 #include "platform/io_error.h"
 
-#include "shell/exceptions.h"
+#include "base/exceptions.h"
 
 #include <cerrno>
 

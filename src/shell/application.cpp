@@ -1,9 +1,11 @@
 #include "shell/application.h"
 
-#include "platform/code_page.h"
-#include "shell/application_title.h"
+#include "base/code_page.h"
+#include "shell_core/application_title.h"
 #include "shell/error_box.h"
-#include "shell/qt_text.h"
+#include "controls/call_handler.h"
+#include "controls/qt_text.h"
+#include "platform/process.h"
 #include "shell/termination_signals.h"
 
 #include <QIcon>
@@ -12,13 +14,17 @@
 TApplication::TApplication(int& argc, char** argv)
     : QApplication(argc, argv)
 {
-    m_title = dirpad::applicationTitle(dirpad::executablePath(), '/', dirpad::CodePage::current());
+    m_title = dirpad::applicationTitle(dirpad::platform::executablePath(), '/', dirpad::CodePage::current());
     // The title names the program in the window list; the display name is left unset because
     // Qt would append it to the window's caption. The application name is also the class of the
     // X window, which the desktop file's StartupWMClass must match.
     setApplicationName(dirpad::toQString(m_title));
     setDesktopFileName(QStringLiteral("dirpad"));
     setWindowIcon(QIcon(QStringLiteral(":/dirpad/dirpad.xpm")));
+    dirpad::setErrorReceiver([](std::exception_ptr error) {
+        if (TApplication* app = instance())
+            app->handleException(error);
+    });
     m_signals = new dirpad::TerminationSignals(this);
     connect(m_signals, &dirpad::TerminationSignals::terminateRequested, this,
         &TApplication::closeMainForm);
@@ -26,7 +32,7 @@ TApplication::TApplication(int& argc, char** argv)
     // the session then closes the main form as a normal close does.
 }
 
-TApplication::~TApplication() = default;
+TApplication::~TApplication() { dirpad::setErrorReceiver(nullptr); }
 
 TApplication* TApplication::instance()
 {

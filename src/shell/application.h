@@ -46,24 +46,3 @@ private:
     bool m_starting = false;
     std::exception_ptr m_startUpError;
 };
-
-namespace dirpad {
-
-// Runs `handler`, handing any error it raises to the application object, so that no error
-// crosses Qt's signal delivery. Without an application object (a test on its own application)
-// the error travels on to whatever delivers the event, which catches it there.
-template <class Handler> void callHandler(Handler&& handler)
-{
-    TApplication* app = TApplication::instance();
-    if (!app) {
-        handler();
-        return;
-    }
-    try {
-        handler();
-    } catch (...) {
-        app->handleException(std::current_exception());
-    }
-}
-
-} // namespace dirpad

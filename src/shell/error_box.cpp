@@ -1,9 +1,10 @@
 #include "shell/error_box.h"
 
-#include "shell/application_title.h"
-#include "shell/error_text.h"
-#include "shell/exceptions.h"
-#include "shell/qt_text.h"
+#include "shell_core/application_title.h"
+#include "base/error_text.h"
+#include "base/exceptions.h"
+#include "controls/qt_text.h"
+#include "platform/process.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -30,7 +31,7 @@ std::string demangled(const char* name)
 
 std::string moduleFallback()
 {
-    std::string path = executablePath();
+    std::string path = platform::executablePath();
     auto slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
@@ -76,7 +77,7 @@ void showErrorBox(const std::string& title, const std::string& message, QWidget*
 
 std::string fatalErrorTextFor(const ErrorReport& report)
 {
-    CodeOrigin where = codeOrigin(report.origin, moduleFallback());
+    platform::CodeOrigin where = platform::codeOrigin(report.origin, moduleFallback());
     return fatalErrorText(report.kind, where.module, where.offset, report.message);
 }
 

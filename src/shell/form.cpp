@@ -1,7 +1,7 @@
 #include "shell/form.h"
 
 #include "shell/application.h"
-#include "shell/layout_scaling.h"
+#include "shell_core/layout_scaling.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>

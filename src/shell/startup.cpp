@@ -2,7 +2,7 @@
 
 #include "shell/application.h"
 #include "shell/error_box.h"
-#include "shell/exceptions.h"
+#include "base/exceptions.h"
 
 #include <QtGlobal>
 #include <clocale>

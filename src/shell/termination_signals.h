@@ -1,7 +1,8 @@
-// SIGTERM, SIGHUP and SIGINT as a request to close the program normally. A signal handler may do
-// almost nothing, so it writes the signal's number into a pipe whose other end the event loop
-// watches; the close then runs as an ordinary event.
+// SIGTERM, SIGHUP and SIGINT as a request to close the program normally: the event loop watches
+// the pipe that the signals write into, so the close runs as an ordinary event.
 #pragma once
+
+#include "platform/process.h"
 
 #include <QObject>
 
@@ -14,15 +15,12 @@ class TerminationSignals : public QObject {
 
 public:
     explicit TerminationSignals(QObject* parent = nullptr);
-    ~TerminationSignals() override;
 
 signals:
     void terminateRequested();
 
 private:
-    void drain();
-
-    int m_pipe[2] = {-1, -1};
+    platform::TerminationPipe m_pipe;
     QSocketNotifier* m_notifier = nullptr;
 };
 

@@ -1,4 +1,5 @@
-#include "shell/application_title.h"
+#include "shell_core/application_title.h"
+#include "platform/process.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,7 @@ TEST(ApplicationTitle, follows_the_title_rule)
 
 TEST(ApplicationTitle, executable_path_names_this_test)
 {
-    std::string path = dirpad::executablePath();
+    std::string path = dirpad::platform::executablePath();
     ASSERT_FALSE(path.empty());
     EXPECT_EQ(path.front(), '/');
     EXPECT_TRUE(path.ends_with("/application_title_test")) << path;

@@ -1,5 +1,6 @@
-#include "shell/error_text.h"
-#include "shell/exceptions.h"
+#include "base/error_text.h"
+#include "base/exceptions.h"
+#include "platform/process.h"
 
 #include <clocale>
 #include <gtest/gtest.h>
@@ -64,10 +65,10 @@ TEST_F(ErrorText, origin_names_the_module_that_raised_the_error)
         FAIL() << "no error";
     } catch (const dirpad::Exception& e) {
         EXPECT_STREQ(e.className(), "EFCreateError");
-        dirpad::CodeOrigin origin = dirpad::codeOrigin(e.origin(), "fallback");
+        dirpad::platform::CodeOrigin origin = dirpad::platform::codeOrigin(e.origin(), "fallback");
         EXPECT_EQ(origin.module, "error_text_test");
-        dirpad::CodeOrigin function
-            = dirpad::codeOrigin(reinterpret_cast<const void*>(&raiseHere), "fallback");
+        dirpad::platform::CodeOrigin function
+            = dirpad::platform::codeOrigin(reinterpret_cast<const void*>(&raiseHere), "fallback");
         EXPECT_NE(origin.offset, 0u);
 #ifdef __OPTIMIZE__
         // The kind's constructor is inlined, so the address lies inside raiseHere, a little after
@@ -76,7 +77,7 @@ TEST_F(ErrorText, origin_names_the_module_that_raised_the_error)
         EXPECT_LT(origin.offset, function.offset + 256);
 #endif
     }
-    EXPECT_EQ(dirpad::codeOrigin(nullptr, "dirpad").module, "dirpad");
+    EXPECT_EQ(dirpad::platform::codeOrigin(nullptr, "dirpad").module, "dirpad");
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "navigator/file_list.h"
 #include "platform/scoped_locale.h"
-#include "shell/exceptions.h"
+#include "base/exceptions.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "shell/layout_scaling.h"
+#include "shell_core/layout_scaling.h"
 
 #include <gtest/gtest.h>
 

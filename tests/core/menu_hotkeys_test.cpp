@@ -1,4 +1,4 @@
-#include "shell/menu_hotkeys.h"
+#include "shell_core/menu_hotkeys.h"
 
 #include <clocale>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // Usage: fault_helper load PATH | fault_helper save PATH BYTES
 #include "editor/text_file.h"
 #include "editor/text_store.h"
-#include "shell/exceptions.h"
+#include "base/exceptions.h"
 
 #include <clocale>
 #include <cstdio>

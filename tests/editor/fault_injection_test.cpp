@@ -5,7 +5,7 @@
 #include "editor/text_file.h"
 #include "editor/text_store.h"
 #include "support/file_bytes.h"
-#include "shell/exceptions.h"
+#include "base/exceptions.h"
 
 #include <csignal>
 #include <cstdio>

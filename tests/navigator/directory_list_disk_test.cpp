@@ -1,7 +1,7 @@
 // The directory list model on real temporary directories of this machine.
 #include "navigator/directory_list.h"
 
-#include "shell/exceptions.h"
+#include "base/exceptions.h"
 #include "support/locale_scope.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The directory list model against the in-memory file system, in both path syntaxes.
 #include "navigator/directory_list.h"
 
-#include "shell/exceptions.h"
+#include "base/exceptions.h"
 #include "support/fake_file_system.h"
 #include "support/locale_scope.h"
 

@@ -1,7 +1,7 @@
 #include "navigator/drive_list.h"
 
 #include "platform/io_error.h"
-#include "shell/exceptions.h"
+#include "base/exceptions.h"
 
 #include <cerrno>
 #include <clocale>

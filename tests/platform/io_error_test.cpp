@@ -1,5 +1,5 @@
 #include "platform/io_error.h"
-#include "shell/exceptions.h"
+#include "base/exceptions.h"
 
 #include <cerrno>
 #include <gtest/gtest.h>

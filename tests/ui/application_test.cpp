@@ -2,9 +2,10 @@
 // program goes on; the close operation ends the loop with exit code 0; an error that escapes
 // start-up ends in the fatal error box with exit code 1.
 #include "Unit1.h"
-#include "editor/memo.h"
+#include "controls/memo.h"
+#include "controls/call_handler.h"
 #include "shell/application.h"
-#include "shell/exceptions.h"
+#include "base/exceptions.h"
 #include "ui/form_test_support.h"
 
 #include <QProcess>

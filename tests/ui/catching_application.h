@@ -2,7 +2,7 @@
 // program's application object does, and keeps the last message for the test to read.
 #pragma once
 
-#include "shell/exceptions.h"
+#include "base/exceptions.h"
 
 #include <QApplication>
 #include <string>

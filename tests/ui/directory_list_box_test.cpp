@@ -1,12 +1,12 @@
 // TDirectoryListBox driven by real clicks and keys on the offscreen platform, over a temporary tree.
-#include "navigator/directory_list_box.h"
+#include "controls/directory_list_box.h"
 
-#include "navigator/drive_combo_box.h"
+#include "controls/drive_combo_box.h"
 
 #include "Unit1.h"
-#include "editor/memo.h"
+#include "controls/memo.h"
 #include "navigator/directory_list.h"
-#include "navigator/file_list_box.h"
+#include "controls/file_list_box.h"
 #include "ui/catching_application.h"
 #include "ui/stray_clicks.h"
 

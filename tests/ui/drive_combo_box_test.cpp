@@ -1,6 +1,6 @@
 // The drive combo on its own, offscreen: the list built once, the start volume selected, keys and
 // type-ahead as choices, and the rows as drawn.
-#include "navigator/drive_combo_box.h"
+#include "controls/drive_combo_box.h"
 
 #include "ui/catching_application.h"
 #include "ui/stray_clicks.h"

@@ -1,6 +1,6 @@
 #include "navigator/file_list.h"
-#include "navigator/file_list_box.h"
-#include "navigator/filter_combo_box.h"
+#include "controls/file_list_box.h"
+#include "controls/filter_combo_box.h"
 #include "platform/file_system.h"
 #include "ui/catching_application.h"
 #include "ui/stray_clicks.h"

@@ -3,11 +3,11 @@
 // with ENOTCONN), and shares whose server never answers at all. All are mounted in a mount
 // namespace of this test's own, so nothing else on the machine sees them; that needs root.
 #include "Unit1.h"
-#include "editor/memo.h"
+#include "controls/memo.h"
 #include "navigator/directory_list.h"
-#include "navigator/directory_list_box.h"
-#include "navigator/drive_combo_box.h"
-#include "navigator/file_list_box.h"
+#include "controls/directory_list_box.h"
+#include "controls/drive_combo_box.h"
+#include "controls/file_list_box.h"
 #include "support/hung_share.h"
 #include "ui/catching_application.h"
 

@@ -1,8 +1,8 @@
 #include "Unit1.h"
 #include "support/file_bytes.h"
-#include "editor/memo.h"
-#include "navigator/file_list_box.h"
-#include "shell/label.h"
+#include "controls/memo.h"
+#include "controls/file_list_box.h"
+#include "controls/label.h"
 #include "ui/catching_application.h"
 #include "ui/temp_dir.h"
 

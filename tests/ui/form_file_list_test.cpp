@@ -1,7 +1,7 @@
 #include "Unit1.h"
-#include "navigator/file_list_box.h"
-#include "navigator/filter_combo_box.h"
-#include "shell/label.h"
+#include "controls/file_list_box.h"
+#include "controls/filter_combo_box.h"
+#include "controls/label.h"
 #include "ui/catching_application.h"
 #include "ui/temp_dir.h"
 

@@ -1,12 +1,12 @@
 // The real main window offscreen: its layout, keyboard, popup menu routing and scrolling.
 #include "Unit1.h"
-#include "editor/memo.h"
-#include "navigator/directory_list_box.h"
-#include "navigator/drive_combo_box.h"
-#include "navigator/file_list_box.h"
-#include "navigator/filter_combo_box.h"
+#include "controls/memo.h"
+#include "controls/directory_list_box.h"
+#include "controls/drive_combo_box.h"
+#include "controls/file_list_box.h"
+#include "controls/filter_combo_box.h"
 #include "shell/application.h"
-#include "shell/label.h"
+#include "controls/label.h"
 #include "ui/form_test_support.h"
 
 #include <QPushButton>

@@ -1,5 +1,5 @@
 // TLabel: the caption drawn from plain text with the "&" rule, and the label sized to it.
-#include "shell/label.h"
+#include "controls/label.h"
 
 #include <QApplication>
 #include <QImage>

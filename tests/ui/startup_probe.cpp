@@ -1,7 +1,7 @@
 // A program that starts as dirpad does, through the same start-up code, with a main form that
 // fails: being built ("create") or being first shown ("show"). It closes the fatal error box as a
 // user would and prints what the box showed as "title|text" on standard output.
-#include "shell/exceptions.h"
+#include "base/exceptions.h"
 #include "shell/startup.h"
 
 #include <QApplication>

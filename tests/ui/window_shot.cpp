@@ -3,7 +3,7 @@
 // With ROW, the file on that row of the file list (0 = first) is opened by a double-click first,
 // so that the picture shows a text in the editor and its path under it.
 #include "Unit1.h"
-#include "navigator/file_list_box.h"
+#include "controls/file_list_box.h"
 #include "shell/application.h"
 
 #include <QPixmap>

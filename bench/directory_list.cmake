@@ -1,1 +1,0 @@
-add_dirpad_bench(directory_list_bench SOURCES directory_list_bench.cpp)

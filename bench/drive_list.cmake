@@ -1,1 +1,0 @@
-add_dirpad_bench(drive_list_bench SOURCES drive_list_bench.cpp)

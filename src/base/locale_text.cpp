@@ -1,0 +1,58 @@
+#include "base/locale_text.h"
+
+#include "base/code_page.h"
+
+#include <climits>
+#include <cwchar>
+
+namespace dirpad {
+
+std::u32string decodeLocaleText(std::string_view bytes)
+{
+    return CodePage::current().toUnicode(bytes);
+}
+
+std::string encodeLocaleText(std::u32string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    std::mbstate_t state {};
+    char buffer[MB_LEN_MAX];
+    for (char32_t c : text) {
+        std::size_t n = std::wcrtomb(buffer, static_cast<wchar_t>(c), &state);
+        if (n == static_cast<std::size_t>(-1)) {
+            out.push_back('?');
+            state = {};
+        } else {
+            out.append(buffer, n);
+        }
+    }
+    return out;
+}
+
+namespace {
+
+// Source captions are valid UTF-8 written by us, so a small decoder is enough.
+std::u32string fromUtf8(std::string_view utf8)
+{
+    std::u32string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        auto b = static_cast<unsigned char>(utf8[i]);
+        int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+        char32_t c = extra == 0 ? b : b & (0x3F >> extra);
+        for (int k = 1; k <= extra && i + k < utf8.size(); ++k)
+            c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        out.push_back(c);
+        i += static_cast<std::size_t>(extra) + 1;
+    }
+    return out;
+}
+
+} // namespace
+
+std::string localeCaption(std::string_view utf8)
+{
+    return encodeLocaleText(fromUtf8(utf8));
+}
+
+} // namespace dirpad

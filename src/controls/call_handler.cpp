@@ -1,0 +1,13 @@
+#include "controls/call_handler.h"
+
+namespace dirpad {
+
+namespace {
+ErrorReceiver g_receiver = nullptr;
+} // namespace
+
+void setErrorReceiver(ErrorReceiver receiver) { g_receiver = receiver; }
+
+ErrorReceiver errorReceiver() { return g_receiver; }
+
+} // namespace dirpad

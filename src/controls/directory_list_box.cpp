@@ -1,0 +1,230 @@
+#include "controls/directory_list_box.h"
+
+#include "navigator/directory_list.h"
+#include "controls/directory_list_box_rows.h"
+#include "controls/file_list_box.h"
+#include "controls/left_click_only.h"
+#include "base/code_page.h"
+#include "platform/file_system.h"
+#include "controls/qt_text.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+using dirpad::navigator::DirectoryList;
+using dirpad::navigator::PathSyntax;
+using dirpad::navigator::TypedKey;
+
+// Hands each new directory to the file list, once the rows show it: should the file list fail,
+// the user still sees where the directory list went.
+class TDirectoryListBox::Follower final : public dirpad::navigator::DirectoryFollower {
+public:
+    explicit Follower(TDirectoryListBox& box) : m_box(box) {}
+    void changeDirectory(const std::string& directory) override
+    {
+        m_box.showEntries();
+        if (m_fileList)
+            m_fileList->changeDirectory(directory);
+    }
+    TFileListBox* m_fileList = nullptr;
+
+private:
+    TDirectoryListBox& m_box;
+};
+
+namespace {
+
+// The glyphs are 15 pixels high; a row is never lower than a glyph and one pixel.
+constexpr int kGlyphHeight = 15;
+
+} // namespace
+
+TDirectoryListBox::TDirectoryListBox(QWidget* parent)
+    : QListView(parent),
+      m_list(std::make_unique<DirectoryList>(
+          dirpad::platform::systemFileSystem(), PathSyntax::posix(dirpad::CodePage::current()))),
+      m_follower(std::make_unique<Follower>(*this))
+{
+    m_list->setFollower(m_follower.get());
+    m_rows = new DirectoryRows(*m_list, this);
+    m_delegate = new DirectoryRowDelegate(*m_list, this);
+    setModel(m_rows);
+    setItemDelegate(m_delegate);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setUniformItemSizes(true);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFocusPolicy(Qt::StrongFocus);
+    m_keyClock.start();
+}
+
+TDirectoryListBox::~TDirectoryListBox() = default;
+
+void TDirectoryListBox::setFileList(TFileListBox* fileList) { m_follower->m_fileList = fileList; }
+
+void TDirectoryListBox::setDriveChooser(DriveChooser* chooser)
+{
+    m_driveChooser = chooser;
+    m_list->setDrives(chooser ? chooser->drives() : nullptr);
+    if (chooser)
+        m_list->setDriveChoice([chooser](const std::string& drive) { chooser->chooseDrive(drive); });
+    else
+        m_list->setDriveChoice({});
+}
+
+void TDirectoryListBox::setItemHeight(int pixels)
+{
+    m_itemHeight = pixels;
+    m_delegate->setRowHeight(pixels);
+    doItemsLayout();
+}
+
+const std::string& TDirectoryListBox::directory() const { return m_list->directory(); }
+
+void TDirectoryListBox::openSelectedEntry()
+{
+    m_list->openSelectedEntry();
+    showEntries();
+}
+
+void TDirectoryListBox::goToDirectory(const std::string& path)
+{
+    m_list->goToDirectory(path);
+    showEntries();
+}
+
+void TDirectoryListBox::switchDrive(const std::optional<std::string>& drive)
+{
+    m_list->switchDrive(drive);
+    showEntries();
+}
+
+void TDirectoryListBox::showEntries()
+{
+    if (m_shownGeneration == m_list->generation())
+        return;
+    m_shownGeneration = m_list->generation();
+    // Drawing waits until every row is in; the rows are always replaced whole.
+    setUpdatesEnabled(false);
+    m_rows->reload();
+    const QModelIndex current = m_rows->index(m_list->selected());
+    if (current.isValid()) {
+        setCurrentIndex(current);
+        scrollTo(current);
+    }
+    setUpdatesEnabled(true);
+}
+
+void TDirectoryListBox::showEvent(QShowEvent* event)
+{
+    QListView::showEvent(event);
+    if (m_list->generation() == 0) {
+        m_list->rebuild();
+        showEntries();
+    }
+}
+
+void TDirectoryListBox::userSelects(int row)
+{
+    const QModelIndex index = m_rows->index(row);
+    if (!index.isValid())
+        return;
+    setCurrentIndex(index);
+    m_list->select(row);
+    emit OnClick();
+}
+
+// The list's own mouse handling is left out: it would move the selection on a right-click, a
+// click below the rows or a drag, where the entries must only move by a choice that opens one.
+// Only a plain left click chooses; the other buttons and Ctrl or Shift clicks leave the list be.
+void TDirectoryListBox::mousePressEvent(QMouseEvent* event)
+{
+    setFocus(Qt::MouseFocusReason);
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (!isPlainLeftClick(*event) || !index.isValid())
+        return;
+    // Every click counts as a choice, also one on the selected entry, so that a click retries
+    // an entry that failed to open.
+    userSelects(index.row());
+}
+
+void TDirectoryListBox::mouseMoveEvent(QMouseEvent* event) { event->accept(); }
+
+void TDirectoryListBox::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
+
+void TDirectoryListBox::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // The click before it has opened its entry already; the second click of the pair selects
+    // nothing new, so it never opens whatever row the rebuild moved under the pointer.
+    if (isPlainLeftClick(*event))
+        openSelectedEntry();
+}
+
+void TDirectoryListBox::keyPressEvent(QKeyEvent* event)
+{
+    CursorAction move;
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+        move = MoveUp;
+        break;
+    case Qt::Key_Down:
+    case Qt::Key_Right:
+        move = MoveDown;
+        break;
+    case Qt::Key_PageUp:
+        move = MovePageUp;
+        break;
+    case Qt::Key_PageDown:
+        move = MovePageDown;
+        break;
+    case Qt::Key_Home:
+        move = MoveHome;
+        break;
+    case Qt::Key_End:
+        move = MoveEnd;
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        typeAhead(event->key(), {});
+        openSelectedEntry();
+        return;
+    case Qt::Key_Escape:
+    case Qt::Key_Backspace:
+        typeAhead(event->key(), {});
+        QListView::keyPressEvent(event);
+        return;
+    default:
+        if (!event->text().isEmpty() && event->text().at(0).isPrint()
+            && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            typeAhead(0, event->text());
+            return;
+        }
+        QListView::keyPressEvent(event);
+        return;
+    }
+    const QModelIndex target = moveCursor(move, event->modifiers());
+    if (target.isValid() && target.row() != m_list->selected())
+        userSelects(target.row());
+}
+
+void TDirectoryListBox::typeAhead(int key, const QString& text)
+{
+    TypedKey typed = TypedKey::Text;
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        typed = TypedKey::Enter;
+    else if (key == Qt::Key_Escape)
+        typed = TypedKey::Escape;
+    else if (key == Qt::Key_Backspace)
+        typed = TypedKey::Backspace;
+    const std::optional<int> found = m_list->typeAhead(typed, dirpad::fromQString(text), m_keyClock.elapsed());
+    if (found)
+        userSelects(*found);
+}
+
+void TDirectoryListBox::changeEvent(QEvent* event)
+{
+    QListView::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        setItemHeight(std::max(fontMetrics().height(), kGlyphHeight + 1));
+}

@@ -1,0 +1,109 @@
+#include "controls/directory_list_box_rows.h"
+
+#include "controls/qt_text.h"
+
+#include <QApplication>
+#include <QBitmap>
+#include <QImage>
+#include <QPainter>
+#include <QStyle>
+
+using dirpad::navigator::Glyph;
+
+namespace {
+
+QPixmap loadGlyph(const char* name)
+{
+    QPixmap pixmap(QString(":/") + name);
+    if (pixmap.isNull())
+        return pixmap;
+    const QImage image = pixmap.toImage();
+    const QColor transparent = image.pixelColor(0, image.height() - 1);
+    pixmap.setMask(pixmap.createMaskFromColor(transparent, Qt::MaskInColor));
+    return pixmap;
+}
+
+} // namespace
+
+const QPixmap& folderGlyph(Glyph glyph)
+{
+    static const QPixmap open = loadGlyph("OPENFOLDER");
+    static const QPixmap current = loadGlyph("CURRENTFOLDER");
+    static const QPixmap closed = loadGlyph("CLOSEDFOLDER");
+    switch (glyph) {
+    case Glyph::OpenFolder:
+        return open;
+    case Glyph::CurrentFolder:
+        return current;
+    case Glyph::ClosedFolder:
+        break;
+    }
+    return closed;
+}
+
+DirectoryRows::DirectoryRows(const dirpad::navigator::DirectoryList& list, QObject* parent)
+    : QAbstractListModel(parent), m_list(list)
+{
+}
+
+int DirectoryRows::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_list.entries().size());
+}
+
+QVariant DirectoryRows::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount() || role != Qt::DisplayRole)
+        return {};
+    return dirpad::toQString(m_list.displayText(index.row()));
+}
+
+void DirectoryRows::reload()
+{
+    beginResetModel();
+    endResetModel();
+}
+
+DirectoryRowDelegate::DirectoryRowDelegate(const dirpad::navigator::DirectoryList& list, QObject* parent)
+    : QStyledItemDelegate(parent), m_list(list)
+{
+}
+
+void DirectoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const int row = index.row();
+    if (row < 0 || row >= static_cast<int>(m_list.entries().size()))
+        return;
+    const QRect rect = option.rect;
+    const bool selected = option.state & QStyle::State_Selected;
+    const QPalette& palette = option.palette;
+    painter->save();
+    painter->fillRect(rect, selected ? palette.highlight() : palette.base());
+
+    const int indent = kIndentStep * m_list.indentLevel(row) + kIndentMargin;
+    const QPixmap& glyph = folderGlyph(m_list.entries()[static_cast<std::size_t>(row)].glyph);
+    painter->drawPixmap(rect.left() + indent, rect.top() + (rect.height() - glyph.height()) / 2, glyph);
+
+    const int textLeft = rect.left() + indent + glyph.width() + kTextGap;
+    painter->setFont(option.font);
+    painter->setPen(selected ? palette.color(QPalette::HighlightedText) : palette.color(QPalette::Text));
+    // Plain text: a name is never taken for markup.
+    painter->drawText(QRect(textLeft, rect.top(), std::max(0, rect.right() - textLeft + 1), rect.height()),
+        Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, dirpad::toQString(m_list.displayText(row)));
+
+    if (option.state & QStyle::State_HasFocus) {
+        QStyleOptionFocusRect focus;
+        focus.QStyleOption::operator=(option);
+        focus.backgroundColor = selected ? palette.color(QPalette::Highlight) : palette.color(QPalette::Base);
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
+    }
+    painter->restore();
+}
+
+// A list in one column stretches each row across the viewport, so only the height counts here.
+QSize DirectoryRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
+{
+    return {1, m_rowHeight};
+}

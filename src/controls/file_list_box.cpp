@@ -1,0 +1,232 @@
+#include "controls/file_list_box.h"
+
+#include "navigator/file_list.h"
+#include "controls/left_click_only.h"
+#include "platform/file_system.h"
+
+#include <QAbstractListModel>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+namespace {
+
+constexpr qint64 kTypeAheadPauseMs = 500;
+constexpr int kTextIndent = 2;
+
+} // namespace
+
+// The rows as Qt sees them. Names are decoded only when a row is painted, so a refill of many
+// names costs no more than the rows in view.
+class FileListItemModel final : public QAbstractListModel {
+public:
+    FileListItemModel(const dirpad::navigator::FileList& list, QObject* parent)
+        : QAbstractListModel(parent), m_list(list) {}
+
+    int rowCount(const QModelIndex& parent) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(m_list.entries().size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !index.isValid())
+            return {};
+        const std::u32string text =
+            m_list.codePage().toUnicode(m_list.entries()[static_cast<std::size_t>(index.row())]);
+        return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
+    }
+    void beginReset() { beginResetModel(); }
+    void endReset() { endResetModel(); }
+
+private:
+    const dirpad::navigator::FileList& m_list;
+};
+
+// Rows of a fixed height: the name 2 pixels from the left at the row's top, cut off at the
+// right edge, in the highlight colours when selected, with a focus rectangle on the current row.
+class FileListDelegate final : public QStyledItemDelegate {
+public:
+    explicit FileListDelegate(TFileListBox* box) : QStyledItemDelegate(box), m_box(box) {}
+
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        return {1, m_box->itemHeight()};
+    }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+        const QModelIndex& index) const override
+    {
+        const QRect row = option.rect;
+        const bool selected = option.state & QStyle::State_Selected;
+        const QPalette::ColorGroup group =
+            (option.state & QStyle::State_Active) ? QPalette::Active : QPalette::Inactive;
+        painter->save();
+        painter->setClipRect(row);
+        if (selected)
+            painter->fillRect(row, option.palette.brush(group, QPalette::Highlight));
+        painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->setFont(option.font);
+        // Plain text: a name is never read as markup.
+        painter->drawText(row.adjusted(kTextIndent, 0, 0, 0),
+            Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, index.data().toString());
+        if (option.state & QStyle::State_HasFocus) {
+            QStyleOptionFocusRect focus;
+            focus.initFrom(m_box);
+            focus.rect = row;
+            focus.state = option.state | QStyle::State_KeyboardFocusChange;
+            focus.backgroundColor = option.palette.color(group, selected ? QPalette::Highlight : QPalette::Base);
+            m_box->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, m_box);
+        }
+        painter->restore();
+    }
+
+private:
+    const TFileListBox* m_box;
+};
+
+// The core list's hooks, turned into the model's reset, the busy cursor and OnChange.
+class FileListBridge final : public dirpad::navigator::FileListObserver {
+public:
+    FileListBridge(TFileListBox& box, FileListItemModel& model) : m_box(box), m_model(model) {}
+
+    void entriesAboutToChange() override { m_model.beginReset(); }
+    void entriesChanged() override
+    {
+        m_model.endReset();
+        // A refill shows the list from its top.
+        m_box.scrollToTop();
+    }
+    void busyStarted() override { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    void busyEnded() override { QGuiApplication::restoreOverrideCursor(); }
+    void changed() override { emit m_box.OnChange(); }
+
+private:
+    TFileListBox& m_box;
+    FileListItemModel& m_model;
+};
+
+TFileListBox::TFileListBox(QWidget* parent)
+    : TFileListBox(dirpad::platform::systemFileSystem(), parent)
+{
+}
+
+TFileListBox::TFileListBox(dirpad::platform::FileSystem& fileSystem, QWidget* parent)
+    : QListView(parent),
+      m_list(std::make_unique<dirpad::navigator::FileList>(fileSystem, dirpad::CodePage::current()))
+{
+    m_model = new FileListItemModel(*m_list, this);
+    m_bridge = std::make_unique<FileListBridge>(*this, *m_model);
+    m_list->setObserver(m_bridge.get());
+    setModel(m_model);
+    setItemDelegate(new FileListDelegate(this));
+    // Uniform rows let the view lay out 100,000 names without asking each one for its size.
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setTextElideMode(Qt::ElideNone);
+    setWordWrap(false);
+    // A single selection, moved by the left button only: the selected file is where "save"
+    // writes, so no middle, right or Ctrl click may change it or open a file.
+    new LeftClickOnly(viewport());
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+        [this] { userSelectionChanged(); });
+    connect(this, &QAbstractItemView::doubleClicked, this, [this] { emit OnDblClick(); });
+}
+
+TFileListBox::~TFileListBox()
+{
+    m_list->setObserver(nullptr);
+}
+
+std::string TFileListBox::selectedFilePath() const { return m_list->selectedFilePath(); }
+const std::string& TFileListBox::directory() const { return m_list->directory(); }
+const std::string& TFileListBox::mask() const { return m_list->mask(); }
+const std::vector<std::string>& TFileListBox::items() const { return m_list->entries(); }
+int TFileListBox::itemIndex() const { return static_cast<int>(m_list->selectedIndex()); }
+
+void TFileListBox::changeDirectory(const std::string& path) { m_list->changeDirectory(path); }
+
+void TFileListBox::setMask(const std::string& mask) { m_list->setMask(mask); }
+
+void TFileListBox::setItemHeight(int pixels)
+{
+    if (pixels <= 0 || pixels == m_itemHeight)
+        return;
+    m_itemHeight = pixels;
+    scheduleDelayedItemsLayout();
+}
+
+void TFileListBox::showEvent(QShowEvent* event)
+{
+    QListView::showEvent(event);
+    // The first refill comes when the list's window first appears; earlier requests only
+    // stored the directory and the mask.
+    if (!m_list->hasWindow())
+        m_list->windowCreated();
+}
+
+void TFileListBox::changeEvent(QEvent* event)
+{
+    QListView::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        setItemHeight(fontMetrics().height());
+}
+
+void TFileListBox::userSelectionChanged()
+{
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    m_list->select(rows.isEmpty() ? dirpad::navigator::FileList::kNoSelection : rows.first().row());
+}
+
+void TFileListBox::selectRow(int row)
+{
+    const QModelIndex index = m_model->index(row, 0);
+    if (!index.isValid())
+        return;
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    scrollTo(index);
+}
+
+void TFileListBox::selectFirstStartingWith(const std::string& typed)
+{
+    const auto& entries = m_list->entries();
+    const dirpad::CodePage& page = m_list->codePage();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (page.startsWithNoCase(entries[i], typed)) {
+            selectRow(static_cast<int>(i));
+            return;
+        }
+    }
+}
+
+void TFileListBox::keyboardSearch(const QString& search)
+{
+    if (search.isEmpty())
+        return;
+    if (!m_lastKey.isValid() || m_lastKey.elapsed() >= kTypeAheadPauseMs)
+        m_typed.clear();
+    m_lastKey.start();
+    const std::u32string chars = search.toStdU32String();
+    m_typed += m_list->codePage().fromUnicode(chars);
+    selectFirstStartingWith(m_typed);
+}
+
+void TFileListBox::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Backspace) {
+        QListView::keyPressEvent(event);
+        return;
+    }
+    // Backspace takes back the last whole character typed; with nothing left the first entry
+    // is selected.
+    m_lastKey.start();
+    if (!m_typed.empty())
+        m_typed.erase(m_list->codePage().lastCharStart(m_typed));
+    if (m_typed.empty())
+        selectRow(0);
+    else
+        selectFirstStartingWith(m_typed);
+    event->accept();
+}

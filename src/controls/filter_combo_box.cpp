@@ -1,0 +1,101 @@
+#include "controls/filter_combo_box.h"
+
+#include "controls/file_list_box.h"
+
+#include <QKeyEvent>
+
+namespace {
+
+constexpr qint64 kTypeAheadPauseMs = 500;
+
+} // namespace
+
+TFilterComboBox::TFilterComboBox(QWidget* parent) : QComboBox(parent)
+{
+    // A drop-down list: the user picks an entry and cannot type any other text.
+    setEditable(false);
+    // `activated` comes only from the user (mouse, keys, wheel), never from building the entries.
+    connect(this, &QComboBox::activated, this, [this] { passMask(); });
+}
+
+void TFilterComboBox::setFilter(const std::string& filter)
+{
+    m_filter = filter;
+    if (m_built)
+        buildEntries();
+}
+
+void TFilterComboBox::setFileList(TFileListBox* fileList) { m_fileList = fileList; }
+
+std::vector<std::string> TFilterComboBox::masks() const
+{
+    std::vector<std::string> out;
+    for (const auto& entry : m_entries)
+        out.push_back(entry.mask);
+    return out;
+}
+
+void TFilterComboBox::showEvent(QShowEvent* event)
+{
+    if (!m_built) {
+        m_built = true;
+        buildEntries();
+    }
+    QComboBox::showEvent(event);
+}
+
+// Building chooses the first entry and passes no mask: the file list starts with its own.
+void TFilterComboBox::buildEntries()
+{
+    const dirpad::CodePage page = dirpad::CodePage::current();
+    m_entries = dirpad::navigator::parseFilter(m_filter, page);
+    const QSignalBlocker blocker(this);
+    clear();
+    for (const auto& entry : m_entries) {
+        const std::u32string shown = page.toUnicode(entry.shown);
+        addItem(QString::fromUcs4(shown.data(), static_cast<qsizetype>(shown.size())));
+    }
+    setCurrentIndex(m_entries.empty() ? -1 : 0);
+}
+
+void TFilterComboBox::passMask()
+{
+    if (currentIndex() < 0 && count() > 0) {
+        const QSignalBlocker blocker(this);
+        setCurrentIndex(count() - 1);
+    }
+    const int index = currentIndex();
+    const std::string mask = index >= 0 && index < static_cast<int>(m_entries.size())
+        ? m_entries[static_cast<std::size_t>(index)].mask
+        : std::string("*.*");
+    if (m_fileList)
+        m_fileList->setMask(mask);
+    emit OnChange();
+}
+
+// Type-ahead over the entries, with the same 500 ms pause as the file list: the first entry from
+// the top that begins with the typed text is chosen, and its mask passed.
+void TFilterComboBox::keyPressEvent(QKeyEvent* event)
+{
+    const QString text = event->text();
+    // Space keeps opening the list, as in every drop-down list.
+    const bool printable = !text.isEmpty() && text.at(0).isPrint() && text != QStringLiteral(" ")
+        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (!printable) {
+        QComboBox::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (!m_lastKey.isValid() || m_lastKey.elapsed() >= kTypeAheadPauseMs)
+        m_typed.clear();
+    m_lastKey.start();
+    const dirpad::CodePage page = dirpad::CodePage::current();
+    m_typed += page.fromUnicode(text.toStdU32String());
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        if (page.startsWithNoCase(m_entries[i].shown, m_typed)) {
+            setCurrentIndex(static_cast<int>(i));
+            passMask();
+            return;
+        }
+    }
+}

@@ -1,0 +1,18 @@
+#include "controls/qt_text.h"
+
+#include "base/locale_text.h"
+
+namespace dirpad {
+
+QString toQString(std::string_view bytes)
+{
+    std::u32string chars = decodeLocaleText(bytes);
+    return QString::fromUcs4(chars.data(), static_cast<qsizetype>(chars.size()));
+}
+
+std::string fromQString(const QString& text)
+{
+    return encodeLocaleText(text.toStdU32String());
+}
+
+} // namespace dirpad

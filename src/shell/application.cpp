@@ -5,8 +5,10 @@
 #include "shell/error_box.h"
 #include "shell/qt_text.h"
 #include "shell/termination_signals.h"
+#include "shell/xpm_image.h"
 
 #include <QIcon>
+#include <QPixmap>
 #include <QWidget>
 
 TApplication::TApplication(int& argc, char** argv)
@@ -18,7 +20,8 @@ TApplication::TApplication(int& argc, char** argv)
     // X window, which the desktop file's StartupWMClass must match.
     setApplicationName(dirpad::toQString(m_title));
     setDesktopFileName(QStringLiteral("dirpad"));
-    setWindowIcon(QIcon(QStringLiteral(":/dirpad/dirpad.xpm")));
+    const QImage icon = dirpad::readXpm(QStringLiteral(":/dirpad/dirpad.xpm"));
+    setWindowIcon(QIcon(QPixmap::fromImage(icon)));
     m_signals = new dirpad::TerminationSignals(this);
     connect(m_signals, &dirpad::TerminationSignals::terminateRequested, this,
         &TApplication::closeMainForm);

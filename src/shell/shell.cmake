@@ -14,6 +14,7 @@ list(APPEND DIRPAD_UI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/qt_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/startup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/termination_signals.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/xpm_image.cpp
   ${CMAKE_SOURCE_DIR}/resources/shell.qrc
 )
 

@@ -19,9 +19,13 @@ END = "<!-- performance-table:end -->"
 # (work, goal, program, dirpad's benchmark, competing approach, its benchmark); a row without a
 # competing approach is held to its goal alone.
 BASELINE_LOAD = "read + line-break rule alone"
+# The real program started under Xvfb by bench/startup.sh rather than a benchmark program.
+STARTUP = "startup.sh"
 ROWS = [
-    ("Start-up to the window shown", "", "shell_startup_bench", "BM_BuildAndShowForm1",
-     "a bare QWidget shown", "BM_BuildAndShowBareWidget"),
+    ("Start-up: launch until the window is shown and idle", "", STARTUP, None,
+     "Geany on an empty file", None),
+    ("Building Form1 and showing it offscreen, Qt already started", "", "shell_startup_bench",
+     "BM_BuildAndShowForm1", "a bare QWidget shown", "BM_BuildAndShowBareWidget"),
     ("Refill of 100,000 files", "", "file_list_bench", "BM_FileListModelRefill",
      "raw system calls + sort", "BM_RawReadSortCaseInsensitive"),
     ("Refill of 100,000 files, painted", "", "file_list_bench", "BM_FileListBoxRefillPainted",
@@ -86,6 +90,17 @@ def run(program, name, repetitions=3):
     return ms, usage.ru_maxrss / 1024.0
 
 
+def run_startup():
+    """Medians of the real program's start (ms until shown and idle, peak MB), dirpad's and
+    Geany's; Geany's is None when it is not installed."""
+    out = subprocess.run(["bash", os.path.join(os.path.dirname(__file__), "startup.sh"), "--json",
+                          BUILD], check=True, stdout=subprocess.PIPE, text=True).stdout
+    data = json.loads(out.strip().splitlines()[-1])
+    geany = data.get("geany")
+    return ((data["dirpad"]["ready_ms"], data["dirpad"]["peak_mb"]),
+            (geany["ready_ms"], geany["peak_mb"]) if geany else None)
+
+
 def fmt_ms(ms):
     return f"{ms:,.0f} ms" if ms >= 100 else f"{ms:.3g} ms"
 
@@ -98,6 +113,21 @@ def main():
     ]
     for work, goal, program, ours, rival, theirs in ROWS:
         if ONLY and program not in ONLY:
+            continue
+        if program == STARTUP:
+            try:
+                (ms, rss), theirs = run_startup()
+            except subprocess.CalledProcessError:
+                print(f"{work}: bench/startup.sh failed; row left out", file=sys.stderr)
+                continue
+            print(f"{work}: {ms:.1f} ms, {rss:.0f} MB; Geany: {theirs}", file=sys.stderr)
+            if theirs:
+                rms, rrss = theirs
+                lines.append(f"| {work} | {goal} | {fmt_ms(ms)} | {rival}: {fmt_ms(rms)} | "
+                             f"{ms / rms:.2f} | {rss:.0f} MB / {rrss:.0f} MB |")
+            else:
+                lines.append(f"| {work} | {goal} | {fmt_ms(ms)} | (Geany not installed) | | "
+                             f"{rss:.0f} MB |")
             continue
         if not os.path.exists(os.path.join(BUILD, program)):
             print(f"{work}: {program} is not built; row left out", file=sys.stderr)
@@ -120,7 +150,10 @@ def main():
     lines.append("")
     lines.append(f"Measured in one run by `bench/table.sh` on {os.cpu_count()} cores ({cpu}); "
                  "a ratio below 1 means dirpad is faster. Resident memory is each benchmark "
-                 "process's peak, fixtures included.")
+                 "process's peak, fixtures included. The start-up row runs the real program "
+                 "under Xvfb (`bench/startup.sh`): from launch until its window is mapped and the "
+                 "program has used less than 1 ms of processor time over the next 250 ms, in a "
+                 "folder of a few files; median of 7 runs, taking turns with Geany.")
     table = "\n".join(lines)
 
     with open(README, encoding="utf-8") as f:

@@ -1,6 +1,7 @@
 #include "controls/directory_list_box_rows.h"
 
 #include "controls/qt_text.h"
+#include "controls/xpm_image.h"
 
 #include <QApplication>
 #include <QBitmap>
@@ -14,7 +15,7 @@ namespace {
 
 QPixmap loadGlyph(const char* name)
 {
-    QPixmap pixmap(QString(":/") + name);
+    QPixmap pixmap = QPixmap::fromImage(dirpad::readXpm(QString(":/") + name));
     if (pixmap.isNull())
         return pixmap;
     const QImage image = pixmap.toImage();

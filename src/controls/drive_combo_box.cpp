@@ -4,6 +4,7 @@
 #include "controls/left_click_only.h"
 #include "base/code_page.h"
 #include "controls/qt_text.h"
+#include "controls/xpm_image.h"
 
 #include <QAbstractItemView>
 #include <QKeyEvent>
@@ -24,7 +25,7 @@ namespace {
 
 QImage loadGlyph(const char* name)
 {
-    QImage image = QImage(QStringLiteral(":/drives/") + QLatin1String(name))
+    QImage image = dirpad::readXpm(QStringLiteral(":/drives/") + QLatin1String(name))
                        .convertToFormat(QImage::Format_ARGB32);
     if (image.isNull())
         return image;

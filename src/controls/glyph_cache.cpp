@@ -5,29 +5,56 @@
 #include <QGlyphRun>
 #include <QTextLayout>
 #include <algorithm>
+#include <cmath>
 
 GlyphCache::GlyphCache(const QFont& font)
     : m_font(font)
 {
     const QFontMetrics metrics(font);
-    const QFontMetricsF exact(font);
     m_lineHeight = metrics.height();
     m_ascent = metrics.ascent();
     m_average = std::max(1, metrics.averageCharWidth());
-    for (char c = ' '; c <= '~'; ++c)
-        m_pitch = std::max(m_pitch, exact.horizontalAdvance(QLatin1Char(c)));
-    m_pitch = std::max<qreal>(m_pitch, 1);
+}
 
-    // Marks show two hexadecimal digits in a smaller type, so that they fit the line's height.
-    m_markFont = font;
-    if (font.pixelSize() > 0)
-        m_markFont.setPixelSize(std::max(6, font.pixelSize() * 2 / 3));
+qreal GlyphCache::pitch() const
+{
+    if (m_pitch == 0) {
+        const QFontMetricsF exact(m_font);
+        qreal widest = 1;
+        for (char c = ' '; c <= '~'; ++c)
+            widest = std::max(widest, exact.horizontalAdvance(QLatin1Char(c)));
+        m_pitch = widest;
+    }
+    return m_pitch;
+}
+
+qreal GlyphCache::markWidth() const
+{
+    measureMarks();
+    return m_markWidth;
+}
+
+const QFont& GlyphCache::markFont() const
+{
+    measureMarks();
+    return m_markFont;
+}
+
+// Marks show two hexadecimal digits in a smaller type, so that they fit the line's height.
+void GlyphCache::measureMarks() const
+{
+    if (m_markWidth != 0)
+        return;
+    QFont font = m_font;
+    if (m_font.pixelSize() > 0)
+        font.setPixelSize(std::max(6, m_font.pixelSize() * 2 / 3));
     else
-        m_markFont.setPointSizeF(std::max<qreal>(5, font.pointSizeF() * 2 / 3));
-    const QFontMetricsF mark(m_markFont);
+        font.setPointSizeF(std::max<qreal>(5, m_font.pointSizeF() * 2 / 3));
+    const QFontMetricsF mark(font);
     qreal digits = 0;
     for (const char* pair : {"00", "7F", "88", "DD", "FF", "WW"})
         digits = std::max(digits, mark.horizontalAdvance(QLatin1String(pair)));
+    m_markFont = font;
     m_markWidth = std::ceil(digits) + 4;
 }
 

@@ -27,10 +27,10 @@ public:
     [[nodiscard]] qreal averageWidth() const { return m_average; }
     [[nodiscard]] qreal tabWidth() const { return 8 * m_average; }
     // The cell of a byte in a long line: the widest printable ASCII character.
-    [[nodiscard]] qreal pitch() const { return m_pitch; }
+    [[nodiscard]] qreal pitch() const;
     // The width of the box that marks a control character or an undecodable byte.
-    [[nodiscard]] qreal markWidth() const { return m_markWidth; }
-    [[nodiscard]] const QFont& markFont() const { return m_markFont; }
+    [[nodiscard]] qreal markWidth() const;
+    [[nodiscard]] const QFont& markFont() const;
 
     const MemoGlyph& glyph(char32_t code);
     [[nodiscard]] const QRawFont& rawFont(int index) const
@@ -41,14 +41,18 @@ public:
 private:
     [[nodiscard]] MemoGlyph measure(char32_t code);
     [[nodiscard]] int rawFontIndex(const QRawFont& font);
+    void measureMarks() const;
 
     QFont m_font;
-    QFont m_markFont;
     int m_lineHeight = 0;
     int m_ascent = 0;
     qreal m_average = 0;
-    qreal m_pitch = 0;
-    qreal m_markWidth = 0;
+    // Only long lines, control characters and undecodable bytes need these, and a window opens
+    // without any, so they are measured on first use: the marks' smaller type is a font of its
+    // own to load. Zero until measured.
+    mutable qreal m_pitch = 0;
+    mutable QFont m_markFont;
+    mutable qreal m_markWidth = 0;
     QHash<char32_t, MemoGlyph> m_glyphs;
     std::vector<QRawFont> m_rawFonts;
 };

@@ -7,8 +7,10 @@
 #include "controls/qt_text.h"
 #include "platform/process.h"
 #include "shell/termination_signals.h"
+#include "controls/xpm_image.h"
 
 #include <QIcon>
+#include <QPixmap>
 #include <QWidget>
 
 TApplication::TApplication(int& argc, char** argv)
@@ -20,7 +22,8 @@ TApplication::TApplication(int& argc, char** argv)
     // X window, which the desktop file's StartupWMClass must match.
     setApplicationName(dirpad::toQString(m_title));
     setDesktopFileName(QStringLiteral("dirpad"));
-    setWindowIcon(QIcon(QStringLiteral(":/dirpad/dirpad.xpm")));
+    const QImage icon = dirpad::readXpm(QStringLiteral(":/dirpad/dirpad.xpm"));
+    setWindowIcon(QIcon(QPixmap::fromImage(icon)));
     dirpad::setErrorReceiver([](std::exception_ptr error) {
         if (TApplication* app = instance())
             app->handleException(error);

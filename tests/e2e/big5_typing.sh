@@ -25,14 +25,13 @@ LC_ALL=zh_TW.BIG5 start_dirpad "$work/files"
 # xdotool reads its own argument as UTF-8 and sends each character as a key with that text.
 xdotool mousemove --window "$window" 420 142 click 1
 xdotool mousemove --window "$window" 420 142 click --repeat 2 --delay 80 1
-# A program built with the sanitizers on a busy machine takes its time over each step.
-sleep 1.5
+wait_idle
 xdotool mousemove --window "$window" 100 40 click 1
-sleep 0.5
+wait_idle
 xdotool key ctrl+End
 LC_ALL=C.UTF-8 xdotool type --delay 50 '字中é文'
 xdotool key BackSpace
-sleep 1.5
+wait_idle
 xdotool mousemove --window "$window" 229 324 click 1
 
 expected=$(printf 'x\r\n\xa6\x72\xa4\xa4' | od -An -tx1)

@@ -38,7 +38,7 @@ start_dirpad "$work/files"
 xdotool mousemove --window "$window" 420 142 click 1
 xdotool windowfocus --sync "$window" || true
 xdotool mousemove --window "$window" 420 142 click --repeat 2 --delay 80 1
-sleep 1
+wait_idle
 import -window root "$work/shot.png"
 
 # The editor stands at 40,8 (321 x 241) in the client area, and the client area at 192,107

@@ -22,14 +22,13 @@ start_dirpad "$work/files"
 # Shift+Ctrl+Right, middle-click at the end of the second line, then "save".
 xdotool mousemove --window "$window" 420 142 click 1
 xdotool mousemove --window "$window" 420 142 click --repeat 2 --delay 80 1
-# A program built with the sanitizers on a busy machine takes its time over each step.
-sleep 1.5
+wait_idle
 xdotool mousemove --window "$window" 43 14 click 1
-sleep 0.5
+wait_idle
 xdotool key shift+ctrl+Right
-sleep 0.5
+wait_idle
 xdotool mousemove --window "$window" 200 29 click 2
-sleep 1
+wait_idle
 xdotool mousemove --window "$window" 229 324 click 1
 
 expected=$'abc def\r\nxyzabc \r\n'

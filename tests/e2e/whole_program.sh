@@ -45,12 +45,13 @@ window=$(timeout 20 xdotool search --sync --onlyvisible --name '^.+$' | head -1)
   xdotool mousemove --sync $(file_row 0) click 1
   xdotool windowfocus --sync "$window"
   xdotool mousemove --sync $(file_row 0) click --repeat 2 --delay 60 1
-  sleep 0.5
+  wait_idle
   xdotool mousemove --sync $memo click 1
   xdotool key ctrl+End
   xdotool type --delay 20 'typed'
+  wait_idle
   xdotool mousemove --sync $(file_row 1) click 1
-  sleep 0.3
+  wait_idle
   xdotool mousemove --sync $save click 1
 }
 
@@ -67,7 +68,7 @@ done
 # The popup menu at the pointer: its second item, "離開", by keys.
 # shellcheck disable=SC2086
 xdotool mousemove --sync $bare click 3
-sleep 0.5
+wait_idle
 xdotool key Down Down Return
 
 code=

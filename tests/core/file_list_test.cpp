@@ -1,5 +1,6 @@
 #include "navigator/file_list.h"
 #include "platform/scoped_locale.h"
+#include "support/temp_dir.h"
 #include "base/exceptions.h"
 
 #include <algorithm>
@@ -35,26 +36,12 @@ class FileListTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr);
-        char pattern[] = "/tmp/dirpad-list-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-        char cwd[PATH_MAX];
-        ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
-        m_oldCwd = cwd;
-        ASSERT_EQ(::chdir(m_dir.c_str()), 0);
+        ASSERT_TRUE(m_locale.ok());
+        ASSERT_TRUE(m_temp.valid());
+        ASSERT_TRUE(m_temp.enter());
+        m_dir = m_temp.path();
     }
-    void TearDown() override
-    {
-        ASSERT_EQ(::chdir(m_oldCwd.c_str()), 0);
-        std::filesystem::remove_all(m_dir);
-    }
-    void touch(const std::string& name, mode_t mode = 0644)
-    {
-        const int fd = ::open((m_dir + "/" + name).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, mode);
-        ASSERT_GE(fd, 0) << name;
-        ::close(fd);
-    }
+    void touch(const std::string& name, mode_t mode = 0644) { ASSERT_TRUE(m_temp.touch(name, mode)) << name; }
     void touchAll(const Names& names)
     {
         for (const std::string& n : names)
@@ -68,8 +55,9 @@ protected:
         list->windowCreated();
         return list;
     }
+    dirpad::testing::LocaleScope m_locale{"C.UTF-8"};
+    dirpad::testing::TempDir m_temp{"list"};
     std::string m_dir;
-    std::string m_oldCwd;
     Recorder m_recorder;
 };
 

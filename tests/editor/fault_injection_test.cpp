@@ -5,6 +5,7 @@
 #include "editor/text_file.h"
 #include "editor/text_store.h"
 #include "support/file_bytes.h"
+#include "support/temp_dir.h"
 #include "base/exceptions.h"
 
 #include <csignal>
@@ -30,7 +31,7 @@ constexpr gid_t kOtherGroup = 65534;
 const std::string kOld = "old text\r\n";
 const std::string kNew = "new text\r\n";
 
-// One temporary directory per row, unmounted and removed afterwards.
+// One temporary directory per row, unmounted afterwards.
 struct Scene {
     std::string dir;
     bool mounted = false;
@@ -333,9 +334,9 @@ TEST(fault_injection, every_fault_keeps_the_bytes_on_disk)
             skipped.emplace_back(row.name);
             continue;
         }
-        char pattern[] = "/tmp/dirpad-fault-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        Scene scene {pattern};
+        const dirpad::testing::TempDir temp("fault");
+        ASSERT_TRUE(temp.valid());
+        Scene scene {temp.path()};
         const std::string path = row.arrange(scene);
 
         // A load or save that waits for a FIFO's other end would hang the suite: end it instead.
@@ -362,7 +363,6 @@ TEST(fault_injection, every_fault_keeps_the_bytes_on_disk)
             ::close(scene.heldFd);
         if (scene.mounted)
             ::umount2(scene.dir.c_str(), MNT_DETACH);
-        std::system(("rm -rf '" + scene.dir + "'").c_str());
     }
     if (!skipped.empty()) {
         std::string names;

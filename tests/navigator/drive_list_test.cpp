@@ -2,6 +2,7 @@
 
 #include "platform/io_error.h"
 #include "base/exceptions.h"
+#include "support/temp_dir.h"
 
 #include <cerrno>
 #include <clocale>
@@ -198,9 +199,9 @@ TEST(DriveList, choosing_goes_to_the_last_directory_entered_on_the_volume)
 
 TEST(DriveList, working_directory_that_is_gone_falls_back_to_the_mount_point)
 {
-    char base[] = "/tmp/dirpad-drive-XXXXXX";
-    ASSERT_NE(::mkdtemp(base), nullptr);
-    const std::string drive = base;
+    const dirpad::testing::TempDir base("drive");
+    ASSERT_TRUE(base.valid());
+    const std::string drive = base.path();
     const std::string sub = drive + "/sub";
     ASSERT_EQ(::mkdir(sub.c_str(), 0700), 0);
     DriveList list;
@@ -213,7 +214,6 @@ TEST(DriveList, working_directory_that_is_gone_falls_back_to_the_mount_point)
     EXPECT_EQ(list.workingDirectory("/", fs), "/");
     ASSERT_EQ(::rmdir(sub.c_str()), 0);
     EXPECT_EQ(list.workingDirectory(drive, fs), drive);
-    ::rmdir(base);
 }
 
 TEST(DriveList, choose_none_clears_the_drive_and_selection)

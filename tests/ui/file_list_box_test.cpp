@@ -4,7 +4,7 @@
 #include "platform/file_system.h"
 #include "ui/catching_application.h"
 #include "ui/stray_clicks.h"
-#include "ui/temp_dir.h"
+#include "support/temp_dir.h"
 
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -14,6 +14,7 @@
 #include <sys/un.h>
 
 using Names = std::vector<std::string>;
+using dirpad::testing::TempDir;
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include "platform/io_error.h"
 #include "base/exceptions.h"
+#include "support/fake_file_system.h"
 #include "support/temp_dir.h"
 
 #include <cerrno>
@@ -14,6 +15,7 @@ using namespace dirpad;
 using namespace dirpad::navigator;
 using platform::Volume;
 using platform::VolumeKind;
+using dirpad::testing::FakeFileSystem;
 
 namespace {
 
@@ -74,23 +76,17 @@ TEST(DriveList, drive_of_path_is_longest_mount_point)
     }
 }
 
-// A file system in which a CD drive has no disc and a network share's server is gone; the rest
-// of the paths are real.
-class FakeFileSystem final : public platform::FileSystem {
-public:
-    int changeDirectory(const std::string& path) override
-    {
-        if (isPathUnder(path, "/media/cdrom"))
-            return ENOMEDIUM;
-        if (isPathUnder(path, "/mnt/dead"))
-            return EHOSTDOWN;
-        return 0;
-    }
-    int currentDirectory(std::string&) override { return ENOSYS; }
-    bool isDirectory(const std::string&) override { return true; }
-    int listDirectory(const std::string&, std::vector<platform::DirEntry>&) override { return 0; }
-    platform::VolumeFlags volumeFlags(const std::string&) override { return {}; }
-};
+// A file system in which a CD drive has no disc and a network share's server is gone, beside the
+// directories that the choices below walk into.
+FakeFileSystem volumesNotReady()
+{
+    FakeFileSystem fs(PathSyntax::posix(utf8()));
+    for (const char* directory : {"/etc/apt", "/home/me", "/media/cdrom", "/mnt/dead"})
+        fs.addDirectory(directory);
+    fs.setEnterError("/media/cdrom", ENOMEDIUM);
+    fs.setEnterError("/mnt/dead", EHOSTDOWN);
+    return fs;
+}
 
 class FakeVolumeTable final : public platform::VolumeTable {
 public:
@@ -132,7 +128,7 @@ public:
 
 struct Chooser {
     FakeVolumeTable table;
-    FakeFileSystem fs;
+    FakeFileSystem fs = volumesNotReady();
     DriveList list;
     FakeDirList dirList{list, fs, "/home/me"};
 

@@ -1,6 +1,6 @@
 #include "navigator/file_list.h"
 #include "support/fake_file_system.h"
-#include "platform/scoped_locale.h"
+#include "support/locale_scope.h"
 #include "support/temp_dir.h"
 #include "base/exceptions.h"
 

@@ -4,7 +4,7 @@
 #include "editor/loaded_text.h"
 #include "editor/text_file.h"
 #include "editor/text_format.h"
-#include "platform/scoped_locale.h"
+#include "support/locale_scope.h"
 #include "support/file_bytes.h"
 #include "support/temp_dir.h"
 

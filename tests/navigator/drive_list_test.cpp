@@ -3,6 +3,7 @@
 #include "platform/io_error.h"
 #include "base/exceptions.h"
 #include "support/fake_file_system.h"
+#include "support/locale_scope.h"
 #include "support/temp_dir.h"
 
 #include <cerrno>
@@ -19,9 +20,11 @@ using dirpad::testing::FakeFileSystem;
 
 namespace {
 
+// Every test here runs in C.UTF-8: the first to ask for the code page switches the process to it
+// for the rest of the program, as the code page reads the locale on each call.
 CodePage utf8()
 {
-    std::setlocale(LC_ALL, "C.UTF-8");
+    static const dirpad::testing::LocaleScope locale("C.UTF-8");
     return CodePage::current();
 }
 

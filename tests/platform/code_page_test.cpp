@@ -1,5 +1,5 @@
 #include "base/code_page.h"
-#include "platform/scoped_locale.h"
+#include "support/locale_scope.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -44,7 +44,10 @@ protected:
         ASSERT_TRUE(m_temp.enter());
         m_dir = m_temp.path();
     }
-    void touch(const std::string& name, mode_t mode = 0644) { ASSERT_TRUE(m_temp.touch(name, mode)) << name; }
+    void touch(const std::string& name, mode_t mode = 0644)
+    {
+        ASSERT_TRUE(m_temp.touch(name, mode)) << name;
+    }
     void touchAll(const Names& names)
     {
         for (const std::string& n : names)

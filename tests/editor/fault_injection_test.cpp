@@ -375,7 +375,9 @@ std::vector<Row> rows()
             .act = Act::Save,
             .saved = kNew,
             .bytesAfter = {{"bound", kNew}, {"f", "the file under the mount"}},
-            .check = [](Scene& s) { EXPECT_EQ(s.entryCount(), 2u) << "the temporary file is removed"; }},
+            .check = [](Scene& s) {
+                EXPECT_EQ(s.entryCount(), 2u) << "the temporary file is removed";
+            }},
         // Only a privileged process may set a file capability, so its owner's new file could not
         // carry it: the save goes in place, which keeps the file and its other attributes (the
         // kernel itself drops the capability of a file that is written to).

@@ -27,7 +27,10 @@ protected:
         ASSERT_TRUE(m_temp.valid());
         m_dir = m_temp.path();
     }
-    void touch(const std::string& name, mode_t mode = 0644) { ASSERT_TRUE(m_temp.touch(name, mode)); }
+    void touch(const std::string& name, mode_t mode = 0644)
+    {
+        ASSERT_TRUE(m_temp.touch(name, mode)) << name;
+    }
     dirpad::testing::TempDir m_temp{"fs"};
     std::string m_dir;
 };

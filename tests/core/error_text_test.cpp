@@ -1,8 +1,8 @@
 #include "base/error_text.h"
 #include "base/exceptions.h"
 #include "platform/process.h"
+#include "support/locale_scope.h"
 
-#include <clocale>
 #include <gtest/gtest.h>
 
 namespace {
@@ -15,8 +15,9 @@ struct FullStopCase {
 
 class ErrorText : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(std::setlocale(LC_ALL, "C.UTF-8")); }
-    void TearDown() override { std::setlocale(LC_ALL, "C"); }
+    void SetUp() override { ASSERT_TRUE(m_locale.ok()); }
+
+    dirpad::testing::LocaleScope m_locale{"C.UTF-8"};
 };
 
 TEST_F(ErrorText, full_stop_rule)

@@ -1,5 +1,7 @@
 #include "navigator/file_list.h"
-#include "platform/scoped_locale.h"
+#include "support/fake_file_system.h"
+#include "support/locale_scope.h"
+#include "support/temp_dir.h"
 #include "base/exceptions.h"
 
 #include <algorithm>
@@ -20,6 +22,8 @@ namespace {
 using dirpad::CodePage;
 using dirpad::navigator::FileList;
 using dirpad::navigator::FileListObserver;
+using dirpad::navigator::PathSyntax;
+using dirpad::testing::FakeFileSystem;
 using dirpad::platform::systemFileSystem;
 using Names = std::vector<std::string>;
 
@@ -35,25 +39,14 @@ class FileListTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr);
-        char pattern[] = "/tmp/dirpad-list-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-        char cwd[PATH_MAX];
-        ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
-        m_oldCwd = cwd;
-        ASSERT_EQ(::chdir(m_dir.c_str()), 0);
-    }
-    void TearDown() override
-    {
-        ASSERT_EQ(::chdir(m_oldCwd.c_str()), 0);
-        std::filesystem::remove_all(m_dir);
+        ASSERT_TRUE(m_locale.ok());
+        ASSERT_TRUE(m_temp.valid());
+        ASSERT_TRUE(m_temp.enter());
+        m_dir = m_temp.path();
     }
     void touch(const std::string& name, mode_t mode = 0644)
     {
-        const int fd = ::open((m_dir + "/" + name).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, mode);
-        ASSERT_GE(fd, 0) << name;
-        ::close(fd);
+        ASSERT_TRUE(m_temp.touch(name, mode)) << name;
     }
     void touchAll(const Names& names)
     {
@@ -68,8 +61,9 @@ protected:
         list->windowCreated();
         return list;
     }
+    dirpad::testing::LocaleScope m_locale{"C.UTF-8"};
+    dirpad::testing::TempDir m_temp{"list"};
     std::string m_dir;
-    std::string m_oldCwd;
     Recorder m_recorder;
 };
 
@@ -292,52 +286,14 @@ TEST(file_list, hourglass_position_agrees_with_one_by_one_insertion)
     }
 }
 
-// Windows-style paths and a search that delivers names in a chosen order: what this machine
-// cannot produce. Directories are keyed by their full path; only absolute paths are entered.
-class FakeWindowsFileSystem : public dirpad::platform::FileSystem {
-public:
-    std::map<std::string, std::vector<dirpad::platform::DirEntry>> dirs;
-    std::string cwd;
-
-    int changeDirectory(const std::string& path) override
-    {
-        if (!dirs.count(path))
-            return ENOENT;
-        cwd = path;
-        return 0;
-    }
-    int currentDirectory(std::string& path) override
-    {
-        path = cwd;
-        return 0;
-    }
-    bool isDirectory(const std::string& path) override { return dirs.count(path) != 0; }
-    int listDirectory(const std::string&, std::vector<dirpad::platform::DirEntry>& out) override
-    {
-        out = dirs[cwd];
-        return 0;
-    }
-    // Hands the entries out one at a time, counting them, as a long real listing does.
-    int visitDirectory(const std::string&, const EntryVisitor& visit) override
-    {
-        for (dirpad::platform::DirEntry entry : dirs[cwd]) {
-            ++delivered;
-            visit(entry);
-        }
-        return 0;
-    }
-    std::size_t delivered = 0;
-    dirpad::platform::VolumeFlags volumeFlags(const std::string&) override
-    {
-        return {true, false};
-    }
-    void add(const std::string& dir, const Names& files)
-    {
-        auto& entries = dirs[dir];
-        for (const std::string& f : files)
-            entries.push_back({f, dirpad::platform::EntryKind::File, false});
-    }
-};
+// Windows-style paths, a case-insensitive volume and a search that delivers names in a chosen
+// order, one at a time: what this machine cannot produce.
+FakeFileSystem windowsFileSystem()
+{
+    FakeFileSystem fs(PathSyntax::windows(CodePage::current()));
+    fs.setVolumeFlags({true, false});
+    return fs;
+}
 
 TEST(file_list, hourglass_shows_from_the_101st_sorted_name_and_goes_back)
 {
@@ -349,14 +305,14 @@ TEST(file_list, hourglass_shows_from_the_101st_sorted_name_and_goes_back)
     };
     for (const BusyRow& row : rows) {
         SCOPED_TRACE(row.name);
-        FakeWindowsFileSystem fs;
-        fs.cwd = "C:\\";
+        FakeFileSystem fs = windowsFileSystem();
         Names files;
         for (std::size_t i = 0; i < row.count; ++i) {
             const std::size_t number = 10000 + (row.reversed ? row.count - i : i);
             files.push_back(std::string("f").append(std::to_string(number)));
         }
-        fs.add("C:\\", files);
+        fs.addFiles("C:\\", files);
+        fs.setWorkingDirectory("C:\\");
         Recorder recorder;
         FileList list(fs, CodePage::current(), '\\');
         list.setObserver(&recorder);
@@ -370,18 +326,18 @@ TEST(file_list, hourglass_shows_from_the_101st_sorted_name_and_goes_back)
 TEST(file_list, the_hourglass_comes_on_while_the_directory_is_still_being_read)
 {
     DIRPAD_USE_LOCALE("C.UTF-8");
-    FakeWindowsFileSystem fs;
-    fs.cwd = "C:\\";
+    FakeFileSystem fs = windowsFileSystem();
     Names files;
     for (int i = 0; i < 300; ++i)
         files.push_back("f" + std::to_string(10000 + i));
-    fs.add("C:\\", files);
+    fs.addFiles("C:\\", files);
+    fs.setWorkingDirectory("C:\\");
     struct BusyAt : FileListObserver {
-        const std::size_t* delivered = nullptr;
+        const FakeFileSystem* fs = nullptr;
         std::size_t deliveredAtBusy = 0;
-        void busyStarted() override { deliveredAtBusy = *delivered; }
+        void busyStarted() override { deliveredAtBusy = fs->delivered(); }
     } observer;
-    observer.delivered = &fs.delivered;
+    observer.fs = &fs;
     FileList list(fs, CodePage::current(), '\\');
     list.setObserver(&observer);
     list.windowCreated();
@@ -393,11 +349,11 @@ TEST(file_list, windows_paths_join_by_the_last_character)
 {
     DIRPAD_USE_LOCALE("zh_TW.BIG5");
     const std::string big5Dir = "C:\\\xB3\x5C"; // C:\許, whose trail byte is a backslash
-    FakeWindowsFileSystem fs;
-    fs.cwd = "C:\\";
-    fs.add("C:\\", {"boot.ini"});
-    fs.add("C:\\Work", {"notes.txt"});
-    fs.add(big5Dir, {"a.txt"});
+    FakeFileSystem fs = windowsFileSystem();
+    fs.addFiles("C:\\", {"boot.ini"});
+    fs.addFiles("C:\\Work", {"notes.txt"});
+    fs.addFiles(big5Dir, {"a.txt"});
+    fs.setWorkingDirectory("C:\\");
     FileList list(fs, CodePage::current(), '\\');
     list.windowCreated();
     list.select(0);

@@ -1,5 +1,5 @@
 #include "navigator/mask.h"
-#include "platform/scoped_locale.h"
+#include "support/locale_scope.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "shell_core/menu_hotkeys.h"
+#include "support/locale_scope.h"
 
-#include <clocale>
 #include <gtest/gtest.h>
 
 namespace {
@@ -13,21 +13,11 @@ struct HotkeyCase {
     Captions shown;
 };
 
-class MenuHotkeys : public ::testing::Test {
-protected:
-    void TearDown() override { std::setlocale(LC_ALL, "C"); }
-    void useLocale(const char* name)
-    {
-        if (!std::setlocale(LC_ALL, name))
-            GTEST_SKIP() << "locale " << name << " is not installed (scripts/setup.sh makes it)";
-    }
-};
+class MenuHotkeys : public ::testing::Test {};
 
 TEST_F(MenuHotkeys, east_asian_system_appends_Y_and_Z)
 {
-    useLocale("zh_TW.BIG5");
-    if (IsSkipped())
-        return;
+    DIRPAD_USE_LOCALE("zh_TW.BIG5");
     // 存檔 and 離開 in Big5.
     const std::string save = "\xA6\x73\xC0\xC9";
     const std::string quit = "\xC2\xF7\xB6\x7D";
@@ -41,7 +31,7 @@ TEST_F(MenuHotkeys, east_asian_system_appends_Y_and_Z)
 
 TEST_F(MenuHotkeys, western_system)
 {
-    useLocale("C.UTF-8");
+    DIRPAD_USE_LOCALE("C.UTF-8");
     const HotkeyCase cases[] = {
         {"chinese captions stay without", {"存檔", "離開"}, {"存檔", "離開"}},
         {"own letters", {"Save", "Exit"}, {"&Save", "&Exit"}},
@@ -59,7 +49,7 @@ TEST_F(MenuHotkeys, western_system)
 
 TEST_F(MenuHotkeys, has_mnemonic)
 {
-    useLocale("C.UTF-8");
+    DIRPAD_USE_LOCALE("C.UTF-8");
     dirpad::CodePage page = dirpad::CodePage::current();
     EXPECT_TRUE(dirpad::hasMnemonic("&Save", page));
     EXPECT_TRUE(dirpad::hasMnemonic("存檔(&Y)", page));

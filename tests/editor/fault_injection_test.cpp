@@ -5,14 +5,17 @@
 #include "editor/text_file.h"
 #include "editor/text_store.h"
 #include "support/file_bytes.h"
+#include "support/temp_dir.h"
 #include "base/exceptions.h"
 
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <endian.h>
 #include <fcntl.h>
 #include <functional>
+#include <ostream>
 #include <gtest/gtest.h>
 #include <linux/capability.h>
 #include <sys/mount.h>
@@ -30,13 +33,22 @@ constexpr gid_t kOtherGroup = 65534;
 const std::string kOld = "old text\r\n";
 const std::string kNew = "new text\r\n";
 
-// One temporary directory per row, unmounted and removed afterwards.
+// One temporary directory per row; the lock a row holds is let go and a mount over the
+// directory is undone when the scene ends, before the directory is removed.
 struct Scene {
     std::string dir;
     bool mounted = false;
     int heldFd = -1;
     std::string child = {}; // a command that runs the helper child under the fault, when set
     ino_t inode = 0;        // the file's number before the act, where a row checks it is kept
+
+    ~Scene()
+    {
+        if (heldFd >= 0)
+            ::close(heldFd);
+        if (mounted)
+            ::umount2(dir.c_str(), MNT_DETACH);
+    }
 
     std::string path(const std::string& name) const { return dir + "/" + name; }
     static bool exists(const std::string& file)
@@ -65,7 +77,7 @@ struct Scene {
     }
 };
 
-// What a row needs of the machine; rows whose needs are not met are skipped and named.
+// What a row needs of the machine; a row whose needs are not met is skipped with the reason.
 enum class Needs {
     Nothing,
     Root,          // mounting, another user, chown
@@ -74,8 +86,9 @@ enum class Needs {
 
 bool privateMountsWork()
 {
-    return ::geteuid() == 0
+    static const bool work = ::geteuid() == 0
         && std::system("unshare -m --propagation private true >/dev/null 2>&1") == 0;
+    return work;
 }
 
 enum class Act { Load, Save };
@@ -87,19 +100,39 @@ struct Outcome {
 };
 
 struct Row {
-    const char* name;
-    Needs needs;
+    const char* name = "";
+    Needs needs = Needs::Nothing;
     // Prepares the fault and returns the path that the load or save is given.
-    std::function<std::string(Scene&)> arrange;
-    Act act;
-    std::string saved;      // the editor's text for a save
-    bool asOtherUser;       // run in a child as an unprivileged user, through setpriv
-    std::string kind;       // expected error kind, empty for success
-    std::string reason;     // the system's text at the end of the message
-    std::string loaded;     // the editor's text after a successful load
-    std::vector<std::pair<std::string, std::string>> bytesAfter; // file name -> bytes on disk
+    std::function<std::string(Scene&)> arrange = {};
+    Act act = Act::Load;
+    std::string saved = {};     // the editor's text for a save
+    bool asOtherUser = false;   // run in a child as an unprivileged user, through setpriv
+    std::string kind = {};      // expected error kind, empty for success
+    std::string reason = {};    // the system's text at the end of the message
+    std::string loaded = {};    // the editor's text after a successful load
+    std::vector<std::pair<std::string, std::string>> bytesAfter = {}; // file name -> bytes on disk
     std::function<void(Scene&)> check = {};
 };
+
+void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
+
+// The row's name as a test name: "read-only file system: a load still works" becomes
+// read_only_file_system_a_load_still_works.
+std::string testName(const ::testing::TestParamInfo<Row>& info)
+{
+    std::string name;
+    for (const char* c = info.param.name; *c; ++c) {
+        if (*c == '\'')
+            continue;
+        if (std::isalnum(static_cast<unsigned char>(*c)))
+            name += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+        else if (!name.empty() && name.back() != '_')
+            name += '_';
+    }
+    while (!name.empty() && name.back() == '_')
+        name.pop_back();
+    return name;
+}
 
 // The editor's text for a save as an edited store holds it: in more than one piece.
 dirpad::TextStore editedText(const std::string& bytes)
@@ -161,101 +194,143 @@ std::string expectedMessage(const Row& row, const std::string& path)
 std::vector<Row> rows()
 {
     return {
-        {"full file system: a save that does not fit keeps the old bytes", Needs::Root,
-            [](Scene& s) {
+        {.name = "full file system: a save that does not fit keeps the old bytes",
+            .needs = Needs::Root,
+            .arrange = [](Scene& s) {
                 s.mountTmpfs("size=64k");
                 write(s.path("f"), kOld);
                 return s.path("f");
             },
-            Act::Save, std::string(100 << 10, 'n'), false, "EWriteError", "", "", {{"f", kOld}}},
-        {"read-only file system: a save is refused and the file kept", Needs::Root,
-            [](Scene& s) {
+            .act = Act::Save,
+            .saved = std::string(100 << 10, 'n'),
+            .kind = "EWriteError",
+            .bytesAfter = {{"f", kOld}}},
+        {.name = "read-only file system: a save is refused and the file kept",
+            .needs = Needs::Root,
+            .arrange = [](Scene& s) {
                 s.mountTmpfs("size=64k");
                 write(s.path("f"), kOld);
                 EXPECT_EQ(::mount("tmpfs", s.dir.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k"), 0);
                 return s.path("f");
             },
-            Act::Save, kNew, false, "EFCreateError", "Read-only file system", "", {{"f", kOld}}},
-        {"read-only file system: a load still works", Needs::Root,
-            [](Scene& s) {
+            .act = Act::Save,
+            .saved = kNew,
+            .kind = "EFCreateError",
+            .reason = "Read-only file system",
+            .bytesAfter = {{"f", kOld}}},
+        {.name = "read-only file system: a load still works",
+            .needs = Needs::Root,
+            .arrange = [](Scene& s) {
                 s.mountTmpfs("size=64k");
                 write(s.path("f"), "a\nb");
                 EXPECT_EQ(::mount("tmpfs", s.dir.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k"), 0);
                 return s.path("f");
             },
-            Act::Load, "", false, "", "", "a\r\nb", {{"f", "a\nb"}}},
-        {"permission denied: another user's save is refused", Needs::Root,
-            [](Scene& s) {
+            .act = Act::Load,
+            .loaded = "a\r\nb",
+            .bytesAfter = {{"f", "a\nb"}}},
+        {.name = "permission denied: another user's save is refused",
+            .needs = Needs::Root,
+            .arrange = [](Scene& s) {
                 EXPECT_EQ(::chmod(s.dir.c_str(), 0755), 0);
                 write(s.path("f"), kOld);
                 EXPECT_EQ(::chmod(s.path("f").c_str(), 0644), 0);
                 return s.path("f");
             },
-            Act::Save, kNew, true, "EFCreateError", "Permission denied", "", {{"f", kOld}}},
-        {"permission denied: another user cannot load an unreadable file", Needs::Root,
-            [](Scene& s) {
+            .act = Act::Save,
+            .saved = kNew,
+            .asOtherUser = true,
+            .kind = "EFCreateError",
+            .reason = "Permission denied",
+            .bytesAfter = {{"f", kOld}}},
+        {.name = "permission denied: another user cannot load an unreadable file",
+            .needs = Needs::Root,
+            .arrange = [](Scene& s) {
                 EXPECT_EQ(::chmod(s.dir.c_str(), 0755), 0);
                 write(s.path("f"), kOld);
                 EXPECT_EQ(::chmod(s.path("f").c_str(), 0600), 0);
                 return s.path("f");
             },
-            Act::Load, "", true, "EFOpenError", "Permission denied", "", {{"f", kOld}}},
-        {"permission granted: another user saves a file open to all", Needs::Root,
-            [](Scene& s) {
+            .act = Act::Load,
+            .asOtherUser = true,
+            .kind = "EFOpenError",
+            .reason = "Permission denied",
+            .bytesAfter = {{"f", kOld}}},
+        {.name = "permission granted: another user saves a file open to all",
+            .needs = Needs::Root,
+            .arrange = [](Scene& s) {
                 EXPECT_EQ(::chmod(s.dir.c_str(), 0755), 0);
                 write(s.path("f"), kOld);
                 EXPECT_EQ(::chmod(s.path("f").c_str(), 0666), 0);
                 return s.path("f");
             },
-            Act::Save, kNew, true, "", "", "", {{"f", kNew}}},
-        {"directory removed between listing and opening: load", Needs::Nothing,
-            [](Scene& s) {
+            .act = Act::Save,
+            .saved = kNew,
+            .asOtherUser = true,
+            .bytesAfter = {{"f", kNew}}},
+        {.name = "directory removed between listing and opening: load",
+            .needs = Needs::Nothing,
+            .arrange = [](Scene& s) {
                 EXPECT_EQ(::mkdir(s.path("sub").c_str(), 0755), 0);
                 write(s.path("sub/f"), kOld);
                 const std::string listed = s.path("sub/f");
                 std::system(("rm -rf '" + s.path("sub") + "'").c_str());
                 return listed;
             },
-            Act::Load, "", false, "EFOpenError", "No such file or directory", "", {},
-            [](Scene& s) { EXPECT_FALSE(Scene::exists(s.path("sub"))); }},
-        {"directory removed between listing and opening: save creates nothing", Needs::Nothing,
-            [](Scene& s) {
+            .act = Act::Load,
+            .kind = "EFOpenError",
+            .reason = "No such file or directory",
+            .check = [](Scene& s) { EXPECT_FALSE(Scene::exists(s.path("sub"))); }},
+        {.name = "directory removed between listing and opening: save creates nothing",
+            .needs = Needs::Nothing,
+            .arrange = [](Scene& s) {
                 EXPECT_EQ(::mkdir(s.path("sub").c_str(), 0755), 0);
                 write(s.path("sub/f"), kOld);
                 const std::string listed = s.path("sub/f");
                 std::system(("rm -rf '" + s.path("sub") + "'").c_str());
                 return listed;
             },
-            Act::Save, kNew, false, "EFCreateError", "No such file or directory", "", {},
-            [](Scene& s) { EXPECT_FALSE(Scene::exists(s.path("sub"))); }},
-        {"file replaced by a FIFO between listing and loading: fails at once", Needs::Nothing,
-            [](Scene& s) {
+            .act = Act::Save,
+            .saved = kNew,
+            .kind = "EFCreateError",
+            .reason = "No such file or directory",
+            .check = [](Scene& s) { EXPECT_FALSE(Scene::exists(s.path("sub"))); }},
+        {.name = "file replaced by a FIFO between listing and loading: fails at once",
+            .needs = Needs::Nothing,
+            .arrange = [](Scene& s) {
                 write(s.path("f"), kOld);
                 EXPECT_EQ(::unlink(s.path("f").c_str()), 0);
                 EXPECT_EQ(::mkfifo(s.path("f").c_str(), 0644), 0);
                 return s.path("f");
             },
-            Act::Load, "", false, "EFOpenError", "Invalid argument", "", {},
-            [](Scene& s) {
+            .act = Act::Load,
+            .kind = "EFOpenError",
+            .reason = "Invalid argument",
+            .check = [](Scene& s) {
                 struct stat st {};
                 EXPECT_EQ(::lstat(s.path("f").c_str(), &st), 0);
                 EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the FIFO stays";
             }},
-        {"file replaced by a FIFO between listing and saving: fails at once", Needs::Nothing,
-            [](Scene& s) {
+        {.name = "file replaced by a FIFO between listing and saving: fails at once",
+            .needs = Needs::Nothing,
+            .arrange = [](Scene& s) {
                 write(s.path("f"), kOld);
                 EXPECT_EQ(::unlink(s.path("f").c_str()), 0);
                 EXPECT_EQ(::mkfifo(s.path("f").c_str(), 0644), 0);
                 return s.path("f");
             },
-            Act::Save, kNew, false, "EFCreateError", "Invalid argument", "", {},
-            [](Scene& s) {
+            .act = Act::Save,
+            .saved = kNew,
+            .kind = "EFCreateError",
+            .reason = "Invalid argument",
+            .check = [](Scene& s) {
                 struct stat st {};
                 EXPECT_EQ(::lstat(s.path("f").c_str(), &st), 0);
                 EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the FIFO stays";
             }},
-        {"lock held by another open file description: a save is refused", Needs::Nothing,
-            [](Scene& s) {
+        {.name = "lock held by another open file description: a save is refused",
+            .needs = Needs::Nothing,
+            .arrange = [](Scene& s) {
                 write(s.path("f"), kOld);
                 s.heldFd = ::open(s.path("f").c_str(), O_RDONLY);
                 struct flock lock {};
@@ -264,17 +339,23 @@ std::vector<Row> rows()
                 EXPECT_EQ(::fcntl(s.heldFd, F_OFD_SETLK, &lock), 0);
                 return s.path("f");
             },
-            Act::Save, kNew, false, "EFCreateError", "The file is in use by another program", "",
-            {{"f", kOld}}},
-        {"file owned by another user: root's save keeps owner and mode", Needs::Root,
-            [](Scene& s) {
+            .act = Act::Save,
+            .saved = kNew,
+            .kind = "EFCreateError",
+            .reason = "The file is in use by another program",
+            .bytesAfter = {{"f", kOld}}},
+        {.name = "file owned by another user: root's save keeps owner and mode",
+            .needs = Needs::Root,
+            .arrange = [](Scene& s) {
                 write(s.path("f"), kOld);
                 EXPECT_EQ(::chown(s.path("f").c_str(), kOtherUser, kOtherGroup), 0);
                 EXPECT_EQ(::chmod(s.path("f").c_str(), 0604), 0);
                 return s.path("f");
             },
-            Act::Save, kNew, false, "", "", "", {{"f", kNew}},
-            [](Scene& s) {
+            .act = Act::Save,
+            .saved = kNew,
+            .bytesAfter = {{"f", kNew}},
+            .check = [](Scene& s) {
                 struct stat st {};
                 ASSERT_EQ(::stat(s.path("f").c_str(), &st), 0);
                 EXPECT_EQ(st.st_uid, kOtherUser);
@@ -282,22 +363,27 @@ std::vector<Row> rows()
                 EXPECT_EQ(st.st_mode & 07777, 0604u);
             }},
         // A file bound over another one (/etc/hosts in many containers) cannot be renamed over.
-        {"bind-mounted file: the save that cannot rename writes in place", Needs::PrivateMounts,
-            [](Scene& s) {
+        {.name = "bind-mounted file: the save that cannot rename writes in place",
+            .needs = Needs::PrivateMounts,
+            .arrange = [](Scene& s) {
                 write(s.path("bound"), kOld);
                 write(s.path("f"), "the file under the mount");
                 s.child = "unshare -m --propagation private sh -c 'mount --bind " + s.path("bound")
                     + " " + s.path("f") + " && exec \"$0\" \"$@\"'";
                 return s.path("f");
             },
-            Act::Save, kNew, false, "", "", "",
-            {{"bound", kNew}, {"f", "the file under the mount"}},
-            [](Scene& s) { EXPECT_EQ(s.entryCount(), 2u) << "the temporary file is removed"; }},
+            .act = Act::Save,
+            .saved = kNew,
+            .bytesAfter = {{"bound", kNew}, {"f", "the file under the mount"}},
+            .check = [](Scene& s) {
+                EXPECT_EQ(s.entryCount(), 2u) << "the temporary file is removed";
+            }},
         // Only a privileged process may set a file capability, so its owner's new file could not
         // carry it: the save goes in place, which keeps the file and its other attributes (the
         // kernel itself drops the capability of a file that is written to).
-        {"an attribute the user may not copy: the save writes in place", Needs::Root,
-            [](Scene& s) {
+        {.name = "an attribute the user may not copy: the save writes in place",
+            .needs = Needs::Root,
+            .arrange = [](Scene& s) {
                 EXPECT_EQ(::chown(s.dir.c_str(), kOtherUser, kOtherGroup), 0);
                 write(s.path("f"), kOld);
                 EXPECT_EQ(::chown(s.path("f").c_str(), kOtherUser, kOtherGroup), 0);
@@ -310,8 +396,11 @@ std::vector<Row> rows()
                 s.inode = Scene::inodeOf(s.path("f"));
                 return s.path("f");
             },
-            Act::Save, kNew, true, "", "", "", {{"f", kNew}},
-            [](Scene& s) {
+            .act = Act::Save,
+            .saved = kNew,
+            .asOtherUser = true,
+            .bytesAfter = {{"f", kNew}},
+            .check = [](Scene& s) {
                 EXPECT_EQ(Scene::inodeOf(s.path("f")), s.inode);
                 char note[16] = {};
                 EXPECT_EQ(::getxattr(s.path("f").c_str(), "user.note", note, sizeof note), 4);
@@ -321,57 +410,41 @@ std::vector<Row> rows()
     };
 }
 
-TEST(fault_injection, every_fault_keeps_the_bytes_on_disk)
+class FaultInjection : public ::testing::TestWithParam<Row> {};
+
+TEST_P(FaultInjection, keeps_the_bytes_on_disk)
 {
-    const bool root = ::geteuid() == 0;
-    const bool privateMounts = privateMountsWork();
-    std::vector<std::string> skipped;
-    for (const Row& row : rows()) {
-        SCOPED_TRACE(row.name);
-        if ((row.needs == Needs::Root && !root)
-            || (row.needs == Needs::PrivateMounts && !privateMounts)) {
-            skipped.emplace_back(row.name);
-            continue;
-        }
-        char pattern[] = "/tmp/dirpad-fault-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        Scene scene {pattern};
-        const std::string path = row.arrange(scene);
+    const Row& row = GetParam();
+    if (row.needs == Needs::Root && ::geteuid() != 0)
+        GTEST_SKIP() << "needs root (mounting, another user, chown)";
+    if (row.needs == Needs::PrivateMounts && !privateMountsWork())
+        GTEST_SKIP() << "needs root and a mount namespace of its own (unshare)";
+    const dirpad::testing::TempDir temp("fault");
+    ASSERT_TRUE(temp.valid());
+    Scene scene {temp.path()};
+    const std::string path = row.arrange(scene);
 
-        // A load or save that waits for a FIFO's other end would hang the suite: end it instead.
-        ::alarm(30);
-        const std::string launcher = row.asOtherUser
-            ? "setpriv --reuid=" + std::to_string(kOtherUser)
-                + " --regid=" + std::to_string(kOtherGroup) + " --clear-groups"
-            : scene.child;
-        const Outcome outcome = launcher.empty() ? runInProcess(row.act, path, row.saved)
-                                                 : runInChild(launcher, row.act, path, row.saved);
-        ::alarm(0);
+    // A load or save that waits for a FIFO's other end would hang the suite: end it instead.
+    ::alarm(30);
+    const std::string launcher = row.asOtherUser
+        ? "setpriv --reuid=" + std::to_string(kOtherUser)
+            + " --regid=" + std::to_string(kOtherGroup) + " --clear-groups"
+        : scene.child;
+    const Outcome outcome = launcher.empty() ? runInProcess(row.act, path, row.saved)
+                                             : runInChild(launcher, row.act, path, row.saved);
+    ::alarm(0);
 
-        EXPECT_EQ(outcome.kind, row.kind);
-        if (!row.kind.empty()) {
-            EXPECT_EQ(outcome.message, expectedMessage(row, path));
-        }
-        EXPECT_EQ(outcome.loaded, row.loaded);
-        for (const auto& [name, bytes] : row.bytesAfter)
-            EXPECT_EQ(contents(scene.path(name)), bytes) << name;
-        if (row.check)
-            row.check(scene);
-
-        if (scene.heldFd >= 0)
-            ::close(scene.heldFd);
-        if (scene.mounted)
-            ::umount2(scene.dir.c_str(), MNT_DETACH);
-        std::system(("rm -rf '" + scene.dir + "'").c_str());
+    EXPECT_EQ(outcome.kind, row.kind);
+    if (!row.kind.empty()) {
+        EXPECT_EQ(outcome.message, expectedMessage(row, path));
     }
-    if (!skipped.empty()) {
-        std::string names;
-        for (const std::string& name : skipped)
-            names += "\n  " + name;
-        GTEST_SKIP() << "these rows need root (mounting, another user, chown) or a mount "
-                        "namespace of their own (unshare), and were not run:"
-                     << names;
-    }
+    EXPECT_EQ(outcome.loaded, row.loaded);
+    for (const auto& [name, bytes] : row.bytesAfter)
+        EXPECT_EQ(contents(scene.path(name)), bytes) << name;
+    if (row.check)
+        row.check(scene);
 }
+
+INSTANTIATE_TEST_SUITE_P(fault_injection, FaultInjection, ::testing::ValuesIn(rows()), testName);
 
 } // namespace

@@ -4,8 +4,9 @@
 #include "editor/loaded_text.h"
 #include "editor/text_file.h"
 #include "editor/text_format.h"
-#include "platform/scoped_locale.h"
+#include "support/locale_scope.h"
 #include "support/file_bytes.h"
+#include "support/temp_dir.h"
 
 #include <cstring>
 #include <filesystem>
@@ -137,17 +138,11 @@ TEST(loaded_text, random_bytes_agree_with_the_two_passes)
 
 class LoadText : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/dirpad-loaded-text-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override { std::system(("rm -rf '" + m_dir + "'").c_str()); }
+    void SetUp() override { ASSERT_TRUE(m_dir.valid()); }
 
-    std::string path(const std::string& name) const { return m_dir + "/" + name; }
+    std::string path(const std::string& name) const { return m_dir.path(name); }
 
-    std::string m_dir;
+    dirpad::testing::TempDir m_dir{"loaded-text"};
 };
 
 TEST_F(LoadText, a_large_file_grows_in_its_own_buffer_and_keeps_no_spare_room)

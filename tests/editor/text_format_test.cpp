@@ -1,18 +1,12 @@
 #include "editor/text_format.h"
+#include "support/locale_scope.h"
 
-#include <clocale>
 #include <gtest/gtest.h>
 #include <random>
 
 namespace {
 
 using dirpad::CodePage;
-
-struct LocaleGuard {
-    explicit LocaleGuard(const char* name) : ok(std::setlocale(LC_ALL, name) != nullptr) {}
-    ~LocaleGuard() { std::setlocale(LC_ALL, "C.UTF-8"); }
-    bool ok;
-};
 
 struct Row {
     const char* name;
@@ -34,7 +28,7 @@ void checkRows(const std::vector<Row>& rows, const CodePage& page)
 
 TEST(text_format, line_break_rule_in_utf8)
 {
-    LocaleGuard locale("C.UTF-8");
+    const dirpad::testing::LocaleScope locale("C.UTF-8");
     using namespace std::string_literals;
     checkRows({
         {"empty", "", ""},
@@ -59,9 +53,7 @@ TEST(text_format, line_break_rule_in_utf8)
 
 TEST(text_format, big5_trail_bytes_are_not_breaks)
 {
-    LocaleGuard locale("zh_TW.BIG5");
-    if (!locale.ok)
-        GTEST_SKIP() << "the zh_TW.BIG5 locale is not installed (scripts/setup.sh generates it)";
+    DIRPAD_USE_LOCALE("zh_TW.BIG5");
     const CodePage page = CodePage::current();
     ASSERT_TRUE(page.isMultiByte());
     // 0xA5 0x5C is one Big5 character whose trail byte is the backslash's code.
@@ -73,7 +65,7 @@ TEST(text_format, big5_trail_bytes_are_not_breaks)
 
 TEST(text_format, scanning_is_used_only_where_breaks_are_whole_characters)
 {
-    LocaleGuard locale("C.UTF-8");
+    const dirpad::testing::LocaleScope locale("C.UTF-8");
     EXPECT_TRUE(dirpad::lineBreakBytesAreWholeCharacters(CodePage::current()));
     EXPECT_TRUE(dirpad::lineBreakBytesAreWholeCharacters(CodePage{}));
 }
@@ -97,7 +89,7 @@ std::string reference(const std::string& in)
 
 TEST(text_format, random_bytes_follow_the_rule_and_it_is_idempotent)
 {
-    LocaleGuard locale("C.UTF-8");
+    const dirpad::testing::LocaleScope locale("C.UTF-8");
     const CodePage page = CodePage::current();
     std::mt19937 random(20261215);
     // Bytes weighted towards CR and LF so that every kind of break sequence turns up.

@@ -3,6 +3,7 @@
 
 #include "base/exceptions.h"
 #include "support/locale_scope.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -31,19 +32,8 @@ class DirectoryListDiskTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/dirpad-dirlist-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        m_base = pattern;
-        m_savedCwd = fs::current_path();
-    }
-    void TearDown() override
-    {
-        fs::current_path(m_savedCwd);
-        std::error_code ignored;
-        fs::permissions(m_base, fs::perms::all, fs::perm_options::add, ignored);
-        for (const auto& entry : fs::recursive_directory_iterator(m_base, fs::directory_options::skip_permission_denied, ignored))
-            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(m_base, ignored);
+        ASSERT_TRUE(m_temp.valid());
+        m_base = m_temp.path();
     }
     std::vector<std::string> texts(const DirectoryList& list) const
     {
@@ -61,8 +51,8 @@ protected:
     }
 
     dirpad::testing::LocaleScope m_locale{"C.UTF-8"};
+    dirpad::testing::TempDir m_temp{"dirlist"};
     fs::path m_base;
-    fs::path m_savedCwd;
 };
 
 TEST_F(DirectoryListDiskTest, lists_ancestors_and_the_directories_a_user_can_walk_into)

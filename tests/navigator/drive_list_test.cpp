@@ -2,6 +2,9 @@
 
 #include "platform/io_error.h"
 #include "base/exceptions.h"
+#include "support/fake_file_system.h"
+#include "support/locale_scope.h"
+#include "support/temp_dir.h"
 
 #include <cerrno>
 #include <clocale>
@@ -13,12 +16,15 @@ using namespace dirpad;
 using namespace dirpad::navigator;
 using platform::Volume;
 using platform::VolumeKind;
+using dirpad::testing::FakeFileSystem;
 
 namespace {
 
+// Every test here runs in C.UTF-8: the first to ask for the code page switches the process to it
+// for the rest of the program, as the code page reads the locale on each call.
 CodePage utf8()
 {
-    std::setlocale(LC_ALL, "C.UTF-8");
+    static const dirpad::testing::LocaleScope locale("C.UTF-8");
     return CodePage::current();
 }
 
@@ -73,23 +79,17 @@ TEST(DriveList, drive_of_path_is_longest_mount_point)
     }
 }
 
-// A file system in which a CD drive has no disc and a network share's server is gone; the rest
-// of the paths are real.
-class FakeFileSystem final : public platform::FileSystem {
-public:
-    int changeDirectory(const std::string& path) override
-    {
-        if (isPathUnder(path, "/media/cdrom"))
-            return ENOMEDIUM;
-        if (isPathUnder(path, "/mnt/dead"))
-            return EHOSTDOWN;
-        return 0;
-    }
-    int currentDirectory(std::string&) override { return ENOSYS; }
-    bool isDirectory(const std::string&) override { return true; }
-    int listDirectory(const std::string&, std::vector<platform::DirEntry>&) override { return 0; }
-    platform::VolumeFlags volumeFlags(const std::string&) override { return {}; }
-};
+// A file system in which a CD drive has no disc and a network share's server is gone, beside the
+// directories that the choices below walk into.
+FakeFileSystem volumesNotReady()
+{
+    FakeFileSystem fs(PathSyntax::posix(utf8()));
+    for (const char* directory : {"/etc/apt", "/home/me", "/media/cdrom", "/mnt/dead"})
+        fs.addDirectory(directory);
+    fs.setEnterError("/media/cdrom", ENOMEDIUM);
+    fs.setEnterError("/mnt/dead", EHOSTDOWN);
+    return fs;
+}
 
 class FakeVolumeTable final : public platform::VolumeTable {
 public:
@@ -131,7 +131,7 @@ public:
 
 struct Chooser {
     FakeVolumeTable table;
-    FakeFileSystem fs;
+    FakeFileSystem fs = volumesNotReady();
     DriveList list;
     FakeDirList dirList{list, fs, "/home/me"};
 
@@ -198,9 +198,9 @@ TEST(DriveList, choosing_goes_to_the_last_directory_entered_on_the_volume)
 
 TEST(DriveList, working_directory_that_is_gone_falls_back_to_the_mount_point)
 {
-    char base[] = "/tmp/dirpad-drive-XXXXXX";
-    ASSERT_NE(::mkdtemp(base), nullptr);
-    const std::string drive = base;
+    const dirpad::testing::TempDir base("drive");
+    ASSERT_TRUE(base.valid());
+    const std::string drive = base.path();
     const std::string sub = drive + "/sub";
     ASSERT_EQ(::mkdir(sub.c_str(), 0700), 0);
     DriveList list;
@@ -213,7 +213,6 @@ TEST(DriveList, working_directory_that_is_gone_falls_back_to_the_mount_point)
     EXPECT_EQ(list.workingDirectory("/", fs), "/");
     ASSERT_EQ(::rmdir(sub.c_str()), 0);
     EXPECT_EQ(list.workingDirectory(drive, fs), drive);
-    ::rmdir(base);
 }
 
 TEST(DriveList, choose_none_clears_the_drive_and_selection)

@@ -1,5 +1,5 @@
 #include "base/code_page.h"
-#include "platform/scoped_locale.h"
+#include "support/locale_scope.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -35,7 +35,12 @@ TEST(code_page, utf8_compares_without_case)
     EXPECT_TRUE(page.equalsNoCase("SYSTEM.INI", "system.ini"));
     EXPECT_TRUE(page.equalsNoCase("\xC3\x84rger", "\xC3\xA4rger")) << "Ä and ä";
     EXPECT_FALSE(page.equalsNoCase("a", "b"));
-    EXPECT_EQ(page.compareNoCase("Apple", "apple"), page.compareNoCase("Apple", "apple"));
+    // Names that differ only in case are not equal (both may sit in one directory) but keep one
+    // order either way round, and sort together, before the next name in any case.
+    EXPECT_NE(page.compareNoCase("Apple", "apple"), 0);
+    EXPECT_EQ(page.compareNoCase("Apple", "apple") < 0, page.compareNoCase("apple", "Apple") > 0);
+    EXPECT_LT(page.compareNoCase("Apple", "apricot"), 0);
+    EXPECT_LT(page.compareNoCase("apple", "APRICOT"), 0);
     EXPECT_LT(page.compareNoCase("apple", "BANANA"), 0);
     EXPECT_GT(page.compareNoCase("Cherry", "banana"), 0);
     EXPECT_LT(page.sortKeyNoCase("apple"), page.sortKeyNoCase("Banana"));

@@ -1,6 +1,7 @@
 #include "platform/file_io.h"
 #include "platform/gathered_write.h"
 #include "support/file_bytes.h"
+#include "support/temp_dir.h"
 
 #include <cerrno>
 #include <chrono>
@@ -13,6 +14,7 @@
 #include <linux/posix_acl.h>
 #include <linux/posix_acl_xattr.h>
 #include <map>
+#include <optional>
 #include <random>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -98,20 +100,14 @@ std::string aclBytes(std::initializer_list<posix_acl_xattr_entry> entries)
 
 class FileIo : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/dirpad-file-io-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-    }
+    void SetUp() override { ASSERT_TRUE(m_dir->valid()); }
     void TearDown() override
     {
         if (m_mounted)
-            ::umount2(m_dir.c_str(), MNT_DETACH);
-        std::system(("rm -rf '" + m_dir + "'").c_str());
+            ::umount2(m_dir->path().c_str(), MNT_DETACH);
     }
 
-    std::string path(const std::string& name) const { return m_dir + "/" + name; }
+    std::string path(const std::string& name) const { return m_dir->path(name); }
 
     static std::string load(const std::string& file)
     {
@@ -123,7 +119,7 @@ protected:
     std::size_t entryCount() const
     {
         std::size_t count = 0;
-        DIR* dir = ::opendir(m_dir.c_str());
+        DIR* dir = ::opendir(m_dir->path().c_str());
         while (dirent* entry = ::readdir(dir))
             count += std::string_view(entry->d_name) != "." && std::string_view(entry->d_name) != "..";
         ::closedir(dir);
@@ -148,12 +144,10 @@ protected:
         for (const char* parent : parents) {
             if (parent == nullptr)
                 continue;
-            std::system(("rm -rf '" + m_dir + "'").c_str());
-            std::string pattern = std::string(parent) + "/dirpad-file-io-XXXXXX";
-            if (::mkdtemp(pattern.data()) == nullptr)
+            m_dir.emplace("file-io", parent);
+            if (!m_dir->valid())
                 continue;
-            m_dir = pattern;
-            if (::setxattr(m_dir.c_str(), "user.probe", "1", 1, 0) == 0)
+            if (::setxattr(m_dir->path().c_str(), "user.probe", "1", 1, 0) == 0)
                 return true;
         }
         return false;
@@ -162,11 +156,12 @@ protected:
     {
         if (::geteuid() != 0)
             return false;
-        m_mounted = ::mount("tmpfs", m_dir.c_str(), "tmpfs", 0, "size=64k") == 0;
+        m_mounted = ::mount("tmpfs", m_dir->path().c_str(), "tmpfs", 0, "size=64k") == 0;
         return m_mounted;
     }
 
-    std::string m_dir;
+    // Made again elsewhere by moveToDirectoryWithAttributes.
+    std::optional<dirpad::testing::TempDir> m_dir{std::in_place, "file-io"};
     bool m_mounted = false;
 };
 

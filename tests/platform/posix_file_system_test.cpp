@@ -1,4 +1,5 @@
 #include "platform/file_system.h"
+#include "support/temp_dir.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -23,26 +24,15 @@ class PosixFileSystemTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/dirpad-fs-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-        char cwd[PATH_MAX];
-        ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
-        m_oldCwd = cwd;
-    }
-    void TearDown() override
-    {
-        ASSERT_EQ(::chdir(m_oldCwd.c_str()), 0);
-        std::filesystem::remove_all(m_dir);
+        ASSERT_TRUE(m_temp.valid());
+        m_dir = m_temp.path();
     }
     void touch(const std::string& name, mode_t mode = 0644)
     {
-        const int fd = ::open((m_dir + "/" + name).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, mode);
-        ASSERT_GE(fd, 0);
-        ::close(fd);
+        ASSERT_TRUE(m_temp.touch(name, mode)) << name;
     }
+    dirpad::testing::TempDir m_temp{"fs"};
     std::string m_dir;
-    std::string m_oldCwd;
 };
 
 TEST_F(PosixFileSystemTest, lists_every_kind_of_entry_classified)

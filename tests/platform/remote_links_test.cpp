@@ -4,6 +4,7 @@
 #include "navigator/file_list.h"
 #include "platform/file_system.h"
 #include "support/hung_share.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sched.h>
 #include <sys/mount.h>
 #include <unistd.h>
@@ -44,10 +46,9 @@ protected:
     {
         if (!s_whyNot.empty())
             GTEST_SKIP() << s_whyNot;
-        char pattern[] = "/tmp/dirpad-remote-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        m_base = pattern;
-        m_savedCwd = fs::current_path();
+        m_temp.emplace("remote");
+        ASSERT_TRUE(m_temp->valid());
+        m_base = m_temp->path();
         fs::create_directories(m_base + "/hung share");
         fs::create_directories(m_base + "/list/sub");
         std::ofstream(m_base + "/list/file.txt") << "x";
@@ -72,15 +73,12 @@ protected:
 
     void TearDown() override
     {
-        if (!m_savedCwd.empty())
-            fs::current_path(m_savedCwd);
         m_share.reset(); // unmounted before the tree goes
-        if (!m_base.empty())
-            fs::remove_all(m_base);
+        m_temp.reset();
     }
 
+    std::optional<dirpad::testing::TempDir> m_temp;
     std::string m_base;
-    fs::path m_savedCwd;
     std::unique_ptr<HungShare> m_share;
     static inline std::string s_whyNot;
 };

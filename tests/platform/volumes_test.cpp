@@ -1,4 +1,5 @@
 #include "platform/volumes.h"
+#include "support/temp_dir.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 using namespace dirpad::platform;
+using dirpad::testing::TempDir;
 
 namespace {
 
@@ -140,9 +142,9 @@ TEST(Volumes, real_tmpfs_is_a_ram_disk)
     if (::geteuid() != 0)
         GTEST_SKIP() << "mounting a tmpfs needs root; run the tests as root to cover this";
     usePrivateMounts();
-    char base[] = "/tmp/dirpad-vol-XXXXXX";
-    ASSERT_NE(::mkdtemp(base), nullptr);
-    const std::string mountPoint = std::string(base) + "/ram disk";
+    const TempDir base("vol");
+    ASSERT_TRUE(base.valid());
+    const std::string mountPoint = base.path("ram disk");
     ASSERT_EQ(::mkdir(mountPoint.c_str(), 0700), 0);
     ASSERT_EQ(::mount("dirpadram", mountPoint.c_str(), "tmpfs", 0, "size=1m"), 0) << errno;
 
@@ -156,8 +158,6 @@ TEST(Volumes, real_tmpfs_is_a_ram_disk)
     }
     EXPECT_TRUE(found) << "the blank in the mount point is decoded from \\040";
     EXPECT_EQ(::umount(mountPoint.c_str()), 0);
-    ::rmdir(mountPoint.c_str());
-    ::rmdir(base);
 }
 
 // A real ext4 file system with a label, on a loop device: the label is read from the file system
@@ -169,10 +169,10 @@ TEST(Volumes, real_labelled_disk_is_fixed_with_its_label)
     if (std::system("command -v mke2fs >/dev/null && test -e /dev/loop-control") != 0)
         GTEST_SKIP() << "mke2fs (e2fsprogs) or loop devices are missing here";
     usePrivateMounts();
-    char base[] = "/tmp/dirpad-vol-XXXXXX";
-    ASSERT_NE(::mkdtemp(base), nullptr);
-    const std::string image = std::string(base) + "/disk.img";
-    const std::string mountPoint = std::string(base) + "/disk";
+    const TempDir base("vol");
+    ASSERT_TRUE(base.valid());
+    const std::string image = base.path("disk.img");
+    const std::string mountPoint = base.path("disk");
     ASSERT_EQ(::mkdir(mountPoint.c_str(), 0700), 0);
     ASSERT_EQ(std::system(("mke2fs -q -F -t ext4 -L 'Data&Disk' '" + image + "' 4096 >/dev/null 2>&1 && "
                               "mount -o loop '" + image + "' '" + mountPoint + "'")
@@ -189,9 +189,6 @@ TEST(Volumes, real_labelled_disk_is_fixed_with_its_label)
     }
     EXPECT_TRUE(found);
     EXPECT_EQ(::umount(mountPoint.c_str()), 0);
-    ::unlink(image.c_str());
-    ::rmdir(mountPoint.c_str());
-    ::rmdir(base);
 }
 
 } // namespace

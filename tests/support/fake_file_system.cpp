@@ -6,15 +6,24 @@
 namespace dirpad::testing {
 
 // The spelling the system gives a directory: a root keeps its separator (a share's root does
-// not), every other path loses a trailing one. A relative path is taken from the working directory.
+// not), every other path loses a trailing one. A relative path is taken from the working
+// directory; "." and ".." are resolved as the system resolves them.
 std::string FakeFileSystem::canonical(const std::string& path) const
 {
     const bool absolute = m_syntax.style() == navigator::PathStyle::Posix
         ? (!path.empty() && path[0] == '/')
         : m_syntax.drivePartLength(path) > 0;
     const std::string full = absolute ? path : m_syntax.join(m_cwd, path);
+    std::vector<std::string> names;
+    for (std::string& name : m_syntax.names(full)) {
+        if (name == "..") {
+            if (!names.empty())
+                names.pop_back();
+        } else if (name != ".") {
+            names.push_back(std::move(name));
+        }
+    }
     std::string result = m_syntax.root(full);
-    const std::vector<std::string> names = m_syntax.names(full);
     for (const std::string& name : names)
         result = m_syntax.join(result, name);
     return m_syntax.withoutTrailingSeparator(result);
@@ -48,6 +57,13 @@ void FakeFileSystem::add(const std::string& path, bool directory)
 void FakeFileSystem::addDirectory(const std::string& path) { add(path, true); }
 
 void FakeFileSystem::addFile(const std::string& path) { add(path, false); }
+
+void FakeFileSystem::addFiles(const std::string& directory, const std::vector<std::string>& names)
+{
+    add(directory, true);
+    for (const std::string& name : names)
+        add(m_syntax.join(canonical(directory), name), false);
+}
 
 void FakeFileSystem::remove(const std::string& path)
 {
@@ -108,6 +124,12 @@ bool FakeFileSystem::isDirectory(const std::string& path)
 
 int FakeFileSystem::listDirectory(const std::string& path, std::vector<platform::DirEntry>& entries)
 {
+    return visitDirectory(
+        path, [&entries](platform::DirEntry& entry) { entries.push_back(std::move(entry)); });
+}
+
+int FakeFileSystem::visitDirectory(const std::string& path, const EntryVisitor& visit)
+{
     const std::string key = canonical(path);
     const auto it = m_nodes.find(key);
     if (it == m_nodes.end())
@@ -118,9 +140,11 @@ int FakeFileSystem::listDirectory(const std::string& path, std::vector<platform:
         return it->second.listError;
     for (const std::string& name : it->second.children) {
         const Node& child = m_nodes.at(m_syntax.join(key, name));
-        entries.push_back({name,
+        platform::DirEntry entry {name,
             child.directory ? platform::EntryKind::Directory : platform::EntryKind::File,
-            name.front() == '.'});
+            name.front() == '.'};
+        ++m_delivered;
+        visit(entry);
     }
     return 0;
 }

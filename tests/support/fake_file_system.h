@@ -1,11 +1,15 @@
 // An in-memory platform::FileSystem for what this machine cannot produce: Windows drive and
-// network paths, a volume that ignores case, a directory that refuses to be entered. Paths are
-// split by the PathSyntax it is given, so double-byte names split as the real code does.
+// network paths, a volume that ignores case, a directory that refuses to be entered or listed, a
+// volume that is not ready, a listing in an order of the test's choosing. Paths are split by the
+// PathSyntax it is given (POSIX or Windows), so double-byte names split as the real code does.
+// A directory lists its entries in the order they were added, handed out one at a time, and the
+// entries handed out so far are counted.
 #pragma once
 
 #include "navigator/path_syntax.h"
 #include "platform/file_system.h"
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,6 +23,8 @@ public:
     // Adds a directory with all the directories above it; a path ending in a separator is a root.
     void addDirectory(const std::string& path);
     void addFile(const std::string& path);
+    // Adds files named `names` to `directory` (made if missing), listed in the order given.
+    void addFiles(const std::string& directory, const std::vector<std::string>& names);
     // Removes an entry and everything below it.
     void remove(const std::string& path);
     // Entering `path` fails with `error`; 0 lets it be entered again.
@@ -29,11 +35,14 @@ public:
     // Sets the working directory without any check, as the process would have it at start.
     void setWorkingDirectory(const std::string& path) { m_cwd = canonical(path); }
     [[nodiscard]] const std::string& workingDirectory() const { return m_cwd; }
+    // Entries handed out by visitDirectory (and so by listDirectory) since the start.
+    [[nodiscard]] std::size_t delivered() const { return m_delivered; }
 
     int changeDirectory(const std::string& path) override;
     int currentDirectory(std::string& path) override;
     bool isDirectory(const std::string& path) override;
     int listDirectory(const std::string& path, std::vector<platform::DirEntry>& entries) override;
+    int visitDirectory(const std::string& path, const EntryVisitor& visit) override;
     platform::VolumeFlags volumeFlags(const std::string& path) override;
 
 private:
@@ -52,6 +61,7 @@ private:
     std::map<std::string, Node> m_nodes;
     std::string m_cwd;
     platform::VolumeFlags m_flags;
+    std::size_t m_delivered = 0;
 };
 
 } // namespace dirpad::testing

@@ -1,4 +1,6 @@
-// Puts the process in a named C locale for the length of a scope, and back afterwards.
+// Puts the process in a named C locale for the length of a scope, and back afterwards: the one
+// way a test switches locale. A GoogleTest test that cannot run without the locale starts with
+// DIRPAD_USE_LOCALE, which skips it when the locale is not installed here.
 #pragma once
 
 #include <clocale>
@@ -32,3 +34,11 @@ inline constexpr const char* kBig5Missing =
     "the zh_TW.BIG5 locale is missing (make it with: localedef -f BIG5 -i zh_TW zh_TW.BIG5)";
 
 } // namespace dirpad::testing
+
+// Use at the top of a GoogleTest test: switches to `name` until the test ends, or skips the test
+// with the reason.
+#define DIRPAD_USE_LOCALE(name)                                                               \
+    ::dirpad::testing::LocaleScope dirpadLocale_(name);                                       \
+    if (!dirpadLocale_.ok())                                                                  \
+    GTEST_SKIP() << "locale " name " is not installed (scripts/setup.sh generates it with "  \
+                    "localedef -f BIG5 -i zh_TW zh_TW.BIG5)"

@@ -9,6 +9,7 @@
 #include "controls/file_list_box.h"
 #include "ui/catching_application.h"
 #include "ui/stray_clicks.h"
+#include "support/temp_dir.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -54,7 +55,8 @@ private:
     void click(int row);
     [[nodiscard]] std::string current() const { return m_box->directory(); }
 
-    fs::path m_base, m_start, m_savedCwd;
+    std::optional<dirpad::testing::TempDir> m_dir;
+    fs::path m_base, m_start;
     std::unique_ptr<QWidget> m_window;
     TDirectoryListBox* m_box = nullptr;
     QSignalSpy* m_clicks = nullptr;
@@ -62,9 +64,9 @@ private:
 
 void DirectoryListBoxTest::init()
 {
-    char pattern[] = "/tmp/dirpad-dirlistbox-XXXXXX";
-    QVERIFY(::mkdtemp(pattern));
-    m_base = pattern;
+    m_dir.emplace("dirlistbox");
+    QVERIFY(m_dir->valid());
+    m_base = m_dir->path();
     m_start = m_base / "start";
     for (const char* name : {"beta", "alpha/inner", "Gamma/g1", "Gamma/g2", ".hidden"})
         fs::create_directories(m_start / name);
@@ -72,8 +74,7 @@ void DirectoryListBoxTest::init()
     QVERIFY(file);
     std::fputs("gamma", file);
     std::fclose(file);
-    m_savedCwd = fs::current_path();
-    fs::current_path(m_start);
+    QVERIFY(m_dir->enter("start"));
     app()->lastError.clear();
     m_window = std::make_unique<QWidget>();
     m_window->resize(200, 400);
@@ -89,8 +90,7 @@ void DirectoryListBoxTest::cleanup()
 {
     delete m_clicks;
     m_window.reset();
-    fs::current_path(m_savedCwd);
-    fs::remove_all(m_base);
+    m_dir.reset();
 }
 
 void DirectoryListBoxTest::showBox()
@@ -301,7 +301,7 @@ void DirectoryListBoxTest::window_started_inside_a_mount_stays_there_and_the_dri
 {
     const fs::path mnt = m_base / "mnt";
     fs::create_directory(mnt);
-    MountGuard guard{mnt, m_savedCwd};
+    MountGuard guard{mnt, m_base};
     guard.mounted = ::mount("dirpad-test", mnt.c_str(), "tmpfs", 0, "size=1m") == 0;
     if (!guard.mounted)
         QSKIP("mounting a tmpfs needs root; the start inside a mount is not tested");

@@ -4,6 +4,7 @@
 
 #include "ui/catching_application.h"
 #include "ui/stray_clicks.h"
+#include "support/temp_dir.h"
 
 #include <QAbstractItemView>
 #include <QScrollBar>
@@ -12,6 +13,7 @@
 #include <QTest>
 #include <clocale>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -50,6 +52,7 @@ class DriveComboBoxTest : public QObject {
     Q_OBJECT
 
 private:
+    std::optional<dirpad::testing::TempDir> m_dir;
     std::string m_base;
 
     struct Box {
@@ -79,23 +82,18 @@ private:
 private slots:
     void initTestCase()
     {
-        char base[] = "/tmp/dirpad-combo-XXXXXX";
-        QVERIFY(::mkdtemp(base));
-        m_base = base;
+        m_dir.emplace("combo");
+        QVERIFY(m_dir->valid());
+        m_base = m_dir->path();
         for (const char* dir : {"/A&B", "/vol", "/vol/sub"})
             QCOMPARE(::mkdir((m_base + dir).c_str(), 0700), 0);
-        QCOMPARE(::chdir((m_base + "/vol/sub").c_str()), 0);
+        QVERIFY(m_dir->enter("vol/sub"));
     }
 
     // A choice moves the working directory; each test starts where the program would.
     void init() { QCOMPARE(::chdir((m_base + "/vol/sub").c_str()), 0); }
 
-    void cleanupTestCase()
-    {
-        (void)::chdir("/");
-        for (const char* dir : {"/vol/sub", "/vol", "/A&B", ""})
-            ::rmdir((m_base + dir).c_str());
-    }
+    void cleanupTestCase() { m_dir.reset(); }
 
     void built_once_when_first_shown_with_the_start_volume_selected()
     {

@@ -4,7 +4,8 @@
 #include "platform/file_system.h"
 #include "ui/catching_application.h"
 #include "ui/stray_clicks.h"
-#include "ui/temp_dir.h"
+#include "support/fake_file_system.h"
+#include "support/temp_dir.h"
 
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -14,29 +15,21 @@
 #include <sys/un.h>
 
 using Names = std::vector<std::string>;
+using dirpad::navigator::PathSyntax;
+using dirpad::testing::FakeFileSystem;
+using dirpad::testing::TempDir;
 
 namespace {
 
 // A search that delivers names in the order given: the hourglass needs sorted delivery, which
 // a real directory does not promise.
-class OrderedFileSystem : public dirpad::platform::FileSystem {
-public:
-    Names names;
-    int changeDirectory(const std::string&) override { return 0; }
-    int currentDirectory(std::string& path) override
-    {
-        path = "/fake";
-        return 0;
-    }
-    bool isDirectory(const std::string&) override { return true; }
-    int listDirectory(const std::string&, std::vector<dirpad::platform::DirEntry>& out) override
-    {
-        for (const std::string& n : names)
-            out.push_back({n, dirpad::platform::EntryKind::File, false});
-        return 0;
-    }
-    dirpad::platform::VolumeFlags volumeFlags(const std::string&) override { return {}; }
-};
+FakeFileSystem orderedFileSystem(const Names& names)
+{
+    FakeFileSystem fs(PathSyntax::posix(dirpad::CodePage::current()));
+    fs.addFiles("/fake", names);
+    fs.setWorkingDirectory("/fake");
+    return fs;
+}
 
 QPoint rowCenter(TFileListBox& box, int row)
 {
@@ -249,9 +242,10 @@ void FileListBoxTest::eachRefillClearsTheSelection()
 void FileListBoxTest::hourglassFromThe101stNameUntilTheEnd()
 {
     for (int count : {100, 101}) {
-        OrderedFileSystem fs;
+        Names names;
         for (int i = 0; i < count; ++i)
-            fs.names.push_back(std::string("f").append(std::to_string(1000 + i)));
+            names.push_back(std::string("f").append(std::to_string(1000 + i)));
+        FakeFileSystem fs = orderedFileSystem(names);
         TFileListBox box(fs);
         bool busyWhileShown = false;
         // The rows reach the view before the cursor is set back.

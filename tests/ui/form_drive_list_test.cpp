@@ -9,6 +9,7 @@
 #include "controls/drive_combo_box.h"
 #include "controls/file_list_box.h"
 #include "support/hung_share.h"
+#include "support/temp_dir.h"
 #include "ui/catching_application.h"
 
 #include <QAbstractItemView>
@@ -23,6 +24,7 @@
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <memory>
+#include <optional>
 #include <sched.h>
 #include <string>
 #include <sys/mount.h>
@@ -33,6 +35,7 @@
 namespace {
 
 struct Mounts {
+    std::optional<dirpad::testing::TempDir> dir;
     std::string base;  // a plain directory on "/"
     std::string start; // the directory the program starts in
     std::string ram;   // a tmpfs
@@ -54,10 +57,10 @@ std::string mountAll()
         return "mounting a tmpfs and a dead share needs root; run the tests as root to cover this";
     if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
         return "no private mount namespace here";
-    char base[] = "/tmp/dirpad-drives-XXXXXX";
-    if (!::mkdtemp(base))
+    g_mounts.dir.emplace("drives");
+    if (!g_mounts.dir->valid())
         return "mkdtemp failed";
-    g_mounts.base = base;
+    g_mounts.base = g_mounts.dir->path();
     g_mounts.start = g_mounts.base + "/start";
     g_mounts.ram = g_mounts.base + "/ram";
     g_mounts.dead = g_mounts.base + "/dead share";
@@ -376,8 +379,7 @@ int main(int argc, char** argv)
         g_mounts.hung.reset();
         ::umount2(g_mounts.dead.c_str(), MNT_DETACH);
         ::umount2(g_mounts.ram.c_str(), MNT_DETACH);
-        std::error_code ignored;
-        std::filesystem::remove_all(g_mounts.base, ignored);
+        g_mounts.dir.reset();
     }
     return result;
 }

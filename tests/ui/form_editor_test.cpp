@@ -4,7 +4,7 @@
 #include "controls/file_list_box.h"
 #include "controls/label.h"
 #include "ui/catching_application.h"
-#include "ui/temp_dir.h"
+#include "support/temp_dir.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -15,6 +15,7 @@
 namespace {
 
 using dirpad::testing::contents;
+using dirpad::testing::TempDir;
 using dirpad::testing::write;
 
 } // namespace

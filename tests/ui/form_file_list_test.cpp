@@ -3,12 +3,13 @@
 #include "controls/filter_combo_box.h"
 #include "controls/label.h"
 #include "ui/catching_application.h"
-#include "ui/temp_dir.h"
+#include "support/temp_dir.h"
 
 #include <QTest>
 #include <sys/stat.h>
 
 using Names = std::vector<std::string>;
+using dirpad::testing::TempDir;
 
 // The file list and the filter box as the real window wires them.
 class FormFileListTest : public QObject {

@@ -289,7 +289,8 @@ void TDriveComboBox::keyPressEvent(QKeyEvent* event)
     const int key = event->key();
     const bool plain = !(event->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier));
     if (plain && key == Qt::Key_Backspace) {
-        m_typeAhead.backspace(m_clock.elapsed(), dirpad::CodePage::current());
+        (void)m_typeAhead.backspace(m_clock.elapsed(),
+            dirpad::navigator::typeAheadEntries(m_model.entries(), dirpad::CodePage::current()));
         event->accept();
         return;
     }
@@ -310,7 +311,8 @@ void TDriveComboBox::typeAhead(const QString& text, QKeyEvent* event)
     const std::string character = dirpad::fromQString(text);
     const auto index = character.empty()
         ? std::nullopt
-        : m_typeAhead.key(character, m_clock.elapsed(), m_model.entries(), dirpad::CodePage::current());
+        : m_typeAhead.key(character, m_clock.elapsed(),
+            dirpad::navigator::typeAheadEntries(m_model.entries(), dirpad::CodePage::current()));
     if (!index) {
         QComboBox::keyPressEvent(event);
         return;

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr qint64 kTypeAheadPauseMs = 500;
 constexpr int kTextIndent = 2;
 
 } // namespace
@@ -133,6 +132,7 @@ TFileListBox::TFileListBox(dirpad::platform::FileSystem& fileSystem, QWidget* pa
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
         [this] { userSelectionChanged(); });
     connect(this, &QAbstractItemView::doubleClicked, this, [this] { emit OnDblClick(); });
+    m_keyClock.start();
 }
 
 TFileListBox::~TFileListBox()
@@ -189,28 +189,22 @@ void TFileListBox::selectRow(int row)
     scrollTo(index);
 }
 
-void TFileListBox::selectFirstStartingWith(const std::string& typed)
+dirpad::navigator::TypeAhead::Entries TFileListBox::typeAheadEntries() const
 {
     const auto& entries = m_list->entries();
-    const dirpad::CodePage& page = m_list->codePage();
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (page.startsWithNoCase(entries[i], typed)) {
-            selectRow(static_cast<int>(i));
-            return;
-        }
-    }
+    return {entries.size(), [&entries](std::size_t i) -> std::string_view { return entries[i]; },
+        m_list->codePage()};
 }
 
 void TFileListBox::keyboardSearch(const QString& search)
 {
     if (search.isEmpty())
         return;
-    if (!m_lastKey.isValid() || m_lastKey.elapsed() >= kTypeAheadPauseMs)
-        m_typed.clear();
-    m_lastKey.start();
     const std::u32string chars = search.toStdU32String();
-    m_typed += m_list->codePage().fromUnicode(chars);
-    selectFirstStartingWith(m_typed);
+    const auto found = m_typeAhead.key(m_list->codePage().fromUnicode(chars), m_keyClock.elapsed(),
+        typeAheadEntries());
+    if (found)
+        selectRow(static_cast<int>(*found));
 }
 
 void TFileListBox::keyPressEvent(QKeyEvent* event)
@@ -221,12 +215,8 @@ void TFileListBox::keyPressEvent(QKeyEvent* event)
     }
     // Backspace takes back the last whole character typed; with nothing left the first entry
     // is selected.
-    m_lastKey.start();
-    if (!m_typed.empty())
-        m_typed.erase(m_list->codePage().lastCharStart(m_typed));
-    if (m_typed.empty())
-        selectRow(0);
-    else
-        selectFirstStartingWith(m_typed);
+    const auto found = m_typeAhead.backspace(m_keyClock.elapsed(), typeAheadEntries());
+    if (found)
+        selectRow(static_cast<int>(*found));
     event->accept();
 }

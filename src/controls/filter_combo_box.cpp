@@ -4,18 +4,13 @@
 
 #include <QKeyEvent>
 
-namespace {
-
-constexpr qint64 kTypeAheadPauseMs = 500;
-
-} // namespace
-
 TFilterComboBox::TFilterComboBox(QWidget* parent) : QComboBox(parent)
 {
     // A drop-down list: the user picks an entry and cannot type any other text.
     setEditable(false);
     // `activated` comes only from the user (mouse, keys, wheel), never from building the entries.
     connect(this, &QComboBox::activated, this, [this] { passMask(); });
+    m_keyClock.start();
 }
 
 void TFilterComboBox::setFilter(const std::string& filter)
@@ -73,7 +68,7 @@ void TFilterComboBox::passMask()
     emit OnChange();
 }
 
-// Type-ahead over the entries, with the same 500 ms pause as the file list: the first entry from
+// Type-ahead over the entries, with the same pause as the file list: the first entry from
 // the top that begins with the typed text is chosen, and its mask passed.
 void TFilterComboBox::keyPressEvent(QKeyEvent* event)
 {
@@ -86,16 +81,11 @@ void TFilterComboBox::keyPressEvent(QKeyEvent* event)
         return;
     }
     event->accept();
-    if (!m_lastKey.isValid() || m_lastKey.elapsed() >= kTypeAheadPauseMs)
-        m_typed.clear();
-    m_lastKey.start();
     const dirpad::CodePage page = dirpad::CodePage::current();
-    m_typed += page.fromUnicode(text.toStdU32String());
-    for (std::size_t i = 0; i < m_entries.size(); ++i) {
-        if (page.startsWithNoCase(m_entries[i].shown, m_typed)) {
-            setCurrentIndex(static_cast<int>(i));
-            passMask();
-            return;
-        }
-    }
+    const auto found = m_typeAhead.key(page.fromUnicode(text.toStdU32String()), m_keyClock.elapsed(),
+        {m_entries.size(), [this](std::size_t i) -> std::string_view { return m_entries[i].shown; }, page});
+    if (!found)
+        return;
+    setCurrentIndex(static_cast<int>(*found));
+    passMask();
 }

@@ -195,34 +195,26 @@ void DirectoryList::changed()
 
 std::optional<int> DirectoryList::typeAhead(TypedKey key, std::string_view text, std::int64_t nowMs)
 {
-    if (m_lastKeyMs && nowMs - *m_lastKeyMs >= kTypeAheadResetMs)
-        m_prefix.clear();
-    m_lastKeyMs = nowMs;
+    const TypeAhead::Entries entries{m_entries.size(),
+        [this](std::size_t i) -> std::string_view { return m_entries[i].text; }, m_syntax.codePage()};
+    std::optional<std::size_t> found;
     switch (key) {
     case TypedKey::Backspace:
-        if (!m_prefix.empty())
-            m_prefix.erase(m_syntax.codePage().lastCharStart(m_prefix));
+        found = m_typeAhead.backspace(nowMs, entries);
         break;
     case TypedKey::Enter:
-        m_prefix.push_back('\r');
+        found = m_typeAhead.key("\r", nowMs, entries);
         break;
     case TypedKey::Escape:
-        m_prefix.push_back('\x1b');
+        found = m_typeAhead.key("\x1b", nowMs, entries);
         break;
     case TypedKey::Text:
-        m_prefix.append(text);
+        found = m_typeAhead.key(text, nowMs, entries);
         break;
     }
-    if (m_entries.empty())
+    if (!found)
         return std::nullopt;
-    if (m_prefix.empty())
-        return 0;
-    const CodePage& codePage = m_syntax.codePage();
-    for (std::size_t i = 0; i < m_entries.size(); ++i) {
-        if (codePage.startsWithNoCase(m_entries[i].text, m_prefix))
-            return static_cast<int>(i);
-    }
-    return std::nullopt;
+    return static_cast<int>(*found);
 }
 
 } // namespace dirpad::navigator

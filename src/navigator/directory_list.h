@@ -5,6 +5,7 @@
 #pragma once
 
 #include "navigator/path_syntax.h"
+#include "navigator/type_ahead.h"
 #include "platform/file_system.h"
 
 #include <cstdint>
@@ -85,11 +86,10 @@ public:
     void switchDrive(const std::optional<std::string>& drive);
 
     // Type-ahead: the entry to select (and open), or none when nothing changes. `text` is the
-    // key's bytes for TypedKey::Text; `nowMs` any millisecond clock.
+    // key's bytes for TypedKey::Text; `nowMs` any millisecond clock. Every key joins the prefix,
+    // Enter and Escape too, and a prefix emptied by Backspace selects the root.
     [[nodiscard]] std::optional<int> typeAhead(TypedKey key, std::string_view text, std::int64_t nowMs);
-    [[nodiscard]] const std::string& typedPrefix() const { return m_prefix; }
-
-    static constexpr std::int64_t kTypeAheadResetMs = 500;
+    [[nodiscard]] const std::string& typedPrefix() const { return m_typeAhead.prefix(); }
 
 private:
     [[nodiscard]] std::string driveOf(const std::string& path);
@@ -112,8 +112,7 @@ private:
     bool m_choosingDrive = false;
     std::uint64_t m_generation = 0;
 
-    std::string m_prefix;
-    std::optional<std::int64_t> m_lastKeyMs;
+    TypeAhead m_typeAhead{TypeAhead::Rules{}};
 };
 
 } // namespace dirpad::navigator

@@ -4,11 +4,11 @@
 #pragma once
 
 #include "base/code_page.h"
+#include "navigator/type_ahead.h"
 #include "platform/file_system.h"
 #include "platform/volumes.h"
 
 #include <cstddef>
-#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -72,25 +72,12 @@ private:
     std::map<std::string, std::string, std::less<>> m_lastDirectory;
 };
 
-// The typed prefix with which keys select entries whose text begins with it.
-class TypeAhead {
-public:
-    static constexpr std::int64_t kResetMilliseconds = 500;
+// The drive list's type-ahead: a key that matches no entry is dropped, and Backspace only
+// shortens the prefix.
+inline constexpr TypeAhead::Rules kDriveTypeAhead{.unmatchedKeyJoins = false, .backspaceChooses = false};
 
-    // A character key (its bytes in the code page) typed at `nowMs`: the index of the first entry
-    // that begins with the prefix and the key, which then joins the prefix; none when no entry
-    // does, and the prefix stays as it was.
-    [[nodiscard]] std::optional<std::size_t> key(std::string_view character, std::int64_t nowMs,
-        const std::vector<DriveEntry>& entries, const CodePage& codePage);
-    // Backspace at `nowMs` takes the prefix's last character away.
-    void backspace(std::int64_t nowMs, const CodePage& codePage);
-    [[nodiscard]] const std::string& prefix() const { return m_prefix; }
-
-private:
-    void expire(std::int64_t nowMs);
-
-    std::string m_prefix;
-    std::optional<std::int64_t> m_lastKeyMs;
-};
+// The entries as type-ahead reads them: their texts.
+[[nodiscard]] TypeAhead::Entries typeAheadEntries(const std::vector<DriveEntry>& entries,
+    const CodePage& codePage);
 
 } // namespace dirpad::navigator

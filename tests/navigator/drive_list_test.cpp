@@ -251,13 +251,13 @@ TEST(TypeAhead, keys_select_by_prefix)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        TypeAhead typeAhead;
+        TypeAhead typeAhead(kDriveTypeAhead);
         for (const Step& step : row.steps) {
             SCOPED_TRACE(step.key);
             if (std::string_view(step.key) == "\b") {
-                typeAhead.backspace(step.at, codePage);
+                (void)typeAhead.backspace(step.at, typeAheadEntries(entries, codePage));
             } else {
-                EXPECT_EQ(typeAhead.key(step.key, step.at, entries, codePage), step.selects);
+                EXPECT_EQ(typeAhead.key(step.key, step.at, typeAheadEntries(entries, codePage)), step.selects);
             }
             EXPECT_EQ(typeAhead.prefix(), step.prefix);
         }

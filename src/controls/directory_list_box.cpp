@@ -62,15 +62,7 @@ TDirectoryListBox::~TDirectoryListBox() = default;
 
 void TDirectoryListBox::setFileList(TFileListBox* fileList) { m_follower->m_fileList = fileList; }
 
-void TDirectoryListBox::setDriveChooser(DriveChooser* chooser)
-{
-    m_driveChooser = chooser;
-    m_list->setDrives(chooser ? chooser->drives() : nullptr);
-    if (chooser)
-        m_list->setDriveChoice([chooser](const std::string& drive) { chooser->chooseDrive(drive); });
-    else
-        m_list->setDriveChoice({});
-}
+void TDirectoryListBox::setDrives(dirpad::navigator::Drives* drives) { m_list->setDrives(drives); }
 
 void TDirectoryListBox::setItemHeight(int pixels)
 {

@@ -151,11 +151,11 @@ void DirectoryList::goToDirectory(const std::string& path)
     // The drive is the one that holds the directory as entered, so that a symbolic link to
     // another volume moves the drive list as well.
     const std::string drive = driveOf(entered);
-    if (m_chooseDrive && !m_directory.empty() && !m_syntax.sameDrive(drive, driveOf(m_directory))) {
+    if (m_drives && !m_directory.empty() && !m_syntax.sameDrive(drive, driveOf(m_directory))) {
         // The drive list follows; should it switch this list back to the drive, the switch is
         // ignored, and the commit below makes the one change.
         FlagScope choosing(m_choosingDrive);
-        m_chooseDrive(drive);
+        m_drives->chooseDrive(drive);
     }
     m_directory = std::move(entered);
     rebuild();

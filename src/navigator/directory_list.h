@@ -9,7 +9,6 @@
 #include "platform/file_system.h"
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,9 +32,9 @@ public:
     virtual void changeDirectory(const std::string& directory) = 0;
 };
 
-// What the list needs to know of drives (volumes; on Linux a drive is a mount point). The drive
-// list supplies it; without one, the drive of a path is its root and a drive's working directory
-// is the drive itself.
+// The drive list as the directory list reaches it (drives are volumes; on Linux a drive is a
+// mount point). Without one, the drive of a path is its root, a drive's working directory is the
+// drive itself, and no drive is chosen.
 class Drives {
 public:
     virtual ~Drives() = default;
@@ -45,6 +44,10 @@ public:
     [[nodiscard]] virtual std::string workingDirectory(const std::string& drive) = 0;
     // Told after every successful change, so that each drive can remember where the user was.
     virtual void directoryEntered(const std::string& directory) = 0;
+    // Told when the list goes to a directory on another drive, before it enters that directory,
+    // so that the drive list shows the drive. Should the drive list switch this list to the drive
+    // in turn, the switch is ignored: the list is on its way there.
+    virtual void chooseDrive(const std::string& drive) = 0;
 };
 
 // The keys that type-ahead sees.
@@ -57,8 +60,6 @@ public:
 
     void setFollower(DirectoryFollower* follower) { m_follower = follower; }
     void setDrives(Drives* drives) { m_drives = drives; }
-    // Asked when going to a directory on another drive (the drive list's choose drive).
-    void setDriveChoice(std::function<void(const std::string&)> choose) { m_chooseDrive = std::move(choose); }
 
     [[nodiscard]] const PathSyntax& syntax() const { return m_syntax; }
     [[nodiscard]] const std::string& directory() const { return m_directory; }
@@ -101,7 +102,6 @@ private:
     PathSyntax m_syntax;
     DirectoryFollower* m_follower = nullptr;
     Drives* m_drives = nullptr;
-    std::function<void(const std::string&)> m_chooseDrive;
 
     std::string m_directory;
     std::vector<DirectoryEntry> m_entries;

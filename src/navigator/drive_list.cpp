@@ -80,12 +80,6 @@ bool DriveList::takeDrive(const std::optional<std::string>& drive)
     return true;
 }
 
-void DriveList::chooseDrive(const std::optional<std::string>& drive, DriveSwitcher* switcher)
-{
-    if (takeDrive(drive) && switcher)
-        switcher->switchDrive(m_drive);
-}
-
 std::optional<std::string> DriveList::driveOf(std::string_view path) const
 {
     const DriveEntry* best = nullptr;

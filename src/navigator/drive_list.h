@@ -30,13 +30,6 @@ struct DriveEntry {
 // Whether `path` lies on or below the directory `dir` (both absolute).
 [[nodiscard]] bool isPathUnder(std::string_view path, std::string_view dir);
 
-// The directory list as the drive list reaches it.
-class DriveSwitcher {
-public:
-    virtual ~DriveSwitcher() = default;
-    virtual void switchDrive(const std::optional<std::string>& drive) = 0;
-};
-
 class DriveList {
 public:
     // Replaces the entries by the volumes' entries and selects none.
@@ -53,8 +46,6 @@ public:
     // drive already: so a failed switch leaves the failed drive in place, and choosing it again
     // does not retry.
     [[nodiscard]] bool takeDrive(const std::optional<std::string>& drive);
-    // takeDrive, then `switcher` (when given) is told the list's drive.
-    void chooseDrive(const std::optional<std::string>& drive, DriveSwitcher* switcher);
 
     // The listed drive with the longest mount point that holds `path`.
     [[nodiscard]] std::optional<std::string> driveOf(std::string_view path) const;

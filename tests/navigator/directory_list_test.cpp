@@ -284,7 +284,17 @@ struct MountDrives : Drives {
         return remembered.count(drive) ? remembered[drive] : drive;
     }
     void directoryEntered(const std::string& directory) override { remembered[driveOf(directory)] = directory; }
+    // The drive list answers a choice by switching `switched` (when given) to the drive, as the
+    // drive combo does.
+    void chooseDrive(const std::string& drive) override
+    {
+        chosen.push_back(drive);
+        if (switched)
+            switched->switchDrive(drive);
+    }
     std::map<std::string, std::string> remembered;
+    std::vector<std::string> chosen;
+    DirectoryList* switched = nullptr;
 };
 
 TEST_F(DirectoryListTest, switch_drive_enters_the_drive_working_directory)
@@ -336,15 +346,10 @@ TEST_F(DirectoryListTest, going_to_another_drive_chooses_it_and_changes_once)
     Follower follower(list);
     list.setFollower(&follower);
     list.setDrives(&drives);
-    std::vector<std::string> chosen;
-    // The drive list answers a choice by switching this list to the drive, as a combo box would.
-    list.setDriveChoice([&](const std::string& drive) {
-        chosen.push_back(drive);
-        list.switchDrive(drive);
-    });
+    drives.switched = &list;
     list.select(0); // the root "/" lies on another volume than /mnt/usb
     list.openSelectedEntry();
-    EXPECT_EQ(chosen, (std::vector<std::string>{"/"}));
+    EXPECT_EQ(drives.chosen, (std::vector<std::string>{"/"}));
     EXPECT_EQ(list.directory(), "/");
     EXPECT_EQ(follower.given, (std::vector<std::string>{"/"}));
 }

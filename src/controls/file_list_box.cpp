@@ -144,7 +144,11 @@ std::string TFileListBox::selectedFilePath() const { return m_list->selectedFile
 const std::string& TFileListBox::directory() const { return m_list->directory(); }
 const std::string& TFileListBox::mask() const { return m_list->mask(); }
 const std::vector<std::string>& TFileListBox::items() const { return m_list->entries(); }
-int TFileListBox::itemIndex() const { return static_cast<int>(m_list->selectedIndex()); }
+int TFileListBox::itemIndex() const
+{
+    const std::optional<std::size_t> selected = m_list->selected();
+    return selected ? static_cast<int>(*selected) : -1;
+}
 
 void TFileListBox::changeDirectory(const std::string& path) { m_list->changeDirectory(path); }
 
@@ -177,7 +181,8 @@ void TFileListBox::changeEvent(QEvent* event)
 void TFileListBox::userSelectionChanged()
 {
     const QModelIndexList rows = selectionModel()->selectedRows();
-    m_list->select(rows.isEmpty() ? dirpad::navigator::FileList::kNoSelection : rows.first().row());
+    m_list->select(rows.isEmpty() ? std::nullopt
+                                  : std::optional<std::size_t>(static_cast<std::size_t>(rows.first().row())));
 }
 
 void TFileListBox::selectRow(int row)

@@ -8,6 +8,7 @@
 #include "navigator/type_ahead.h"
 #include "platform/file_system.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -64,17 +65,19 @@ public:
     [[nodiscard]] const PathSyntax& syntax() const { return m_syntax; }
     [[nodiscard]] const std::string& directory() const { return m_directory; }
     [[nodiscard]] const std::vector<DirectoryEntry>& entries() const { return m_entries; }
-    [[nodiscard]] int selected() const { return m_selected; }
-    void select(int index);
+    // The selected entry, or none; selecting a position past the entries selects none.
+    [[nodiscard]] std::optional<std::size_t> selected() const { return m_selected; }
+    void select(std::optional<std::size_t> index);
     [[nodiscard]] bool casePreserving() const { return m_casePreserving; }
     [[nodiscard]] bool caseSensitive() const { return m_caseSensitive; }
 
     // The entry's indent step k: its position for the path entries, the number of path entries
     // for every subdirectory, so subdirectories sit one step right of the current entry.
-    [[nodiscard]] int indentLevel(int index) const;
+    [[nodiscard]] int indentLevel(std::size_t index) const;
     // The entry's text as shown: lower-cased when the volume neither keeps nor tells case.
-    [[nodiscard]] std::string displayText(int index) const;
-    [[nodiscard]] std::string pathOf(int index) const;
+    [[nodiscard]] std::string displayText(std::size_t index) const;
+    // The entry's path; empty past the entries.
+    [[nodiscard]] std::string pathOf(std::size_t index) const;
 
     // Re-reads the entries for the current directory and selects the current entry.
     void rebuild();
@@ -89,7 +92,7 @@ public:
     // Type-ahead: the entry to select (and open), or none when nothing changes. `text` is the
     // key's bytes for TypedKey::Text; `nowMs` any millisecond clock. Every key joins the prefix,
     // Enter and Escape too, and a prefix emptied by Backspace selects the root.
-    [[nodiscard]] std::optional<int> typeAhead(TypedKey key, std::string_view text, std::int64_t nowMs);
+    [[nodiscard]] std::optional<std::size_t> typeAhead(TypedKey key, std::string_view text, std::int64_t nowMs);
     [[nodiscard]] const std::string& typedPrefix() const { return m_typeAhead.prefix(); }
 
 private:
@@ -105,8 +108,8 @@ private:
 
     std::string m_directory;
     std::vector<DirectoryEntry> m_entries;
-    int m_selected = -1;
-    int m_pathEntries = 0; // root, ancestors and current entry
+    std::optional<std::size_t> m_selected;
+    std::size_t m_pathEntries = 0; // root, ancestors and current entry
     bool m_casePreserving = true;
     bool m_caseSensitive = true;
     bool m_choosingDrive = false;

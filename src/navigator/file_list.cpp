@@ -85,10 +85,10 @@ void FileList::windowCreated()
     refill();
 }
 
-void FileList::select(std::ptrdiff_t index)
+void FileList::select(std::optional<std::size_t> index)
 {
-    if (index < 0 || index >= static_cast<std::ptrdiff_t>(m_entries.size()))
-        index = kNoSelection;
+    if (index && *index >= m_entries.size())
+        index.reset();
     m_selected = index;
     if (m_selected != m_lastNotified)
         notifyChanged();
@@ -96,9 +96,9 @@ void FileList::select(std::ptrdiff_t index)
 
 std::string FileList::selectedFilePath() const
 {
-    if (m_selected == kNoSelection)
+    if (!m_selected)
         return {};
-    return joined(m_entries[static_cast<std::size_t>(m_selected)]);
+    return joined(m_entries[*m_selected]);
 }
 
 std::string FileList::joined(const std::string& name) const
@@ -168,7 +168,7 @@ void FileList::refill()
     if (m_observer)
         m_observer->entriesAboutToChange();
     m_entries.clear();
-    m_selected = kNoSelection;
+    m_selected.reset();
     bool busy = false;
     auto finish = [&] {
         if (m_observer) {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,6 @@ public:
 
 class FileList {
 public:
-    static constexpr std::ptrdiff_t kNoSelection = -1;
     // Once a name lands at this position of the sorted list, the refill shows the hourglass.
     static constexpr std::size_t kBusyPosition = 100;
 
@@ -41,16 +41,16 @@ public:
     [[nodiscard]] const std::string& directory() const { return m_directory; }
     [[nodiscard]] const std::string& mask() const { return m_mask; }
     [[nodiscard]] const std::vector<std::string>& entries() const { return m_entries; }
-    [[nodiscard]] std::ptrdiff_t selectedIndex() const { return m_selected; }
+    [[nodiscard]] std::optional<std::size_t> selected() const { return m_selected; }
     [[nodiscard]] const CodePage& codePage() const { return m_codePage; }
 
     // The list's window now exists: refills are no longer dropped, and the first one runs now.
     void windowCreated();
     [[nodiscard]] bool hasWindow() const { return m_hasWindow; }
 
-    // Selects an entry (kNoSelection for none); raises `changed` when the position differs from
-    // the one at the last `changed`.
-    void select(std::ptrdiff_t index);
+    // Selects an entry, or none (also for a position past the entries); raises `changed` when the
+    // selection differs from the one at the last `changed`.
+    void select(std::optional<std::size_t> index);
     // The directory and the selected name joined by one separator, or empty text.
     [[nodiscard]] std::string selectedFilePath() const;
 
@@ -88,8 +88,8 @@ private:
     std::string m_directory;
     std::string m_mask = "*.*";
     std::vector<std::string> m_entries;
-    std::ptrdiff_t m_selected = kNoSelection;
-    std::ptrdiff_t m_lastNotified = kNoSelection;
+    std::optional<std::size_t> m_selected;
+    std::optional<std::size_t> m_lastNotified;
     bool m_hasWindow = false;
 };
 

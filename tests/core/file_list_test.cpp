@@ -95,7 +95,7 @@ TEST_F(FileListTest, lists_only_plain_files_of_every_kind_of_entry)
     EXPECT_EQ(list->directory(), m_dir);
     EXPECT_EQ(list->entries(),
         (Names{"a.INI", "b.txt", "bad\xFF" "name", "Link-to-file", "README", "readonly.txt"}));
-    EXPECT_EQ(list->selectedIndex(), FileList::kNoSelection);
+    EXPECT_EQ(list->selected(), std::nullopt);
     EXPECT_EQ(list->selectedFilePath(), "");
     EXPECT_EQ(m_recorder.events, Names{"change"});
 }
@@ -149,13 +149,13 @@ TEST_F(FileListTest, selection_gives_the_path_and_each_refill_clears_it)
     EXPECT_EQ(list->selectedFilePath(), m_dir + "/b.txt") << "a deleted file stays listed";
 
     EXPECT_TRUE(list->setMask("*.INI"));
-    EXPECT_EQ(list->selectedIndex(), FileList::kNoSelection);
+    EXPECT_EQ(list->selected(), std::nullopt);
     EXPECT_EQ(list->selectedFilePath(), "");
     list->select(0);
     EXPECT_FALSE(list->setMask("*.INI")) << "the mask in force changes nothing";
-    EXPECT_EQ(list->selectedIndex(), 0);
+    EXPECT_EQ(list->selected(), 0u);
     list->select(5);
-    EXPECT_EQ(list->selectedIndex(), FileList::kNoSelection) << "no entry there";
+    EXPECT_EQ(list->selected(), std::nullopt) << "no entry there";
 }
 
 TEST_F(FileListTest, the_root_gets_no_second_separator)
@@ -179,12 +179,12 @@ TEST_F(FileListTest, change_of_directory)
     list->select(0);
 
     EXPECT_FALSE(list->changeDirectory(m_dir)) << "the same directory";
-    EXPECT_EQ(list->selectedIndex(), 0);
+    EXPECT_EQ(list->selected(), 0u);
 
     EXPECT_TRUE(list->changeDirectory("sub")) << "relative to the list's directory";
     EXPECT_EQ(list->directory(), m_dir + "/sub");
     EXPECT_EQ(list->entries(), Names{"inner.txt"});
-    EXPECT_EQ(list->selectedIndex(), FileList::kNoSelection);
+    EXPECT_EQ(list->selected(), std::nullopt);
 
     // The working directory moved elsewhere still leaves relative paths to the list.
     ASSERT_EQ(::chdir("/"), 0);
@@ -222,7 +222,7 @@ TEST_F(FileListTest, a_failed_change_of_directory_keeps_the_state)
     }
     EXPECT_EQ(list->directory(), m_dir);
     EXPECT_EQ(list->entries(), (Names{"a.txt", "b.txt"}));
-    EXPECT_EQ(list->selectedIndex(), 1);
+    EXPECT_EQ(list->selected(), 1u);
     EXPECT_THROW(list->changeDirectory(m_dir + "/a.txt"), dirpad::EInOutError);
 }
 
@@ -244,7 +244,7 @@ TEST_F(FileListTest, a_removed_directory_fails_the_refill_and_keeps_the_entries)
     }
     EXPECT_EQ(list->mask(), "*.INI") << "the new mask stays";
     EXPECT_EQ(list->entries(), (Names{"a.INI", "b.txt"}));
-    EXPECT_EQ(list->selectedIndex(), 1);
+    EXPECT_EQ(list->selected(), 1u);
     EXPECT_TRUE(m_recorder.events.empty()) << "no change, no cursor";
     // Moving on to a directory that exists still works.
     EXPECT_TRUE(list->changeDirectory(m_dir));
@@ -406,7 +406,7 @@ TEST(file_list, windows_paths_join_by_the_last_character)
     list.select(0);
     EXPECT_EQ(list.selectedFilePath(), "C:\\Work\\notes.txt");
     EXPECT_FALSE(list.changeDirectory("c:\\WORK")) << "a case-insensitive volume";
-    EXPECT_EQ(list.selectedIndex(), 0);
+    EXPECT_EQ(list.selected(), 0u);
     ASSERT_TRUE(list.changeDirectory(big5Dir));
     list.select(0);
     EXPECT_EQ(list.selectedFilePath(), big5Dir + "\\a.txt");

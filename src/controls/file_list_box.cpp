@@ -111,7 +111,8 @@ TFileListBox::TFileListBox(QWidget* parent)
 
 TFileListBox::TFileListBox(dirpad::platform::FileSystem& fileSystem, QWidget* parent)
     : QListView(parent),
-      m_list(std::make_unique<dirpad::navigator::FileList>(fileSystem, dirpad::CodePage::current()))
+      m_list(std::make_unique<dirpad::navigator::FileList>(
+          fileSystem, dirpad::navigator::PathSyntax::posix(dirpad::CodePage::current())))
 {
     m_model = new FileListItemModel(*m_list, this);
     m_bridge = std::make_unique<FileListBridge>(*this, *m_model);

@@ -52,7 +52,8 @@ public:
     [[nodiscard]] const std::string& prefix() const { return m_prefix; }
 
 private:
-    // Empties the prefix when the pause since the last key has run out; `nowMs` is the new last key.
+    // Empties the prefix when the pause since the last key has run out; `nowMs` becomes the time
+    // of the last key.
     void expire(std::int64_t nowMs);
     [[nodiscard]] static std::optional<std::size_t> firstStartingWith(std::string_view prefix,
         const Entries& entries);

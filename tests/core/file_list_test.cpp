@@ -19,6 +19,7 @@ namespace {
 
 using dirpad::CodePage;
 using dirpad::navigator::FileList;
+using dirpad::navigator::PathSyntax;
 using dirpad::navigator::FileListObserver;
 using dirpad::platform::systemFileSystem;
 using Names = std::vector<std::string>;
@@ -63,7 +64,7 @@ protected:
     // A started list, as the window has it after it is first shown.
     std::unique_ptr<FileList> startedList()
     {
-        auto list = std::make_unique<FileList>(systemFileSystem(), CodePage::current());
+        auto list = std::make_unique<FileList>(systemFileSystem(), PathSyntax::posix(CodePage::current()));
         list->setObserver(&m_recorder);
         list->windowCreated();
         return list;
@@ -130,7 +131,7 @@ TEST_F(FileListTest, masks_and_sort_order_table)
         for (const auto& e : std::filesystem::directory_iterator(m_dir))
             std::filesystem::remove(e.path());
         touchAll(row.files);
-        auto list = std::make_unique<FileList>(systemFileSystem(), CodePage::current());
+        auto list = std::make_unique<FileList>(systemFileSystem(), PathSyntax::posix(CodePage::current()));
         list->setMask(row.mask);
         list->windowCreated();
         EXPECT_EQ(list->entries(), row.expected);
@@ -161,7 +162,7 @@ TEST_F(FileListTest, selection_gives_the_path_and_each_refill_clears_it)
 TEST_F(FileListTest, the_root_gets_no_second_separator)
 {
     ASSERT_EQ(::chdir("/"), 0);
-    auto list = std::make_unique<FileList>(systemFileSystem(), CodePage::current());
+    auto list = std::make_unique<FileList>(systemFileSystem(), PathSyntax::posix(CodePage::current()));
     list->windowCreated();
     ASSERT_EQ(list->directory(), "/");
     if (list->entries().empty())
@@ -253,7 +254,7 @@ TEST_F(FileListTest, a_removed_directory_fails_the_refill_and_keeps_the_entries)
 TEST_F(FileListTest, requests_before_the_window_exists_are_dropped)
 {
     touchAll({"a.txt"});
-    FileList list(systemFileSystem(), CodePage::current());
+    FileList list(systemFileSystem(), PathSyntax::posix(CodePage::current()));
     list.setObserver(&m_recorder);
     list.setMask("*.txt");
     list.refill();
@@ -358,7 +359,7 @@ TEST(file_list, hourglass_shows_from_the_101st_sorted_name_and_goes_back)
         }
         fs.add("C:\\", files);
         Recorder recorder;
-        FileList list(fs, CodePage::current(), '\\');
+        FileList list(fs, PathSyntax::windows(CodePage::current()));
         list.setObserver(&recorder);
         list.windowCreated();
         EXPECT_EQ(list.entries().size(), row.count);
@@ -382,7 +383,7 @@ TEST(file_list, the_hourglass_comes_on_while_the_directory_is_still_being_read)
         void busyStarted() override { deliveredAtBusy = *delivered; }
     } observer;
     observer.delivered = &fs.delivered;
-    FileList list(fs, CodePage::current(), '\\');
+    FileList list(fs, PathSyntax::windows(CodePage::current()));
     list.setObserver(&observer);
     list.windowCreated();
     ASSERT_EQ(list.entries().size(), 300u);
@@ -398,7 +399,7 @@ TEST(file_list, windows_paths_join_by_the_last_character)
     fs.add("C:\\", {"boot.ini"});
     fs.add("C:\\Work", {"notes.txt"});
     fs.add(big5Dir, {"a.txt"});
-    FileList list(fs, CodePage::current(), '\\');
+    FileList list(fs, PathSyntax::windows(CodePage::current()));
     list.windowCreated();
     list.select(0);
     EXPECT_EQ(list.selectedFilePath(), "C:\\boot.ini");

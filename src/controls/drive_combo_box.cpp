@@ -22,9 +22,9 @@ using dirpad::navigator::DriveGlyph;
 
 namespace {
 
-QImage loadGlyph(const char* name)
+QImage loadGlyph(const QString& name)
 {
-    QImage image = QImage(QStringLiteral(":/drives/") + QLatin1String(name))
+    QImage image = QImage(QStringLiteral(":/drives/") + name)
                        .convertToFormat(QImage::Format_ARGB32);
     if (image.isNull())
         return image;
@@ -149,8 +149,9 @@ void TDriveComboBox::setDirList(TDirectoryListBox* dirList)
 
 const QImage& TDriveComboBox::glyph(DriveGlyph kind)
 {
-    static const std::array<QImage, 5> glyphs = {loadGlyph("FLOPPY"), loadGlyph("HARD"),
-        loadGlyph("NETWORK"), loadGlyph("CDROM"), loadGlyph("RAM")};
+    static const std::array<QImage, 5> glyphs = {loadGlyph(QStringLiteral("FLOPPY")),
+        loadGlyph(QStringLiteral("HARD")), loadGlyph(QStringLiteral("NETWORK")),
+        loadGlyph(QStringLiteral("CDROM")), loadGlyph(QStringLiteral("RAM"))};
     return glyphs[static_cast<std::size_t>(kind)];
 }
 

@@ -2,6 +2,7 @@
 
 #include "navigator/file_list.h"
 #include "controls/left_click_only.h"
+#include "controls/qt_text.h"
 #include "platform/file_system.h"
 
 #include <QAbstractListModel>
@@ -31,9 +32,8 @@ public:
     {
         if (role != Qt::DisplayRole || !index.isValid())
             return {};
-        const std::u32string text =
-            m_list.codePage().toUnicode(m_list.entries()[static_cast<std::size_t>(index.row())]);
-        return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
+        return dirpad::toQString(
+            m_list.entries()[static_cast<std::size_t>(index.row())], m_list.codePage());
     }
     void beginReset() { beginResetModel(); }
     void endReset() { endResetModel(); }
@@ -206,9 +206,8 @@ void TFileListBox::keyboardSearch(const QString& search)
 {
     if (search.isEmpty())
         return;
-    const std::u32string chars = search.toStdU32String();
-    const auto found = m_typeAhead.key(m_list->codePage().fromUnicode(chars), m_keyClock.elapsed(),
-        typeAheadEntries());
+    const auto found = m_typeAhead.key(dirpad::typedBytes(search, m_list->codePage()),
+        m_keyClock.elapsed(), typeAheadEntries());
     if (found)
         selectRow(static_cast<int>(*found));
 }

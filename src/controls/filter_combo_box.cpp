@@ -1,6 +1,7 @@
 #include "controls/filter_combo_box.h"
 
 #include "controls/file_list_box.h"
+#include "controls/qt_text.h"
 
 #include <QKeyEvent>
 
@@ -46,10 +47,8 @@ void TFilterComboBox::buildEntries()
     m_entries = dirpad::navigator::parseFilter(m_filter, page);
     const QSignalBlocker blocker(this);
     clear();
-    for (const auto& entry : m_entries) {
-        const std::u32string shown = page.toUnicode(entry.shown);
-        addItem(QString::fromUcs4(shown.data(), static_cast<qsizetype>(shown.size())));
-    }
+    for (const auto& entry : m_entries)
+        addItem(dirpad::toQString(entry.shown, page));
     setCurrentIndex(m_entries.empty() ? -1 : 0);
 }
 
@@ -82,8 +81,9 @@ void TFilterComboBox::keyPressEvent(QKeyEvent* event)
     }
     event->accept();
     const dirpad::CodePage page = dirpad::CodePage::current();
-    const auto found = m_typeAhead.key(page.fromUnicode(text.toStdU32String()), m_keyClock.elapsed(),
-        {m_entries.size(), [this](std::size_t i) -> std::string_view { return m_entries[i].shown; }, page});
+    const auto found = m_typeAhead.key(dirpad::typedBytes(text, page), m_keyClock.elapsed(),
+        {m_entries.size(), [this](std::size_t i) -> std::string_view { return m_entries[i].shown; },
+            page});
     if (!found)
         return;
     setCurrentIndex(static_cast<int>(*found));

@@ -182,8 +182,10 @@ void TFileListBox::changeEvent(QEvent* event)
 void TFileListBox::userSelectionChanged()
 {
     const QModelIndexList rows = selectionModel()->selectedRows();
-    m_list->select(rows.isEmpty() ? std::nullopt
-                                  : std::optional<std::size_t>(static_cast<std::size_t>(rows.first().row())));
+    std::optional<std::size_t> selected;
+    if (!rows.isEmpty())
+        selected = static_cast<std::size_t>(rows.first().row());
+    m_list->select(selected);
 }
 
 void TFileListBox::selectRow(int row)

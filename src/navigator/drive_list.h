@@ -65,7 +65,8 @@ private:
 
 // The drive list's type-ahead: a key that matches no entry is dropped, and Backspace only
 // shortens the prefix.
-inline constexpr TypeAhead::Rules kDriveTypeAhead{.unmatchedKeyJoins = false, .backspaceChooses = false};
+inline constexpr TypeAhead::Rules kDriveTypeAhead{
+    .unmatchedKeyJoins = false, .backspaceChooses = false};
 
 // The entries as type-ahead reads them: their texts.
 [[nodiscard]] TypeAhead::Entries typeAheadEntries(const std::vector<DriveEntry>& entries,

@@ -133,7 +133,7 @@ void BM_FileListModelRefill(benchmark::State& state)
     if (::chdir(directory().path.c_str()) != 0)
         std::abort();
     dirpad::navigator::FileList list(dirpad::platform::systemFileSystem(),
-        dirpad::CodePage::current());
+        dirpad::navigator::PathSyntax::posix(dirpad::CodePage::current()));
     list.windowCreated();
     for (auto _ : state) {
         list.refill();

@@ -62,15 +62,7 @@ TDirectoryListBox::~TDirectoryListBox() = default;
 
 void TDirectoryListBox::setFileList(TFileListBox* fileList) { m_follower->m_fileList = fileList; }
 
-void TDirectoryListBox::setDriveChooser(DriveChooser* chooser)
-{
-    m_driveChooser = chooser;
-    m_list->setDrives(chooser ? chooser->drives() : nullptr);
-    if (chooser)
-        m_list->setDriveChoice([chooser](const std::string& drive) { chooser->chooseDrive(drive); });
-    else
-        m_list->setDriveChoice({});
-}
+void TDirectoryListBox::setDrives(dirpad::navigator::Drives* drives) { m_list->setDrives(drives); }
 
 void TDirectoryListBox::setItemHeight(int pixels)
 {
@@ -107,7 +99,8 @@ void TDirectoryListBox::showEntries()
     // Drawing waits until every row is in; the rows are always replaced whole.
     setUpdatesEnabled(false);
     m_rows->reload();
-    const QModelIndex current = m_rows->index(m_list->selected());
+    const std::optional<std::size_t> selected = m_list->selected();
+    const QModelIndex current = selected ? m_rows->index(static_cast<int>(*selected)) : QModelIndex();
     if (current.isValid()) {
         setCurrentIndex(current);
         scrollTo(current);
@@ -130,7 +123,7 @@ void TDirectoryListBox::userSelects(int row)
     if (!index.isValid())
         return;
     setCurrentIndex(index);
-    m_list->select(row);
+    m_list->select(static_cast<std::size_t>(row));
     emit OnClick();
 }
 
@@ -204,7 +197,7 @@ void TDirectoryListBox::keyPressEvent(QKeyEvent* event)
         return;
     }
     const QModelIndex target = moveCursor(move, event->modifiers());
-    if (target.isValid() && target.row() != m_list->selected())
+    if (target.isValid() && m_list->selected() != static_cast<std::size_t>(target.row()))
         userSelects(target.row());
 }
 
@@ -217,9 +210,10 @@ void TDirectoryListBox::typeAhead(int key, const QString& text)
         typed = TypedKey::Escape;
     else if (key == Qt::Key_Backspace)
         typed = TypedKey::Backspace;
-    const std::optional<int> found = m_list->typeAhead(typed, dirpad::fromQString(text), m_keyClock.elapsed());
+    const std::optional<std::size_t> found =
+        m_list->typeAhead(typed, dirpad::fromQString(text), m_keyClock.elapsed());
     if (found)
-        userSelects(*found);
+        userSelects(static_cast<int>(*found));
 }
 
 void TDirectoryListBox::changeEvent(QEvent* event)

@@ -17,16 +17,6 @@ class DirectoryList;
 class Drives;
 } // namespace dirpad::navigator
 
-// What the directory list asks of the drive list when it moves to another volume.
-class DriveChooser {
-public:
-    virtual ~DriveChooser() = default;
-    virtual void chooseDrive(const std::optional<std::string>& drive) = 0;
-    // Which volume holds a path and each volume's working directory. Without it a drive is the
-    // root of a path, and switching to a drive enters the drive itself.
-    [[nodiscard]] virtual dirpad::navigator::Drives* drives() { return nullptr; }
-};
-
 class TDirectoryListBox : public QListView {
     Q_OBJECT
 
@@ -35,7 +25,9 @@ public:
     ~TDirectoryListBox() override;
 
     void setFileList(TFileListBox* fileList);
-    void setDriveChooser(DriveChooser* chooser);
+    // The drive list, as the directory list asks it which volume holds a path, where each volume
+    // was left, and to show the volume that the list moves to; none to leave it.
+    void setDrives(dirpad::navigator::Drives* drives);
     void setItemHeight(int pixels);
     [[nodiscard]] int itemHeight() const { return m_itemHeight; }
     [[nodiscard]] const std::string& directory() const;
@@ -72,7 +64,6 @@ private:
     std::unique_ptr<Follower> m_follower;
     DirectoryRows* m_rows = nullptr;
     DirectoryRowDelegate* m_delegate = nullptr;
-    DriveChooser* m_driveChooser = nullptr;
     std::uint64_t m_shownGeneration = 0;
     int m_itemHeight = 16;
     QElapsedTimer m_keyClock;

@@ -56,7 +56,7 @@ QVariant DirectoryRows::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount() || role != Qt::DisplayRole)
         return {};
-    return dirpad::toQString(m_list.displayText(index.row()));
+    return dirpad::toQString(m_list.displayText(static_cast<std::size_t>(index.row())));
 }
 
 void DirectoryRows::reload()
@@ -72,9 +72,9 @@ DirectoryRowDelegate::DirectoryRowDelegate(const dirpad::navigator::DirectoryLis
 
 void DirectoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    const int row = index.row();
-    if (row < 0 || row >= static_cast<int>(m_list.entries().size()))
+    if (index.row() < 0 || static_cast<std::size_t>(index.row()) >= m_list.entries().size())
         return;
+    const auto row = static_cast<std::size_t>(index.row());
     const QRect rect = option.rect;
     const bool selected = option.state & QStyle::State_Selected;
     const QPalette& palette = option.palette;
@@ -82,7 +82,7 @@ void DirectoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     painter->fillRect(rect, selected ? palette.highlight() : palette.base());
 
     const int indent = kIndentStep * m_list.indentLevel(row) + kIndentMargin;
-    const QPixmap& glyph = folderGlyph(m_list.entries()[static_cast<std::size_t>(row)].glyph);
+    const QPixmap& glyph = folderGlyph(m_list.entries()[row].glyph);
     painter->drawPixmap(rect.left() + indent, rect.top() + (rect.height() - glyph.height()) / 2, glyph);
 
     const int textLeft = rect.left() + indent + glyph.width() + kTextGap;

@@ -23,9 +23,9 @@ using dirpad::navigator::DriveGlyph;
 
 namespace {
 
-QImage loadGlyph(const char* name)
+QImage loadGlyph(const QString& name)
 {
-    QImage image = dirpad::readXpm(QStringLiteral(":/drives/") + QLatin1String(name))
+    QImage image = dirpad::readXpm(QStringLiteral(":/drives/") + name)
                        .convertToFormat(QImage::Format_ARGB32);
     if (image.isNull())
         return image;
@@ -63,18 +63,13 @@ void paintRow(QPainter& painter, const QWidget* widget, const QRect& rect, const
 
 } // namespace
 
-// The directory list's way back to the combo. When the directory list itself moves to another
-// volume, it tells the combo; the combo then follows without switching the directory list again,
-// which would rebuild it a second time. Through it the directory list also learns which volume
-// holds a path and where each volume was left.
-class TDriveComboBox::DirListLink final : public DriveChooser, public dirpad::navigator::Drives {
+// The directory list's way back to the combo: which volume holds a path, where each volume was
+// left, and the volume that the directory list itself moves to. The combo then follows as for any
+// choice; the directory list ignores the switch that comes back, being on its way there.
+class TDriveComboBox::DirListLink final : public dirpad::navigator::Drives {
 public:
     explicit DirListLink(TDriveComboBox& combo) : m_combo(combo) {}
-    void chooseDrive(const std::optional<std::string>& drive) override
-    {
-        m_combo.choose(drive, Switch::No);
-    }
-    dirpad::navigator::Drives* drives() override { return this; }
+    void chooseDrive(const std::string& drive) override { m_combo.chooseDrive(drive); }
     std::string driveOf(const std::string& path) override { return m_combo.driveOfPath(path); }
     std::string workingDirectory(const std::string& drive) override
     {
@@ -141,22 +136,23 @@ TDriveComboBox::TDriveComboBox(QWidget* parent)
 TDriveComboBox::~TDriveComboBox()
 {
     if (m_dirList)
-        m_dirList->setDriveChooser(nullptr);
+        m_dirList->setDrives(nullptr);
 }
 
 void TDriveComboBox::setDirList(TDirectoryListBox* dirList)
 {
     if (m_dirList)
-        m_dirList->setDriveChooser(nullptr);
+        m_dirList->setDrives(nullptr);
     m_dirList = dirList;
     if (dirList)
-        dirList->setDriveChooser(m_link.get());
+        dirList->setDrives(m_link.get());
 }
 
 const QImage& TDriveComboBox::glyph(DriveGlyph kind)
 {
-    static const std::array<QImage, 5> glyphs = {loadGlyph("FLOPPY"), loadGlyph("HARD"),
-        loadGlyph("NETWORK"), loadGlyph("CDROM"), loadGlyph("RAM")};
+    static const std::array<QImage, 5> glyphs = {loadGlyph(QStringLiteral("FLOPPY")),
+        loadGlyph(QStringLiteral("HARD")), loadGlyph(QStringLiteral("NETWORK")),
+        loadGlyph(QStringLiteral("CDROM")), loadGlyph(QStringLiteral("RAM"))};
     return glyphs[static_cast<std::size_t>(kind)];
 }
 
@@ -195,15 +191,10 @@ void TDriveComboBox::showEvent(QShowEvent* event)
         return;
     m_built = true;
     buildList();
-    choose(m_startDirectory.empty() ? std::nullopt : m_model.driveOf(m_startDirectory), Switch::Yes);
+    chooseDrive(m_startDirectory.empty() ? std::nullopt : m_model.driveOf(m_startDirectory));
 }
 
 void TDriveComboBox::chooseDrive(const std::optional<std::string>& drive)
-{
-    choose(drive, Switch::Yes);
-}
-
-void TDriveComboBox::choose(const std::optional<std::string>& drive, Switch switchDirList)
 {
     // Leaving a volume: the directory list's directory is the last one entered on it.
     if (m_dirList && !m_dirList->directory().empty())
@@ -211,7 +202,7 @@ void TDriveComboBox::choose(const std::optional<std::string>& drive, Switch swit
     if (!m_model.takeDrive(drive))
         return;
     showSelection();
-    if (switchDirList == Switch::Yes && m_dirList)
+    if (m_dirList)
         m_dirList->switchDrive(m_model.drive());
 }
 
@@ -219,7 +210,7 @@ void TDriveComboBox::chooseIndex(int index)
 {
     const auto& entries = m_model.entries();
     if (index >= 0 && static_cast<std::size_t>(index) < entries.size())
-        choose(entries[static_cast<std::size_t>(index)].drive, Switch::Yes);
+        chooseDrive(entries[static_cast<std::size_t>(index)].drive);
 }
 
 void TDriveComboBox::showSelection()
@@ -290,7 +281,8 @@ void TDriveComboBox::keyPressEvent(QKeyEvent* event)
     const int key = event->key();
     const bool plain = !(event->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier));
     if (plain && key == Qt::Key_Backspace) {
-        m_typeAhead.backspace(m_clock.elapsed(), dirpad::CodePage::current());
+        (void)m_typeAhead.backspace(m_clock.elapsed(),
+            dirpad::navigator::typeAheadEntries(m_model.entries(), dirpad::CodePage::current()));
         event->accept();
         return;
     }
@@ -311,7 +303,8 @@ void TDriveComboBox::typeAhead(const QString& text, QKeyEvent* event)
     const std::string character = dirpad::fromQString(text);
     const auto index = character.empty()
         ? std::nullopt
-        : m_typeAhead.key(character, m_clock.elapsed(), m_model.entries(), dirpad::CodePage::current());
+        : m_typeAhead.key(character, m_clock.elapsed(),
+            dirpad::navigator::typeAheadEntries(m_model.entries(), dirpad::CodePage::current()));
     if (!index) {
         QComboBox::keyPressEvent(event);
         return;

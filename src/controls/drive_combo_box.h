@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-class TDriveComboBox : public QComboBox, public DriveChooser {
+class TDriveComboBox : public QComboBox {
     Q_OBJECT
 
 public:
@@ -20,7 +20,7 @@ public:
 
     void setDirList(TDirectoryListBox* dirList);
     // Chooses a drive (a volume's mount point) and switches the directory list to it.
-    void chooseDrive(const std::optional<std::string>& drive) override;
+    void chooseDrive(const std::optional<std::string>& drive);
 
     // What the directory list needs to know of drives.
     // The directory that switching to `drive` enters: the last directory entered on that volume
@@ -50,18 +50,16 @@ protected:
 private:
     class DirListLink;
     class RowDelegate;
-    enum class Switch { Yes, No };
 
     void buildList();
     void fitListWidth();
-    void choose(const std::optional<std::string>& drive, Switch switchDirList);
     void chooseIndex(int index);
     void showSelection();
     [[nodiscard]] bool moveByKey(int key);
     void typeAhead(const QString& text, QKeyEvent* event);
 
     dirpad::navigator::DriveList m_model;
-    dirpad::navigator::TypeAhead m_typeAhead;
+    dirpad::navigator::TypeAhead m_typeAhead{dirpad::navigator::kDriveTypeAhead};
     QElapsedTimer m_clock;
     std::string m_startDirectory;
     bool m_built = false;

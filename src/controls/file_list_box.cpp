@@ -2,6 +2,7 @@
 
 #include "navigator/file_list.h"
 #include "controls/left_click_only.h"
+#include "controls/qt_text.h"
 #include "platform/file_system.h"
 
 #include <QAbstractListModel>
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr qint64 kTypeAheadPauseMs = 500;
 constexpr int kTextIndent = 2;
 
 } // namespace
@@ -32,9 +32,8 @@ public:
     {
         if (role != Qt::DisplayRole || !index.isValid())
             return {};
-        const std::u32string text =
-            m_list.codePage().toUnicode(m_list.entries()[static_cast<std::size_t>(index.row())]);
-        return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
+        return dirpad::toQString(
+            m_list.entries()[static_cast<std::size_t>(index.row())], m_list.codePage());
     }
     void beginReset() { beginResetModel(); }
     void endReset() { endResetModel(); }
@@ -112,7 +111,8 @@ TFileListBox::TFileListBox(QWidget* parent)
 
 TFileListBox::TFileListBox(dirpad::platform::FileSystem& fileSystem, QWidget* parent)
     : QListView(parent),
-      m_list(std::make_unique<dirpad::navigator::FileList>(fileSystem, dirpad::CodePage::current()))
+      m_list(std::make_unique<dirpad::navigator::FileList>(
+          fileSystem, dirpad::navigator::PathSyntax::posix(dirpad::CodePage::current())))
 {
     m_model = new FileListItemModel(*m_list, this);
     m_bridge = std::make_unique<FileListBridge>(*this, *m_model);
@@ -133,6 +133,7 @@ TFileListBox::TFileListBox(dirpad::platform::FileSystem& fileSystem, QWidget* pa
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
         [this] { userSelectionChanged(); });
     connect(this, &QAbstractItemView::doubleClicked, this, [this] { emit OnDblClick(); });
+    m_keyClock.start();
 }
 
 TFileListBox::~TFileListBox()
@@ -144,7 +145,11 @@ std::string TFileListBox::selectedFilePath() const { return m_list->selectedFile
 const std::string& TFileListBox::directory() const { return m_list->directory(); }
 const std::string& TFileListBox::mask() const { return m_list->mask(); }
 const std::vector<std::string>& TFileListBox::items() const { return m_list->entries(); }
-int TFileListBox::itemIndex() const { return static_cast<int>(m_list->selectedIndex()); }
+int TFileListBox::itemIndex() const
+{
+    const std::optional<std::size_t> selected = m_list->selected();
+    return selected ? static_cast<int>(*selected) : -1;
+}
 
 void TFileListBox::changeDirectory(const std::string& path) { m_list->changeDirectory(path); }
 
@@ -177,7 +182,10 @@ void TFileListBox::changeEvent(QEvent* event)
 void TFileListBox::userSelectionChanged()
 {
     const QModelIndexList rows = selectionModel()->selectedRows();
-    m_list->select(rows.isEmpty() ? dirpad::navigator::FileList::kNoSelection : rows.first().row());
+    std::optional<std::size_t> selected;
+    if (!rows.isEmpty())
+        selected = static_cast<std::size_t>(rows.first().row());
+    m_list->select(selected);
 }
 
 void TFileListBox::selectRow(int row)
@@ -189,28 +197,21 @@ void TFileListBox::selectRow(int row)
     scrollTo(index);
 }
 
-void TFileListBox::selectFirstStartingWith(const std::string& typed)
+dirpad::navigator::TypeAhead::Entries TFileListBox::typeAheadEntries() const
 {
     const auto& entries = m_list->entries();
-    const dirpad::CodePage& page = m_list->codePage();
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (page.startsWithNoCase(entries[i], typed)) {
-            selectRow(static_cast<int>(i));
-            return;
-        }
-    }
+    return {entries.size(), [&entries](std::size_t i) -> std::string_view { return entries[i]; },
+        m_list->codePage()};
 }
 
 void TFileListBox::keyboardSearch(const QString& search)
 {
     if (search.isEmpty())
         return;
-    if (!m_lastKey.isValid() || m_lastKey.elapsed() >= kTypeAheadPauseMs)
-        m_typed.clear();
-    m_lastKey.start();
-    const std::u32string chars = search.toStdU32String();
-    m_typed += m_list->codePage().fromUnicode(chars);
-    selectFirstStartingWith(m_typed);
+    const auto found = m_typeAhead.key(dirpad::typedBytes(search, m_list->codePage()),
+        m_keyClock.elapsed(), typeAheadEntries());
+    if (found)
+        selectRow(static_cast<int>(*found));
 }
 
 void TFileListBox::keyPressEvent(QKeyEvent* event)
@@ -221,12 +222,8 @@ void TFileListBox::keyPressEvent(QKeyEvent* event)
     }
     // Backspace takes back the last whole character typed; with nothing left the first entry
     // is selected.
-    m_lastKey.start();
-    if (!m_typed.empty())
-        m_typed.erase(m_list->codePage().lastCharStart(m_typed));
-    if (m_typed.empty())
-        selectRow(0);
-    else
-        selectFirstStartingWith(m_typed);
+    const auto found = m_typeAhead.backspace(m_keyClock.elapsed(), typeAheadEntries());
+    if (found)
+        selectRow(static_cast<int>(*found));
     event->accept();
 }

@@ -3,6 +3,8 @@
 // and keys into selections, and carries the events.
 #pragma once
 
+#include "navigator/type_ahead.h"
+
 #include <QElapsedTimer>
 #include <QListView>
 #include <memory>
@@ -43,7 +45,7 @@ public:
     [[nodiscard]] int itemIndex() const;
     // The model behind the control, for the benchmark and the tests.
     [[nodiscard]] dirpad::navigator::FileList& fileList() { return *m_list; }
-    // Type-ahead: the first entry from the top that begins with the text typed within 500 ms.
+    // Type-ahead: the first entry from the top that begins with the text typed without a pause.
     void keyboardSearch(const QString& search) override;
 
 signals:
@@ -58,14 +60,15 @@ protected:
 private:
     friend class FileListBridge;
     void selectRow(int row);
-    void selectFirstStartingWith(const std::string& typed);
+    [[nodiscard]] dirpad::navigator::TypeAhead::Entries typeAheadEntries() const;
     void userSelectionChanged();
 
     std::unique_ptr<dirpad::navigator::FileList> m_list;
     std::unique_ptr<FileListBridge> m_bridge;
     FileListItemModel* m_model = nullptr;
     int m_itemHeight = 13;
-    // Type-ahead: the text typed so far in the locale's bytes, and the time of the last key.
-    std::string m_typed;
-    QElapsedTimer m_lastKey;
+    // Type-ahead: Backspace chooses as a key does, and after a pause it still shortens the text
+    // typed before it.
+    dirpad::navigator::TypeAhead m_typeAhead{{.backspaceHeedsPause = false}};
+    QElapsedTimer m_keyClock;
 };

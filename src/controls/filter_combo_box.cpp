@@ -1,14 +1,9 @@
 #include "controls/filter_combo_box.h"
 
 #include "controls/file_list_box.h"
+#include "controls/qt_text.h"
 
 #include <QKeyEvent>
-
-namespace {
-
-constexpr qint64 kTypeAheadPauseMs = 500;
-
-} // namespace
 
 TFilterComboBox::TFilterComboBox(QWidget* parent) : QComboBox(parent)
 {
@@ -16,6 +11,7 @@ TFilterComboBox::TFilterComboBox(QWidget* parent) : QComboBox(parent)
     setEditable(false);
     // `activated` comes only from the user (mouse, keys, wheel), never from building the entries.
     connect(this, &QComboBox::activated, this, [this] { passMask(); });
+    m_keyClock.start();
 }
 
 void TFilterComboBox::setFilter(const std::string& filter)
@@ -51,10 +47,8 @@ void TFilterComboBox::buildEntries()
     m_entries = dirpad::navigator::parseFilter(m_filter, page);
     const QSignalBlocker blocker(this);
     clear();
-    for (const auto& entry : m_entries) {
-        const std::u32string shown = page.toUnicode(entry.shown);
-        addItem(QString::fromUcs4(shown.data(), static_cast<qsizetype>(shown.size())));
-    }
+    for (const auto& entry : m_entries)
+        addItem(dirpad::toQString(entry.shown, page));
     setCurrentIndex(m_entries.empty() ? -1 : 0);
 }
 
@@ -73,7 +67,7 @@ void TFilterComboBox::passMask()
     emit OnChange();
 }
 
-// Type-ahead over the entries, with the same 500 ms pause as the file list: the first entry from
+// Type-ahead over the entries, with the same pause as the file list: the first entry from
 // the top that begins with the typed text is chosen, and its mask passed.
 void TFilterComboBox::keyPressEvent(QKeyEvent* event)
 {
@@ -86,16 +80,12 @@ void TFilterComboBox::keyPressEvent(QKeyEvent* event)
         return;
     }
     event->accept();
-    if (!m_lastKey.isValid() || m_lastKey.elapsed() >= kTypeAheadPauseMs)
-        m_typed.clear();
-    m_lastKey.start();
     const dirpad::CodePage page = dirpad::CodePage::current();
-    m_typed += page.fromUnicode(text.toStdU32String());
-    for (std::size_t i = 0; i < m_entries.size(); ++i) {
-        if (page.startsWithNoCase(m_entries[i].shown, m_typed)) {
-            setCurrentIndex(static_cast<int>(i));
-            passMask();
-            return;
-        }
-    }
+    const auto found = m_typeAhead.key(dirpad::typedBytes(text, page), m_keyClock.elapsed(),
+        {m_entries.size(), [this](std::size_t i) -> std::string_view { return m_entries[i].shown; },
+            page});
+    if (!found)
+        return;
+    setCurrentIndex(static_cast<int>(*found));
+    passMask();
 }

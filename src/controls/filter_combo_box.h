@@ -3,6 +3,7 @@
 #pragma once
 
 #include "navigator/filter.h"
+#include "navigator/type_ahead.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -39,6 +40,7 @@ private:
     TFileListBox* m_fileList = nullptr;
     std::vector<dirpad::navigator::FilterEntry> m_entries;
     bool m_built = false;
-    std::string m_typed;
-    QElapsedTimer m_lastKey;
+    // Type-ahead over the entries' texts; Backspace stays the combo's own.
+    dirpad::navigator::TypeAhead m_typeAhead;
+    QElapsedTimer m_keyClock;
 };

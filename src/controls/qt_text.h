@@ -2,6 +2,8 @@
 // QString; only what is shown on screen does.
 #pragma once
 
+#include "base/code_page.h"
+
 #include <QString>
 #include <string>
 #include <string_view>
@@ -10,5 +12,11 @@ namespace dirpad {
 
 [[nodiscard]] QString toQString(std::string_view bytes);
 [[nodiscard]] std::string fromQString(const QString& text);
+
+// The same in a given code page, for a list that keeps the one it was made in.
+[[nodiscard]] QString toQString(std::string_view bytes, const CodePage& codePage);
+// Typed text as bytes in `codePage`; a character that the code page cannot hold is left out
+// (fromQString writes "?" for it instead).
+[[nodiscard]] std::string typedBytes(const QString& text, const CodePage& codePage);
 
 } // namespace dirpad

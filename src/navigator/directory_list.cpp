@@ -31,29 +31,29 @@ DirectoryList::DirectoryList(platform::FileSystem& fileSystem, PathSyntax syntax
         m_directory.clear();
 }
 
-void DirectoryList::select(int index)
+void DirectoryList::select(std::optional<std::size_t> index)
 {
-    m_selected = (index >= 0 && index < static_cast<int>(m_entries.size())) ? index : -1;
+    m_selected = index && *index < m_entries.size() ? index : std::nullopt;
 }
 
-int DirectoryList::indentLevel(int index) const
+int DirectoryList::indentLevel(std::size_t index) const
 {
-    return index < m_pathEntries ? index : m_pathEntries;
+    return static_cast<int>(std::min(index, m_pathEntries));
 }
 
-std::string DirectoryList::displayText(int index) const
+std::string DirectoryList::displayText(std::size_t index) const
 {
-    const std::string& text = m_entries.at(static_cast<std::size_t>(index)).text;
+    const std::string& text = m_entries.at(index).text;
     if (m_casePreserving || m_caseSensitive)
         return text;
     return m_syntax.codePage().toLower(text);
 }
 
-std::string DirectoryList::pathOf(int index) const
+std::string DirectoryList::pathOf(std::size_t index) const
 {
-    if (index < 0 || index >= static_cast<int>(m_entries.size()))
+    if (index >= m_entries.size())
         return {};
-    const DirectoryEntry& entry = m_entries[static_cast<std::size_t>(index)];
+    const DirectoryEntry& entry = m_entries[index];
     switch (entry.role) {
     case EntryRole::Root:
         return m_syntax.root(m_directory);
@@ -65,8 +65,8 @@ std::string DirectoryList::pathOf(int index) const
         break;
     }
     std::string path = m_syntax.root(m_directory);
-    for (int i = 1; i <= index; ++i)
-        path = m_syntax.join(path, m_entries[static_cast<std::size_t>(i)].text);
+    for (std::size_t i = 1; i <= index; ++i)
+        path = m_syntax.join(path, m_entries[i].text);
     return path;
 }
 
@@ -74,7 +74,7 @@ void DirectoryList::rebuild()
 {
     ++m_generation;
     m_entries.clear();
-    m_selected = -1;
+    m_selected.reset();
     m_pathEntries = 0;
     if (m_directory.empty())
         return;
@@ -84,7 +84,7 @@ void DirectoryList::rebuild()
     m_caseSensitive = flags.caseSensitive;
     m_casePreserving = flags.casePreserving || flags.caseSensitive;
     addPathEntries();
-    m_pathEntries = static_cast<int>(m_entries.size());
+    m_pathEntries = m_entries.size();
     addSubdirectories();
     m_selected = m_pathEntries - 1;
 }
@@ -135,7 +135,8 @@ void DirectoryList::addSubdirectories()
 
 void DirectoryList::openSelectedEntry()
 {
-    goToDirectory(pathOf(m_selected));
+    if (m_selected)
+        goToDirectory(pathOf(*m_selected));
 }
 
 void DirectoryList::goToDirectory(const std::string& path)
@@ -151,11 +152,11 @@ void DirectoryList::goToDirectory(const std::string& path)
     // The drive is the one that holds the directory as entered, so that a symbolic link to
     // another volume moves the drive list as well.
     const std::string drive = driveOf(entered);
-    if (m_chooseDrive && !m_directory.empty() && !m_syntax.sameDrive(drive, driveOf(m_directory))) {
+    if (m_drives && !m_directory.empty() && !m_syntax.sameDrive(drive, driveOf(m_directory))) {
         // The drive list follows; should it switch this list back to the drive, the switch is
         // ignored, and the commit below makes the one change.
         FlagScope choosing(m_choosingDrive);
-        m_chooseDrive(drive);
+        m_drives->chooseDrive(drive);
     }
     m_directory = std::move(entered);
     rebuild();
@@ -193,36 +194,21 @@ void DirectoryList::changed()
         m_follower->changeDirectory(m_directory);
 }
 
-std::optional<int> DirectoryList::typeAhead(TypedKey key, std::string_view text, std::int64_t nowMs)
+std::optional<std::size_t> DirectoryList::typeAhead(TypedKey key, std::string_view text, std::int64_t nowMs)
 {
-    if (m_lastKeyMs && nowMs - *m_lastKeyMs >= kTypeAheadResetMs)
-        m_prefix.clear();
-    m_lastKeyMs = nowMs;
+    const TypeAhead::Entries entries{m_entries.size(),
+        [this](std::size_t i) -> std::string_view { return m_entries[i].text; }, m_syntax.codePage()};
     switch (key) {
     case TypedKey::Backspace:
-        if (!m_prefix.empty())
-            m_prefix.erase(m_syntax.codePage().lastCharStart(m_prefix));
-        break;
+        return m_typeAhead.backspace(nowMs, entries);
     case TypedKey::Enter:
-        m_prefix.push_back('\r');
-        break;
+        return m_typeAhead.key("\r", nowMs, entries);
     case TypedKey::Escape:
-        m_prefix.push_back('\x1b');
-        break;
+        return m_typeAhead.key("\x1b", nowMs, entries);
     case TypedKey::Text:
-        m_prefix.append(text);
         break;
     }
-    if (m_entries.empty())
-        return std::nullopt;
-    if (m_prefix.empty())
-        return 0;
-    const CodePage& codePage = m_syntax.codePage();
-    for (std::size_t i = 0; i < m_entries.size(); ++i) {
-        if (codePage.startsWithNoCase(m_entries[i].text, m_prefix))
-            return static_cast<int>(i);
-    }
-    return std::nullopt;
+    return m_typeAhead.key(text, nowMs, entries);
 }
 
 } // namespace dirpad::navigator

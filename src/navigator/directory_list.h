@@ -5,10 +5,11 @@
 #pragma once
 
 #include "navigator/path_syntax.h"
+#include "navigator/type_ahead.h"
 #include "platform/file_system.h"
 
+#include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,9 +33,9 @@ public:
     virtual void changeDirectory(const std::string& directory) = 0;
 };
 
-// What the list needs to know of drives (volumes; on Linux a drive is a mount point). The drive
-// list supplies it; without one, the drive of a path is its root and a drive's working directory
-// is the drive itself.
+// The drive list as the directory list reaches it (drives are volumes; on Linux a drive is a
+// mount point). Without one, the drive of a path is its root, a drive's working directory is the
+// drive itself, and no drive is chosen.
 class Drives {
 public:
     virtual ~Drives() = default;
@@ -44,6 +45,10 @@ public:
     [[nodiscard]] virtual std::string workingDirectory(const std::string& drive) = 0;
     // Told after every successful change, so that each drive can remember where the user was.
     virtual void directoryEntered(const std::string& directory) = 0;
+    // Told when the list goes to a directory on another drive, before it enters that directory,
+    // so that the drive list shows the drive. Should the drive list switch this list to the drive
+    // in turn, the switch is ignored: the list is on its way there.
+    virtual void chooseDrive(const std::string& drive) = 0;
 };
 
 // The keys that type-ahead sees.
@@ -56,23 +61,23 @@ public:
 
     void setFollower(DirectoryFollower* follower) { m_follower = follower; }
     void setDrives(Drives* drives) { m_drives = drives; }
-    // Asked when going to a directory on another drive (the drive list's choose drive).
-    void setDriveChoice(std::function<void(const std::string&)> choose) { m_chooseDrive = std::move(choose); }
 
     [[nodiscard]] const PathSyntax& syntax() const { return m_syntax; }
     [[nodiscard]] const std::string& directory() const { return m_directory; }
     [[nodiscard]] const std::vector<DirectoryEntry>& entries() const { return m_entries; }
-    [[nodiscard]] int selected() const { return m_selected; }
-    void select(int index);
+    // The selected entry, or none; selecting a position past the entries selects none.
+    [[nodiscard]] std::optional<std::size_t> selected() const { return m_selected; }
+    void select(std::optional<std::size_t> index);
     [[nodiscard]] bool casePreserving() const { return m_casePreserving; }
     [[nodiscard]] bool caseSensitive() const { return m_caseSensitive; }
 
     // The entry's indent step k: its position for the path entries, the number of path entries
     // for every subdirectory, so subdirectories sit one step right of the current entry.
-    [[nodiscard]] int indentLevel(int index) const;
+    [[nodiscard]] int indentLevel(std::size_t index) const;
     // The entry's text as shown: lower-cased when the volume neither keeps nor tells case.
-    [[nodiscard]] std::string displayText(int index) const;
-    [[nodiscard]] std::string pathOf(int index) const;
+    [[nodiscard]] std::string displayText(std::size_t index) const;
+    // The entry's path; empty past the entries.
+    [[nodiscard]] std::string pathOf(std::size_t index) const;
 
     // Re-reads the entries for the current directory and selects the current entry.
     void rebuild();
@@ -85,11 +90,10 @@ public:
     void switchDrive(const std::optional<std::string>& drive);
 
     // Type-ahead: the entry to select (and open), or none when nothing changes. `text` is the
-    // key's bytes for TypedKey::Text; `nowMs` any millisecond clock.
-    [[nodiscard]] std::optional<int> typeAhead(TypedKey key, std::string_view text, std::int64_t nowMs);
-    [[nodiscard]] const std::string& typedPrefix() const { return m_prefix; }
-
-    static constexpr std::int64_t kTypeAheadResetMs = 500;
+    // key's bytes for TypedKey::Text; `nowMs` any millisecond clock. Every key joins the prefix,
+    // Enter and Escape too, and a prefix emptied by Backspace selects the root.
+    [[nodiscard]] std::optional<std::size_t> typeAhead(TypedKey key, std::string_view text, std::int64_t nowMs);
+    [[nodiscard]] const std::string& typedPrefix() const { return m_typeAhead.prefix(); }
 
 private:
     [[nodiscard]] std::string driveOf(const std::string& path);
@@ -101,19 +105,17 @@ private:
     PathSyntax m_syntax;
     DirectoryFollower* m_follower = nullptr;
     Drives* m_drives = nullptr;
-    std::function<void(const std::string&)> m_chooseDrive;
 
     std::string m_directory;
     std::vector<DirectoryEntry> m_entries;
-    int m_selected = -1;
-    int m_pathEntries = 0; // root, ancestors and current entry
+    std::optional<std::size_t> m_selected;
+    std::size_t m_pathEntries = 0; // root, ancestors and current entry
     bool m_casePreserving = true;
     bool m_caseSensitive = true;
     bool m_choosingDrive = false;
     std::uint64_t m_generation = 0;
 
-    std::string m_prefix;
-    std::optional<std::int64_t> m_lastKeyMs;
+    TypeAhead m_typeAhead{TypeAhead::Rules{}};
 };
 
 } // namespace dirpad::navigator

@@ -80,12 +80,6 @@ bool DriveList::takeDrive(const std::optional<std::string>& drive)
     return true;
 }
 
-void DriveList::chooseDrive(const std::optional<std::string>& drive, DriveSwitcher* switcher)
-{
-    if (takeDrive(drive) && switcher)
-        switcher->switchDrive(m_drive);
-}
-
 std::optional<std::string> DriveList::driveOf(std::string_view path) const
 {
     const DriveEntry* best = nullptr;
@@ -112,32 +106,10 @@ std::string DriveList::workingDirectory(const std::string& drive, platform::File
     return drive;
 }
 
-void TypeAhead::expire(std::int64_t nowMs)
+TypeAhead::Entries typeAheadEntries(const std::vector<DriveEntry>& entries, const CodePage& codePage)
 {
-    if (m_lastKeyMs && nowMs - *m_lastKeyMs >= kResetMilliseconds)
-        m_prefix.clear();
-    m_lastKeyMs = nowMs;
-}
-
-std::optional<std::size_t> TypeAhead::key(std::string_view character, std::int64_t nowMs,
-    const std::vector<DriveEntry>& entries, const CodePage& codePage)
-{
-    expire(nowMs);
-    const std::string candidate = m_prefix + std::string(character);
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (codePage.startsWithNoCase(entries[i].text, candidate)) {
-            m_prefix = candidate;
-            return i;
-        }
-    }
-    return std::nullopt;
-}
-
-void TypeAhead::backspace(std::int64_t nowMs, const CodePage& codePage)
-{
-    expire(nowMs);
-    if (!m_prefix.empty())
-        m_prefix.erase(codePage.lastCharStart(m_prefix));
+    return {entries.size(), [&entries](std::size_t i) -> std::string_view { return entries[i].text; },
+        codePage};
 }
 
 } // namespace dirpad::navigator

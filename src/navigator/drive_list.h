@@ -4,11 +4,11 @@
 #pragma once
 
 #include "base/code_page.h"
+#include "navigator/type_ahead.h"
 #include "platform/file_system.h"
 #include "platform/volumes.h"
 
 #include <cstddef>
-#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -30,13 +30,6 @@ struct DriveEntry {
 // Whether `path` lies on or below the directory `dir` (both absolute).
 [[nodiscard]] bool isPathUnder(std::string_view path, std::string_view dir);
 
-// The directory list as the drive list reaches it.
-class DriveSwitcher {
-public:
-    virtual ~DriveSwitcher() = default;
-    virtual void switchDrive(const std::optional<std::string>& drive) = 0;
-};
-
 class DriveList {
 public:
     // Replaces the entries by the volumes' entries and selects none.
@@ -53,8 +46,6 @@ public:
     // drive already: so a failed switch leaves the failed drive in place, and choosing it again
     // does not retry.
     [[nodiscard]] bool takeDrive(const std::optional<std::string>& drive);
-    // takeDrive, then `switcher` (when given) is told the list's drive.
-    void chooseDrive(const std::optional<std::string>& drive, DriveSwitcher* switcher);
 
     // The listed drive with the longest mount point that holds `path`.
     [[nodiscard]] std::optional<std::string> driveOf(std::string_view path) const;
@@ -72,25 +63,13 @@ private:
     std::map<std::string, std::string, std::less<>> m_lastDirectory;
 };
 
-// The typed prefix with which keys select entries whose text begins with it.
-class TypeAhead {
-public:
-    static constexpr std::int64_t kResetMilliseconds = 500;
+// The drive list's type-ahead: a key that matches no entry is dropped, and Backspace only
+// shortens the prefix.
+inline constexpr TypeAhead::Rules kDriveTypeAhead{
+    .unmatchedKeyJoins = false, .backspaceChooses = false};
 
-    // A character key (its bytes in the code page) typed at `nowMs`: the index of the first entry
-    // that begins with the prefix and the key, which then joins the prefix; none when no entry
-    // does, and the prefix stays as it was.
-    [[nodiscard]] std::optional<std::size_t> key(std::string_view character, std::int64_t nowMs,
-        const std::vector<DriveEntry>& entries, const CodePage& codePage);
-    // Backspace at `nowMs` takes the prefix's last character away.
-    void backspace(std::int64_t nowMs, const CodePage& codePage);
-    [[nodiscard]] const std::string& prefix() const { return m_prefix; }
-
-private:
-    void expire(std::int64_t nowMs);
-
-    std::string m_prefix;
-    std::optional<std::int64_t> m_lastKeyMs;
-};
+// The entries as type-ahead reads them: their texts.
+[[nodiscard]] TypeAhead::Entries typeAheadEntries(const std::vector<DriveEntry>& entries,
+    const CodePage& codePage);
 
 } // namespace dirpad::navigator

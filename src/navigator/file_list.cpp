@@ -70,8 +70,8 @@ private:
     std::multiset<std::string> m_smallest;
 };
 
-FileList::FileList(platform::FileSystem& fileSystem, CodePage codePage, char separator)
-    : m_fileSystem(fileSystem), m_codePage(std::move(codePage)), m_separator(separator)
+FileList::FileList(platform::FileSystem& fileSystem, PathSyntax syntax)
+    : m_fileSystem(fileSystem), m_syntax(std::move(syntax))
 {
     // A working directory that has been removed leaves the directory empty; the first refill
     // then reports it.
@@ -85,10 +85,10 @@ void FileList::windowCreated()
     refill();
 }
 
-void FileList::select(std::ptrdiff_t index)
+void FileList::select(std::optional<std::size_t> index)
 {
-    if (index < 0 || index >= static_cast<std::ptrdiff_t>(m_entries.size()))
-        index = kNoSelection;
+    if (index && *index >= m_entries.size())
+        index.reset();
     m_selected = index;
     if (m_selected != m_lastNotified)
         notifyChanged();
@@ -96,21 +96,9 @@ void FileList::select(std::ptrdiff_t index)
 
 std::string FileList::selectedFilePath() const
 {
-    if (m_selected == kNoSelection)
+    if (!m_selected)
         return {};
-    return joined(m_entries[static_cast<std::size_t>(m_selected)]);
-}
-
-std::string FileList::joined(const std::string& name) const
-{
-    // The last character decides, not the last byte: in a double-byte code page a character
-    // whose trail byte has the separator's value does not end the directory with a separator.
-    if (!m_directory.empty()) {
-        const std::size_t last = m_codePage.lastCharStart(m_directory);
-        if (last + 1 == m_directory.size() && m_directory[last] == m_separator)
-            return m_directory + name;
-    }
-    return m_directory + m_separator + name;
+    return m_syntax.join(m_directory, m_entries[*m_selected]);
 }
 
 void FileList::collectNames(std::vector<std::string>& names, std::vector<std::string>& keys,
@@ -118,19 +106,19 @@ void FileList::collectNames(std::vector<std::string>& names, std::vector<std::st
 {
     // Each pattern is a search of its own, in the order in which it stands; a name that two
     // patterns match is listed twice.
-    const std::vector<std::string> patterns = splitMask(m_mask, m_codePage);
+    const std::vector<std::string> patterns = splitMask(m_mask, codePage());
     if (patterns.empty())
         return;
     LandingWatch watch(kBusyPosition);
     auto add = [&](std::string name) {
-        keys.push_back(m_codePage.sortKeyNoCase(name));
+        keys.push_back(codePage().sortKeyNoCase(name));
         if (watch.add(keys.back()))
             landedAtBusyPosition();
         names.push_back(std::move(name));
     };
     // The first pattern takes the names as they are read, so that a long listing shows the
     // hourglass while it is still being read; the files are kept for the patterns after it.
-    const Pattern first(patterns.front(), m_codePage);
+    const Pattern first(patterns.front(), codePage());
     const bool more = patterns.size() > 1;
     std::vector<std::string> files;
     const int error = m_fileSystem.visitDirectory(".", [&](platform::DirEntry& entry) {
@@ -148,7 +136,7 @@ void FileList::collectNames(std::vector<std::string>& names, std::vector<std::st
         return;
     }
     for (std::size_t p = 1; p < patterns.size(); ++p) {
-        const Pattern pattern(patterns[p], m_codePage);
+        const Pattern pattern(patterns[p], codePage());
         // The last pattern may take the names; earlier ones copy them.
         const bool last = p + 1 == patterns.size();
         for (std::string& name : files) {
@@ -168,7 +156,7 @@ void FileList::refill()
     if (m_observer)
         m_observer->entriesAboutToChange();
     m_entries.clear();
-    m_selected = kNoSelection;
+    m_selected.reset();
     bool busy = false;
     auto finish = [&] {
         if (m_observer) {
@@ -203,7 +191,7 @@ bool FileList::sameDirectory(const std::string& path)
 {
     if (path == m_directory)
         return true;
-    if (!m_codePage.equalsNoCase(path, m_directory))
+    if (!codePage().equalsNoCase(path, m_directory))
         return false;
     // On a case-sensitive volume two directories whose names differ only in case are two
     // directories; folding there would keep showing the wrong one's files. The volume is asked
@@ -218,9 +206,11 @@ bool FileList::changeDirectory(const std::string& path)
         return false;
     // A relative path is taken relative to the present directory by joining the two, so the
     // directory being left is not entered again.
-    const bool relative = !path.empty() && path.front() != m_separator
-        && !(m_separator == '\\' && path.size() >= 2 && path[1] == ':');
-    m_directory = platform::enterDirectory(m_fileSystem, relative && !m_directory.empty() ? joined(path) : path);
+    const char separator = m_syntax.separator();
+    const bool relative = !path.empty() && path.front() != separator
+        && !(m_syntax.style() == PathStyle::Windows && path.size() >= 2 && path[1] == ':');
+    m_directory = platform::enterDirectory(
+        m_fileSystem, relative && !m_directory.empty() ? m_syntax.join(m_directory, path) : path);
     refill();
     return true;
 }

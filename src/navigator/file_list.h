@@ -3,10 +3,12 @@
 #pragma once
 
 #include "base/code_page.h"
+#include "navigator/path_syntax.h"
 #include "platform/file_system.h"
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,30 +30,29 @@ public:
 
 class FileList {
 public:
-    static constexpr std::ptrdiff_t kNoSelection = -1;
     // Once a name lands at this position of the sorted list, the refill shows the hourglass.
     static constexpr std::size_t kBusyPosition = 100;
 
-    // The directory is the process's working directory at this moment. `separator` is the
-    // path syntax's separator, "/" here.
-    FileList(platform::FileSystem& fileSystem, CodePage codePage, char separator = '/');
+    // The directory is the process's working directory at this moment; paths are built in
+    // `syntax`, whose code page is the names' code page too.
+    FileList(platform::FileSystem& fileSystem, PathSyntax syntax);
 
     void setObserver(FileListObserver* observer) { m_observer = observer; }
 
     [[nodiscard]] const std::string& directory() const { return m_directory; }
     [[nodiscard]] const std::string& mask() const { return m_mask; }
     [[nodiscard]] const std::vector<std::string>& entries() const { return m_entries; }
-    [[nodiscard]] std::ptrdiff_t selectedIndex() const { return m_selected; }
-    [[nodiscard]] const CodePage& codePage() const { return m_codePage; }
+    [[nodiscard]] std::optional<std::size_t> selected() const { return m_selected; }
+    [[nodiscard]] const CodePage& codePage() const { return m_syntax.codePage(); }
 
     // The list's window now exists: refills are no longer dropped, and the first one runs now.
     void windowCreated();
     [[nodiscard]] bool hasWindow() const { return m_hasWindow; }
 
-    // Selects an entry (kNoSelection for none); raises `changed` when the position differs from
-    // the one at the last `changed`.
-    void select(std::ptrdiff_t index);
-    // The directory and the selected name joined by one separator, or empty text.
+    // Selects an entry, or none (also for a position past the entries); raises `changed` when the
+    // selection differs from the one at the last `changed`.
+    void select(std::optional<std::size_t> index);
+    // The directory and the selected name joined (PathSyntax::join), or empty text.
     [[nodiscard]] std::string selectedFilePath() const;
 
     // Re-reads the directory. Throws EInOutError when the directory cannot be entered; then the
@@ -72,8 +73,6 @@ public:
 
 private:
     [[nodiscard]] bool sameDirectory(const std::string& path);
-    // The directory and `name` joined by one separator.
-    [[nodiscard]] std::string joined(const std::string& name) const;
     void notifyChanged();
     class LandingWatch;
     // The listed files that the mask takes, in the order of insertion, with their sort keys;
@@ -82,14 +81,13 @@ private:
         const std::function<void()>& landedAtBusyPosition);
 
     platform::FileSystem& m_fileSystem;
-    CodePage m_codePage;
-    char m_separator;
+    PathSyntax m_syntax;
     FileListObserver* m_observer = nullptr;
     std::string m_directory;
     std::string m_mask = "*.*";
     std::vector<std::string> m_entries;
-    std::ptrdiff_t m_selected = kNoSelection;
-    std::ptrdiff_t m_lastNotified = kNoSelection;
+    std::optional<std::size_t> m_selected;
+    std::optional<std::size_t> m_lastNotified;
     bool m_hasWindow = false;
 };
 

@@ -56,7 +56,7 @@ protected:
     // A started list, as the window has it after it is first shown.
     std::unique_ptr<FileList> startedList()
     {
-        auto list = std::make_unique<FileList>(systemFileSystem(), CodePage::current());
+        auto list = std::make_unique<FileList>(systemFileSystem(), PathSyntax::posix(CodePage::current()));
         list->setObserver(&m_recorder);
         list->windowCreated();
         return list;
@@ -89,7 +89,7 @@ TEST_F(FileListTest, lists_only_plain_files_of_every_kind_of_entry)
     EXPECT_EQ(list->directory(), m_dir);
     EXPECT_EQ(list->entries(),
         (Names{"a.INI", "b.txt", "bad\xFF" "name", "Link-to-file", "README", "readonly.txt"}));
-    EXPECT_EQ(list->selectedIndex(), FileList::kNoSelection);
+    EXPECT_EQ(list->selected(), std::nullopt);
     EXPECT_EQ(list->selectedFilePath(), "");
     EXPECT_EQ(m_recorder.events, Names{"change"});
 }
@@ -124,7 +124,7 @@ TEST_F(FileListTest, masks_and_sort_order_table)
         for (const auto& e : std::filesystem::directory_iterator(m_dir))
             std::filesystem::remove(e.path());
         touchAll(row.files);
-        auto list = std::make_unique<FileList>(systemFileSystem(), CodePage::current());
+        auto list = std::make_unique<FileList>(systemFileSystem(), PathSyntax::posix(CodePage::current()));
         list->setMask(row.mask);
         list->windowCreated();
         EXPECT_EQ(list->entries(), row.expected);
@@ -143,19 +143,19 @@ TEST_F(FileListTest, selection_gives_the_path_and_each_refill_clears_it)
     EXPECT_EQ(list->selectedFilePath(), m_dir + "/b.txt") << "a deleted file stays listed";
 
     EXPECT_TRUE(list->setMask("*.INI"));
-    EXPECT_EQ(list->selectedIndex(), FileList::kNoSelection);
+    EXPECT_EQ(list->selected(), std::nullopt);
     EXPECT_EQ(list->selectedFilePath(), "");
     list->select(0);
     EXPECT_FALSE(list->setMask("*.INI")) << "the mask in force changes nothing";
-    EXPECT_EQ(list->selectedIndex(), 0);
+    EXPECT_EQ(list->selected(), 0u);
     list->select(5);
-    EXPECT_EQ(list->selectedIndex(), FileList::kNoSelection) << "no entry there";
+    EXPECT_EQ(list->selected(), std::nullopt) << "no entry there";
 }
 
 TEST_F(FileListTest, the_root_gets_no_second_separator)
 {
     ASSERT_EQ(::chdir("/"), 0);
-    auto list = std::make_unique<FileList>(systemFileSystem(), CodePage::current());
+    auto list = std::make_unique<FileList>(systemFileSystem(), PathSyntax::posix(CodePage::current()));
     list->windowCreated();
     ASSERT_EQ(list->directory(), "/");
     if (list->entries().empty())
@@ -173,12 +173,12 @@ TEST_F(FileListTest, change_of_directory)
     list->select(0);
 
     EXPECT_FALSE(list->changeDirectory(m_dir)) << "the same directory";
-    EXPECT_EQ(list->selectedIndex(), 0);
+    EXPECT_EQ(list->selected(), 0u);
 
     EXPECT_TRUE(list->changeDirectory("sub")) << "relative to the list's directory";
     EXPECT_EQ(list->directory(), m_dir + "/sub");
     EXPECT_EQ(list->entries(), Names{"inner.txt"});
-    EXPECT_EQ(list->selectedIndex(), FileList::kNoSelection);
+    EXPECT_EQ(list->selected(), std::nullopt);
 
     // The working directory moved elsewhere still leaves relative paths to the list.
     ASSERT_EQ(::chdir("/"), 0);
@@ -216,7 +216,7 @@ TEST_F(FileListTest, a_failed_change_of_directory_keeps_the_state)
     }
     EXPECT_EQ(list->directory(), m_dir);
     EXPECT_EQ(list->entries(), (Names{"a.txt", "b.txt"}));
-    EXPECT_EQ(list->selectedIndex(), 1);
+    EXPECT_EQ(list->selected(), 1u);
     EXPECT_THROW(list->changeDirectory(m_dir + "/a.txt"), dirpad::EInOutError);
 }
 
@@ -238,7 +238,7 @@ TEST_F(FileListTest, a_removed_directory_fails_the_refill_and_keeps_the_entries)
     }
     EXPECT_EQ(list->mask(), "*.INI") << "the new mask stays";
     EXPECT_EQ(list->entries(), (Names{"a.INI", "b.txt"}));
-    EXPECT_EQ(list->selectedIndex(), 1);
+    EXPECT_EQ(list->selected(), 1u);
     EXPECT_TRUE(m_recorder.events.empty()) << "no change, no cursor";
     // Moving on to a directory that exists still works.
     EXPECT_TRUE(list->changeDirectory(m_dir));
@@ -247,7 +247,7 @@ TEST_F(FileListTest, a_removed_directory_fails_the_refill_and_keeps_the_entries)
 TEST_F(FileListTest, requests_before_the_window_exists_are_dropped)
 {
     touchAll({"a.txt"});
-    FileList list(systemFileSystem(), CodePage::current());
+    FileList list(systemFileSystem(), PathSyntax::posix(CodePage::current()));
     list.setObserver(&m_recorder);
     list.setMask("*.txt");
     list.refill();
@@ -314,7 +314,7 @@ TEST(file_list, hourglass_shows_from_the_101st_sorted_name_and_goes_back)
         fs.addFiles("C:\\", files);
         fs.setWorkingDirectory("C:\\");
         Recorder recorder;
-        FileList list(fs, CodePage::current(), '\\');
+        FileList list(fs, PathSyntax::windows(CodePage::current()));
         list.setObserver(&recorder);
         list.windowCreated();
         EXPECT_EQ(list.entries().size(), row.count);
@@ -338,7 +338,7 @@ TEST(file_list, the_hourglass_comes_on_while_the_directory_is_still_being_read)
         void busyStarted() override { deliveredAtBusy = fs->delivered(); }
     } observer;
     observer.fs = &fs;
-    FileList list(fs, CodePage::current(), '\\');
+    FileList list(fs, PathSyntax::windows(CodePage::current()));
     list.setObserver(&observer);
     list.windowCreated();
     ASSERT_EQ(list.entries().size(), 300u);
@@ -354,7 +354,7 @@ TEST(file_list, windows_paths_join_by_the_last_character)
     fs.addFiles("C:\\Work", {"notes.txt"});
     fs.addFiles(big5Dir, {"a.txt"});
     fs.setWorkingDirectory("C:\\");
-    FileList list(fs, CodePage::current(), '\\');
+    FileList list(fs, PathSyntax::windows(CodePage::current()));
     list.windowCreated();
     list.select(0);
     EXPECT_EQ(list.selectedFilePath(), "C:\\boot.ini");
@@ -362,7 +362,7 @@ TEST(file_list, windows_paths_join_by_the_last_character)
     list.select(0);
     EXPECT_EQ(list.selectedFilePath(), "C:\\Work\\notes.txt");
     EXPECT_FALSE(list.changeDirectory("c:\\WORK")) << "a case-insensitive volume";
-    EXPECT_EQ(list.selectedIndex(), 0);
+    EXPECT_EQ(list.selected(), 0u);
     ASSERT_TRUE(list.changeDirectory(big5Dir));
     list.select(0);
     EXPECT_EQ(list.selectedFilePath(), big5Dir + "\\a.txt");

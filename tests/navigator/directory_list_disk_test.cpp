@@ -79,13 +79,13 @@ TEST_F(DirectoryListDiskTest, lists_ancestors_and_the_directories_a_user_can_wal
     if (listed[pathEntries] == "Alpha")
         std::swap(listed[pathEntries], listed[pathEntries + 1]);
     EXPECT_EQ(listed, expected);
-    EXPECT_EQ(list.selected(), static_cast<int>(pathEntries) - 1);
+    EXPECT_EQ(list.selected(), pathEntries - 1);
     EXPECT_EQ(list.entries()[pathEntries - 1].glyph, Glyph::CurrentFolder);
     EXPECT_EQ(list.pathOf(1), "/" + expected[1]);
 
     Follower follower;
     list.setFollower(&follower);
-    list.select(static_cast<int>(pathEntries) + 2); // linkdir
+    list.select(pathEntries + 2); // linkdir
     list.openSelectedEntry();
     // The current directory is spelled as the system gives it: the directory the link leads to.
     EXPECT_EQ(list.directory(), (notes / "Zeta").string());
@@ -99,7 +99,7 @@ TEST_F(DirectoryListDiskTest, vanished_directory_fails_keeps_its_entry_and_retri
     DirectoryList list = startIn(m_base);
     Follower follower;
     list.setFollower(&follower);
-    const int gone = static_cast<int>(list.entries().size()) - 1;
+    const std::size_t gone = list.entries().size() - 1;
     fs::remove(m_base / "gone");
     list.select(gone);
     try {
@@ -145,7 +145,7 @@ Outcome enterAsUnprivilegedUser(const fs::path& base)
     list.goToDirectory((base / "unreadable").string());
     if (list.directory() != (base / "unreadable").string())
         return ReadableFailed;
-    if (list.entries().size() != static_cast<std::size_t>(list.selected()) + 1)
+    if (list.entries().size() != list.selected().value_or(std::size_t(-1)) + 1)
         return ListedUnreadable;
     return Passed;
 }

@@ -25,7 +25,7 @@ struct Follower : DirectoryFollower {
     {
         given.push_back(directory);
         listAtCall.push_back(list.directory());
-        currentEntryAtCall.push_back(list.pathOf(list.selected()));
+        currentEntryAtCall.push_back(list.selected() ? list.pathOf(*list.selected()) : std::string());
     }
     const DirectoryList& list;
     std::vector<std::string> given, listAtCall, currentEntryAtCall;
@@ -40,8 +40,8 @@ struct Shown {
 std::vector<Shown> shown(const DirectoryList& list)
 {
     std::vector<Shown> rows;
-    for (int i = 0; i < static_cast<int>(list.entries().size()); ++i)
-        rows.push_back({list.displayText(i), list.entries()[static_cast<std::size_t>(i)].glyph, list.indentLevel(i)});
+    for (std::size_t i = 0; i < list.entries().size(); ++i)
+        rows.push_back({list.displayText(i), list.entries()[i].glyph, list.indentLevel(i)});
     return rows;
 }
 
@@ -80,7 +80,7 @@ struct BuildRow {
     std::vector<std::string> directories;
     std::string start;
     std::vector<Shown> expected;
-    int selected;
+    std::size_t selected;
 };
 
 TEST_F(DirectoryListTest, builds_root_ancestors_current_and_sorted_subdirectories)
@@ -134,7 +134,7 @@ TEST_F(DirectoryListTest, path_of_each_entry)
         tree.fs.addDirectory(PathSyntax(row.style, CodePage::current()).join(row.start, "Sub"));
         DirectoryList list = tree.start(row.start);
         for (std::size_t i = 0; i < row.paths.size(); ++i)
-            EXPECT_EQ(list.pathOf(static_cast<int>(i)), row.paths[i]) << "position " << i;
+            EXPECT_EQ(list.pathOf(i), row.paths[i]) << "position " << i;
     }
 }
 
@@ -245,7 +245,7 @@ TEST_F(DirectoryListTest, failed_change_keeps_everything_and_enter_retries)
             EXPECT_EQ(e.message(), row.message);
         }
         EXPECT_EQ(list.directory(), "C:\\Work");
-        EXPECT_EQ(list.selected(), 2);
+        EXPECT_EQ(list.selected(), 2u);
         EXPECT_EQ(list.entries().size(), 3u);
         EXPECT_EQ(tree.fs.workingDirectory(), "C:\\Work");
         EXPECT_TRUE(follower.given.empty());
@@ -270,7 +270,7 @@ TEST_F(DirectoryListTest, file_list_failure_after_the_move_leaves_the_list_moved
     list.select(2);
     EXPECT_THROW(list.openSelectedEntry(), EInOutError);
     EXPECT_EQ(list.directory(), "/a/b");
-    EXPECT_EQ(list.selected(), 2);
+    EXPECT_EQ(list.selected(), 2u);
 }
 
 // Drives as the drive list supplies them: "/mnt/usb" is a volume of its own.
@@ -284,7 +284,17 @@ struct MountDrives : Drives {
         return remembered.count(drive) ? remembered[drive] : drive;
     }
     void directoryEntered(const std::string& directory) override { remembered[driveOf(directory)] = directory; }
+    // The drive list answers a choice by switching `switched` (when given) to the drive, as the
+    // drive combo does.
+    void chooseDrive(const std::string& drive) override
+    {
+        chosen.push_back(drive);
+        if (switched)
+            switched->switchDrive(drive);
+    }
     std::map<std::string, std::string> remembered;
+    std::vector<std::string> chosen;
+    DirectoryList* switched = nullptr;
 };
 
 TEST_F(DirectoryListTest, switch_drive_enters_the_drive_working_directory)
@@ -336,15 +346,10 @@ TEST_F(DirectoryListTest, going_to_another_drive_chooses_it_and_changes_once)
     Follower follower(list);
     list.setFollower(&follower);
     list.setDrives(&drives);
-    std::vector<std::string> chosen;
-    // The drive list answers a choice by switching this list to the drive, as a combo box would.
-    list.setDriveChoice([&](const std::string& drive) {
-        chosen.push_back(drive);
-        list.switchDrive(drive);
-    });
+    drives.switched = &list;
     list.select(0); // the root "/" lies on another volume than /mnt/usb
     list.openSelectedEntry();
-    EXPECT_EQ(chosen, (std::vector<std::string>{"/"}));
+    EXPECT_EQ(drives.chosen, (std::vector<std::string>{"/"}));
     EXPECT_EQ(list.directory(), "/");
     EXPECT_EQ(follower.given, (std::vector<std::string>{"/"}));
 }
@@ -372,7 +377,7 @@ struct Key {
     TypedKey key;
     std::string text;
     std::int64_t atMs;
-    std::optional<int> selects;
+    std::optional<std::size_t> selects;
 };
 
 TEST_F(DirectoryListTest, type_ahead)

@@ -103,11 +103,11 @@ public:
 
 // The directory list's side of a drive switch, as the drive list relies on it: nothing when the
 // drive is the current directory's, else enter the drive's working directory or fail.
-class FakeDirList final : public DriveSwitcher {
+class FakeDirList final {
 public:
     FakeDirList(DriveList& list, platform::FileSystem& fs, std::string start)
         : m_list(list), m_fs(fs), directory(std::move(start)) {}
-    void switchDrive(const std::optional<std::string>& drive) override
+    void switchDrive(const std::optional<std::string>& drive)
     {
         ++calls;
         if (!drive || m_list.driveOf(directory) == drive)
@@ -138,7 +138,13 @@ struct Chooser {
     Chooser()
     {
         list.build(table.volumes(), utf8());
-        list.chooseDrive(list.driveOf(dirList.directory), &dirList);
+        choose(list.driveOf(dirList.directory));
+    }
+    // The drive combo's choice: the list takes the drive, then the directory list is switched.
+    void choose(const std::optional<std::string>& drive)
+    {
+        if (list.takeDrive(drive))
+            dirList.switchDrive(list.drive());
     }
     std::string selectedDrive() const { return list.entries().at(list.selected().value()).drive; }
 };
@@ -157,7 +163,7 @@ TEST(DriveList, not_ready_volumes_fail_with_io_error_21_and_the_combo_keeps_them
         SCOPED_TRACE(failing);
         Chooser c;
         try {
-            c.list.chooseDrive(std::string(failing), &c.dirList);
+            c.choose(std::string(failing));
             FAIL() << "choosing a volume that is not ready must fail";
         } catch (const EInOutError& error) {
             EXPECT_EQ(error.message(), "I/O error 21");
@@ -167,15 +173,15 @@ TEST(DriveList, not_ready_volumes_fail_with_io_error_21_and_the_combo_keeps_them
         EXPECT_EQ(c.dirList.directory, "/home/me");
 
         const int calls = c.dirList.calls;
-        c.list.chooseDrive(std::string(failing), &c.dirList);
+        c.choose(std::string(failing));
         EXPECT_EQ(c.dirList.calls, calls) << "choosing the failed volume again does nothing";
 
-        c.list.chooseDrive(std::string("/home"), &c.dirList);
+        c.choose(std::string("/home"));
         EXPECT_EQ(c.selectedDrive(), "/home") << "the lists' volume brings the combo back";
         EXPECT_EQ(c.dirList.rebuilds, 0);
         EXPECT_EQ(c.dirList.directory, "/home/me");
 
-        EXPECT_THROW(c.list.chooseDrive(std::string(failing), &c.dirList), EInOutError)
+        EXPECT_THROW(c.choose(std::string(failing)), EInOutError)
             << "after that the failed volume is tried again";
         EXPECT_EQ(c.dirList.calls, calls + 2);
     }
@@ -185,13 +191,13 @@ TEST(DriveList, choosing_goes_to_the_last_directory_entered_on_the_volume)
 {
     Chooser c;
     c.list.noteDirectory(c.dirList.directory);
-    c.list.chooseDrive(std::string("/"), &c.dirList);
+    c.choose(std::string("/"));
     EXPECT_EQ(c.dirList.directory, "/") << "a volume not entered yet opens at its mount point";
     c.dirList.directory = "/etc/apt";
     c.list.noteDirectory(c.dirList.directory);
-    c.list.chooseDrive(std::string("/home"), &c.dirList);
+    c.choose(std::string("/home"));
     EXPECT_EQ(c.dirList.directory, "/home/me");
-    c.list.chooseDrive(std::string("/"), &c.dirList);
+    c.choose(std::string("/"));
     EXPECT_EQ(c.dirList.directory, "/etc/apt");
     EXPECT_EQ(c.dirList.rebuilds, 3);
 }
@@ -218,7 +224,7 @@ TEST(DriveList, working_directory_that_is_gone_falls_back_to_the_mount_point)
 TEST(DriveList, choose_none_clears_the_drive_and_selection)
 {
     Chooser c;
-    c.list.chooseDrive(std::nullopt, &c.dirList);
+    c.choose(std::nullopt);
     EXPECT_FALSE(c.list.drive());
     EXPECT_FALSE(c.list.selected());
 }
@@ -250,13 +256,13 @@ TEST(TypeAhead, keys_select_by_prefix)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        TypeAhead typeAhead;
+        TypeAhead typeAhead(kDriveTypeAhead);
         for (const Step& step : row.steps) {
             SCOPED_TRACE(step.key);
             if (std::string_view(step.key) == "\b") {
-                typeAhead.backspace(step.at, codePage);
+                (void)typeAhead.backspace(step.at, typeAheadEntries(entries, codePage));
             } else {
-                EXPECT_EQ(typeAhead.key(step.key, step.at, entries, codePage), step.selects);
+                EXPECT_EQ(typeAhead.key(step.key, step.at, typeAheadEntries(entries, codePage)), step.selects);
             }
             EXPECT_EQ(typeAhead.prefix(), step.prefix);
         }

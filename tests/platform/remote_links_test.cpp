@@ -123,7 +123,8 @@ TEST_F(RemoteLinksTest, lists_start_beside_the_share_without_waiting_for_it)
             if (dirList.entries()[static_cast<std::size_t>(i)].role == dirpad::navigator::EntryRole::Subdirectory)
                 directories.push_back(dirList.entries()[static_cast<std::size_t>(i)].text);
         }
-        dirpad::navigator::FileList fileList(systemFileSystem(), CodePage::current());
+        dirpad::navigator::FileList fileList(
+            systemFileSystem(), dirpad::navigator::PathSyntax::posix(CodePage::current()));
         fileList.windowCreated();
         files = fileList.entries();
         // Leaving for the parent asks the share nothing either.

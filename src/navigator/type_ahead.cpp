@@ -1,0 +1,48 @@
+#include "navigator/type_ahead.h"
+
+namespace dirpad::navigator {
+
+void TypeAhead::expire(std::int64_t nowMs)
+{
+    if (m_lastKeyMs && nowMs - *m_lastKeyMs >= kPauseMs)
+        m_prefix.clear();
+    m_lastKeyMs = nowMs;
+}
+
+std::optional<std::size_t> TypeAhead::firstStartingWith(std::string_view prefix,
+    const Entries& entries)
+{
+    // An empty prefix begins every text, so it finds the first entry.
+    for (std::size_t i = 0; i < entries.count; ++i) {
+        if (entries.codePage.startsWithNoCase(entries.text(i), prefix))
+            return i;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::size_t> TypeAhead::key(std::string_view bytes, std::int64_t nowMs,
+    const Entries& entries)
+{
+    expire(nowMs);
+    std::string candidate = m_prefix;
+    candidate.append(bytes);
+    const std::optional<std::size_t> found = firstStartingWith(candidate, entries);
+    if (found || m_rules.unmatchedKeyJoins)
+        m_prefix = std::move(candidate);
+    return found;
+}
+
+std::optional<std::size_t> TypeAhead::backspace(std::int64_t nowMs, const Entries& entries)
+{
+    if (m_rules.backspaceHeedsPause)
+        expire(nowMs);
+    else
+        m_lastKeyMs = nowMs;
+    if (!m_prefix.empty())
+        m_prefix.erase(entries.codePage.lastCharStart(m_prefix));
+    if (!m_rules.backspaceChooses)
+        return std::nullopt;
+    return firstStartingWith(m_prefix, entries);
+}
+
+} // namespace dirpad::navigator

@@ -50,8 +50,8 @@ std::basic_string<Char> decode(const CodePage& page, std::string_view text, Inva
     for (std::size_t i = 0; i < text.size();) {
         const CodePageChar c = page.decodeAt(text, i);
         out.push_back(
-            c.valid ? static_cast<Char>(c.code) : invalid(static_cast<unsigned char>(text[i])));
-        i += c.bytes;
+            c.valid() ? static_cast<Char>(c.code()) : invalid(static_cast<unsigned char>(text[i])));
+        i += c.bytes();
     }
     return out;
 }
@@ -112,9 +112,9 @@ CodePage CodePage::current()
 
 std::size_t CodePage::charLength(std::string_view text) const
 {
-    if (m_maxCharBytes == 1)
+    if (m_maxCharBytes == 1 || static_cast<unsigned char>(text[0]) < 0x80)
         return 1;
-    return decodeAt(text, 0).bytes;
+    return decodeBeyondAscii(text).bytes();
 }
 
 std::size_t CodePage::findChar(std::string_view text, char c, std::size_t from) const
@@ -259,10 +259,10 @@ std::string CodePage::toLower(std::string_view text) const
         const CodePageChar c = decodeAt(text, i);
         // Bytes that do not decode are kept as they are, and so is a character whose lower
         // case the code set cannot hold.
-        const auto lower = static_cast<char32_t>(std::towlower(static_cast<wint_t>(c.code)));
-        if (!c.valid || !appendChar(out, lower))
-            out.append(text.substr(i, c.bytes));
-        i += c.bytes;
+        const auto lower = static_cast<char32_t>(std::towlower(static_cast<wint_t>(c.code())));
+        if (!c.valid() || !appendChar(out, lower))
+            out.append(text.substr(i, c.bytes()));
+        i += c.bytes();
     }
     return out;
 }

@@ -11,11 +11,23 @@
 
 namespace dirpad {
 
-// One character read from bytes of a code set.
-struct CodePageChar {
-    char32_t code = 0;       // the character; the byte itself when !valid
-    std::uint32_t bytes = 1; // how many bytes it takes
-    bool valid = true;       // false: a byte that starts no valid character (bytes == 1)
+// One character read from bytes of a code set. It is packed into one machine word: the loops
+// that read text a character at a time then stay as tight as with a direct call of mbrtowc.
+class CodePageChar {
+public:
+    constexpr CodePageChar(char32_t code, std::uint32_t bytes, bool valid)
+        : m_bits(code | (std::uint64_t{bytes} << 32) | (std::uint64_t{valid} << 40))
+    {
+    }
+    // The character; the byte itself when !valid().
+    [[nodiscard]] constexpr char32_t code() const { return static_cast<char32_t>(m_bits); }
+    // How many bytes it takes (at most MB_LEN_MAX).
+    [[nodiscard]] constexpr std::uint32_t bytes() const { return (m_bits >> 32) & 0xFF; }
+    // False for a byte that starts no valid character; bytes() is then 1.
+    [[nodiscard]] constexpr bool valid() const { return ((m_bits >> 40) & 1) != 0; }
+
+private:
+    std::uint64_t m_bits;
 };
 
 class CodePage {

@@ -49,15 +49,14 @@ std::vector<DecodedChar> TextChars::decode(std::string_view bytes) const
     std::vector<DecodedChar> out;
     std::size_t i = 0;
     while (i < bytes.size()) {
-        DecodedChar c{i, 2, U'\n', true};
-        if (bytes[i] != kCr || i + 1 >= bytes.size() || bytes[i + 1] != kLf) {
-            const CodePageChar one = m_page.decodeAt(bytes, i);
-            c.bytes = one.bytes;
-            c.code = one.code;
-            c.valid = one.valid;
+        if (bytes[i] == kCr && i + 1 < bytes.size() && bytes[i + 1] == kLf) {
+            out.push_back({i, 2, U'\n', true});
+            i += 2;
+            continue;
         }
-        out.push_back(c);
-        i += c.bytes;
+        const CodePageChar c = m_page.decodeAt(bytes, i);
+        out.push_back({i, c.bytes(), c.code(), c.valid()});
+        i += c.bytes();
     }
     return out;
 }

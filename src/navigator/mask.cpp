@@ -20,13 +20,14 @@ std::u32string foldForMatching(std::string_view text, const CodePage& codePage)
     const bool asciiOnly = codePage.isEastAsian() && codePage.isMultiByte();
     for (std::size_t i = 0; i < text.size();) {
         const CodePageChar c = codePage.decodeAt(text, i);
-        if (!c.valid)
-            out.push_back(kUndecodedBase + c.code);
+        const char32_t code = c.code();
+        if (!c.valid())
+            out.push_back(kUndecodedBase + code);
         else if (asciiOnly)
-            out.push_back((c.code >= U'A' && c.code <= U'Z') ? c.code - U'A' + U'a' : c.code);
+            out.push_back((code >= U'A' && code <= U'Z') ? code - U'A' + U'a' : code);
         else
-            out.push_back(static_cast<char32_t>(std::towlower(static_cast<wint_t>(c.code))));
-        i += c.bytes;
+            out.push_back(static_cast<char32_t>(std::towlower(static_cast<wint_t>(code))));
+        i += c.bytes();
     }
     return out;
 }

@@ -24,13 +24,8 @@ bool containsNoCase(std::string_view haystack, std::string_view needle)
 
 bool eastAsianLocale(std::string_view codeSet, std::string_view localeName)
 {
-    static constexpr std::string_view kCodeSets[] = {"big5", "gbk", "gb2312", "gb18030", "euc-jp",
-        "eucjp", "shift_jis", "sjis", "euc-kr", "euckr", "euc-tw", "euctw", "cp936", "cp950",
-        "cp949", "cp932"};
-    for (std::string_view c : kCodeSets) {
-        if (containsNoCase(codeSet, c))
-            return true;
-    }
+    if (CodePage::isEastAsianCodeSet(codeSet))
+        return true;
     static constexpr std::string_view kLanguages[] = {"zh", "ja", "ko"};
     for (std::string_view l : kLanguages) {
         if (localeName.substr(0, 2) == l && (localeName.size() == 2 || localeName[2] == '_'
@@ -70,6 +65,15 @@ char asciiLower(char c)
 }
 
 } // namespace
+
+bool CodePage::isEastAsianCodeSet(std::string_view codeSet)
+{
+    // "euc" takes in every EUC code set (EUC-JP, EUC-KR, EUC-TW, EUC-CN), "big5" Big5-HKSCS too.
+    static constexpr std::string_view kCodeSets[] = {"big5", "gbk", "gb2312", "gb18030", "euc",
+        "shift_jis", "sjis", "cp932", "cp936", "cp949", "cp950", "uhc", "johab"};
+    return std::any_of(std::begin(kCodeSets), std::end(kCodeSets),
+        [&](std::string_view name) { return containsNoCase(codeSet, name); });
+}
 
 CodePageChar CodePage::decodeBeyondAscii(std::string_view text)
 {

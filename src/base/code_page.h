@@ -63,6 +63,10 @@ public:
         return appendBeyondAscii(out, c);
     }
 
+    // An East Asian multi-byte code set, told by its name (Big5, GBK, GB18030, EUC-JP, Shift_JIS,
+    // EUC-KR, UHC, ...): every byte of a multi-byte character there is 0x30 or above.
+    [[nodiscard]] static bool isEastAsianCodeSet(std::string_view codeSet);
+
     // Bytes in the character that starts at text[0]; an invalid or cut-off sequence, and a NUL,
     // count as one byte. `text` must not be empty.
     [[nodiscard]] std::size_t charLength(std::string_view text) const;

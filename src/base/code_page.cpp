@@ -24,13 +24,8 @@ bool containsNoCase(std::string_view haystack, std::string_view needle)
 
 bool eastAsianLocale(std::string_view codeSet, std::string_view localeName)
 {
-    static constexpr std::string_view kCodeSets[] = {"big5", "gbk", "gb2312", "gb18030", "euc-jp",
-        "eucjp", "shift_jis", "sjis", "euc-kr", "euckr", "euc-tw", "euctw", "cp936", "cp950",
-        "cp949", "cp932"};
-    for (std::string_view c : kCodeSets) {
-        if (containsNoCase(codeSet, c))
-            return true;
-    }
+    if (CodePage::isEastAsianCodeSet(codeSet))
+        return true;
     static constexpr std::string_view kLanguages[] = {"zh", "ja", "ko"};
     for (std::string_view l : kLanguages) {
         if (localeName.substr(0, 2) == l && (localeName.size() == 2 || localeName[2] == '_'
@@ -43,36 +38,25 @@ bool eastAsianLocale(std::string_view codeSet, std::string_view localeName)
 // The characters of a byte string. A byte that does not decode becomes invalid(byte), so that
 // every byte keeps a place; a NUL byte stays a NUL character.
 template <class Char, class Invalid>
-std::basic_string<Char> decode(std::string_view text, Invalid invalid)
+std::basic_string<Char> decode(const CodePage& page, std::string_view text, Invalid invalid)
 {
     std::basic_string<Char> out;
     out.reserve(text.size());
-    std::mbstate_t state{};
-    std::size_t i = 0;
-    while (i < text.size()) {
-        wchar_t wc = 0;
-        std::size_t n = std::mbrtowc(&wc, text.data() + i, text.size() - i, &state);
-        if (n == static_cast<std::size_t>(-1) || n == static_cast<std::size_t>(-2)) {
-            out.push_back(invalid(static_cast<unsigned char>(text[i])));
-            state = {};
-            n = 1;
-        } else if (n == 0) {
-            out.push_back(Char{0});
-            n = 1;
-        } else {
-            out.push_back(static_cast<Char>(wc));
-        }
-        i += n;
+    for (std::size_t i = 0; i < text.size();) {
+        const CodePageChar c = page.decodeAt(text, i);
+        out.push_back(
+            c.valid() ? static_cast<Char>(c.code()) : invalid(static_cast<unsigned char>(text[i])));
+        i += c.bytes();
     }
     return out;
 }
 
 // Wide characters for comparisons; a byte that does not decode becomes U+DC00 + byte, so every
 // byte keeps a place in the comparison.
-std::wstring widen(std::string_view text)
+std::wstring widen(const CodePage& page, std::string_view text)
 {
     return decode<wchar_t>(
-        text, [](unsigned char byte) { return static_cast<wchar_t>(0xDC00 + byte); });
+        page, text, [](unsigned char byte) { return static_cast<wchar_t>(0xDC00 + byte); });
 }
 
 char asciiLower(char c)
@@ -81,6 +65,36 @@ char asciiLower(char c)
 }
 
 } // namespace
+
+bool CodePage::isEastAsianCodeSet(std::string_view codeSet)
+{
+    // "euc" takes in every EUC code set (EUC-JP, EUC-KR, EUC-TW, EUC-CN), "big5" Big5-HKSCS too.
+    static constexpr std::string_view kCodeSets[] = {"big5", "gbk", "gb2312", "gb18030", "euc",
+        "shift_jis", "sjis", "cp932", "cp936", "cp949", "cp950", "uhc", "johab"};
+    return std::any_of(std::begin(kCodeSets), std::end(kCodeSets),
+        [&](std::string_view name) { return containsNoCase(codeSet, name); });
+}
+
+CodePageChar CodePage::decodeBeyondAscii(std::string_view text)
+{
+    wchar_t wc = 0;
+    std::mbstate_t state{};
+    const std::size_t n = std::mbrtowc(&wc, text.data(), text.size(), &state);
+    if (n == 0 || n == static_cast<std::size_t>(-1) || n == static_cast<std::size_t>(-2))
+        return {static_cast<unsigned char>(text[0]), 1, false};
+    return {static_cast<char32_t>(wc), static_cast<std::uint32_t>(n), true};
+}
+
+bool CodePage::appendBeyondAscii(std::string& out, char32_t c)
+{
+    char buffer[MB_LEN_MAX];
+    std::mbstate_t state{};
+    const std::size_t n = std::wcrtomb(buffer, static_cast<wchar_t>(c), &state);
+    if (n == static_cast<std::size_t>(-1))
+        return false;
+    out.append(buffer, n);
+    return true;
+}
 
 CodePage CodePage::current()
 {
@@ -104,11 +118,7 @@ std::size_t CodePage::charLength(std::string_view text) const
 {
     if (m_maxCharBytes == 1 || static_cast<unsigned char>(text[0]) < 0x80)
         return 1;
-    std::mbstate_t state{};
-    const std::size_t n = std::mbrlen(text.data(), text.size(), &state);
-    if (n == 0 || n == static_cast<std::size_t>(-1) || n == static_cast<std::size_t>(-2))
-        return 1;
-    return n;
+    return decodeBeyondAscii(text).bytes();
 }
 
 std::size_t CodePage::findChar(std::string_view text, char c, std::size_t from) const
@@ -161,7 +171,7 @@ std::string CodePage::sortKeyNoCase(std::string_view text) const
         key.append(text);
         return key;
     }
-    std::wstring wide = widen(text);
+    std::wstring wide = widen(*this, text);
     for (wchar_t& wc : wide)
         wc = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(wc)));
     const std::size_t n = std::wcsxfrm(nullptr, wide.c_str(), 0);
@@ -210,23 +220,15 @@ bool CodePage::startsWithNoCase(std::string_view text, std::string_view prefix) 
 
 std::u32string CodePage::toUnicode(std::string_view text) const
 {
-    return decode<char32_t>(text, [](unsigned char) { return U'\uFFFD'; });
+    return decode<char32_t>(*this, text, [](unsigned char) { return U'\uFFFD'; });
 }
 
 std::string CodePage::fromUnicode(std::u32string_view text) const
 {
     std::string out;
     out.reserve(text.size());
-    std::mbstate_t state{};
-    for (char32_t c : text) {
-        char buffer[MB_LEN_MAX];
-        const std::size_t m = std::wcrtomb(buffer, static_cast<wchar_t>(c), &state);
-        if (m == static_cast<std::size_t>(-1)) {
-            state = {};
-            continue;
-        }
-        out.append(buffer, m);
-    }
+    for (char32_t c : text)
+        (void)appendChar(out, c);
     return out;
 }
 
@@ -250,7 +252,6 @@ std::string CodePage::toLower(std::string_view text) const
         }
         return out;
     }
-    std::mbstate_t in{};
     for (std::size_t i = 0; i < text.size();) {
         // In the C locales an ASCII letter lower-cases as in ASCII, without a round trip
         // through wide characters.
@@ -259,23 +260,13 @@ std::string CodePage::toLower(std::string_view text) const
             ++i;
             continue;
         }
-        wchar_t wc = 0;
-        std::size_t n = std::mbrtowc(&wc, text.data() + i, text.size() - i, &in);
-        if (n == 0 || n == static_cast<std::size_t>(-1) || n == static_cast<std::size_t>(-2)) {
-            // Bytes that do not decode are kept as they are.
-            out.push_back(text[i]);
-            in = {};
-            ++i;
-            continue;
-        }
-        char buffer[MB_LEN_MAX];
-        std::mbstate_t outState{};
-        const std::size_t m = std::wcrtomb(buffer, static_cast<wchar_t>(std::towlower(static_cast<wint_t>(wc))), &outState);
-        if (m == static_cast<std::size_t>(-1))
-            out.append(text.substr(i, n));
-        else
-            out.append(buffer, m);
-        i += n;
+        const CodePageChar c = decodeAt(text, i);
+        // Bytes that do not decode are kept as they are, and so is a character whose lower
+        // case the code set cannot hold.
+        const auto lower = static_cast<char32_t>(std::towlower(static_cast<wint_t>(c.code())));
+        if (!c.valid() || !appendChar(out, lower))
+            out.append(text.substr(i, c.bytes()));
+        i += c.bytes();
     }
     return out;
 }

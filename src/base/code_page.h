@@ -5,10 +5,30 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace dirpad {
+
+// One character read from bytes of a code set. It is packed into one machine word: the loops
+// that read text a character at a time then stay as tight as with a direct call of mbrtowc.
+class CodePageChar {
+public:
+    constexpr CodePageChar(char32_t code, std::uint32_t bytes, bool valid)
+        : m_bits(code | (std::uint64_t{bytes} << 32) | (std::uint64_t{valid} << 40))
+    {
+    }
+    // The character; the byte itself when !valid().
+    [[nodiscard]] constexpr char32_t code() const { return static_cast<char32_t>(m_bits); }
+    // How many bytes it takes (at most MB_LEN_MAX).
+    [[nodiscard]] constexpr std::uint32_t bytes() const { return (m_bits >> 32) & 0xFF; }
+    // False for a byte that starts no valid character; bytes() is then 1.
+    [[nodiscard]] constexpr bool valid() const { return ((m_bits >> 40) & 1) != 0; }
+
+private:
+    std::uint64_t m_bits;
+};
 
 class CodePage {
 public:
@@ -20,6 +40,32 @@ public:
     [[nodiscard]] bool isMultiByte() const { return m_maxCharBytes > 1; }
     // An East Asian multi-byte code set, or a Chinese, Japanese or Korean locale.
     [[nodiscard]] bool isEastAsian() const { return m_eastAsian; }
+
+    // The character that starts at text[pos] (pos < text.size()). A byte that starts no valid
+    // character, or one whose character is cut off by the end of `text`, is a character of its
+    // own; a NUL byte is the character NUL. Every reading of locale bytes goes through here.
+    [[nodiscard]] CodePageChar decodeAt(std::string_view text, std::size_t pos) const
+    {
+        const auto byte = static_cast<unsigned char>(text[pos]);
+        // Every code set a C locale can have keeps ASCII as it is.
+        if (byte < 0x80)
+            return {byte, 1, true};
+        return decodeBeyondAscii(text.substr(pos));
+    }
+    // Appends the bytes of `c` in the code set to `out`; false, and nothing appended, when the
+    // code set cannot hold it. Every writing of locale bytes goes through here.
+    bool appendChar(std::string& out, char32_t c) const
+    {
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+            return true;
+        }
+        return appendBeyondAscii(out, c);
+    }
+
+    // An East Asian multi-byte code set, told by its name (Big5, GBK, GB18030, EUC-JP, Shift_JIS,
+    // EUC-KR, UHC, ...): every byte of a multi-byte character there is 0x30 or above.
+    [[nodiscard]] static bool isEastAsianCodeSet(std::string_view codeSet);
 
     // Bytes in the character that starts at text[0]; an invalid or cut-off sequence, and a NUL,
     // count as one byte. `text` must not be empty.
@@ -50,6 +96,9 @@ public:
     [[nodiscard]] std::string fromUnicode(std::u32string_view text) const;
 
 private:
+    [[nodiscard]] static CodePageChar decodeBeyondAscii(std::string_view text);
+    static bool appendBeyondAscii(std::string& out, char32_t c);
+
     std::string m_codeSet;
     int m_maxCharBytes = 1;
     bool m_utf8 = false;

@@ -2,9 +2,6 @@
 
 #include "base/code_page.h"
 
-#include <climits>
-#include <cwchar>
-
 namespace dirpad {
 
 std::u32string decodeLocaleText(std::string_view bytes)
@@ -14,18 +11,12 @@ std::u32string decodeLocaleText(std::string_view bytes)
 
 std::string encodeLocaleText(std::u32string_view text)
 {
+    const CodePage page = CodePage::current();
     std::string out;
     out.reserve(text.size());
-    std::mbstate_t state {};
-    char buffer[MB_LEN_MAX];
     for (char32_t c : text) {
-        std::size_t n = std::wcrtomb(buffer, static_cast<wchar_t>(c), &state);
-        if (n == static_cast<std::size_t>(-1)) {
+        if (!page.appendChar(out, c))
             out.push_back('?');
-            state = {};
-        } else {
-            out.append(buffer, n);
-        }
     }
     return out;
 }

@@ -69,15 +69,19 @@ const MemoGlyph& GlyphCache::glyph(char32_t code)
 MemoGlyph GlyphCache::measure(char32_t code)
 {
     const QString text = QString::fromUcs4(&code, 1);
-    MemoGlyph glyph;
-    glyph.advance = QFontMetricsF(m_font).horizontalAdvance(text);
-    // One layout of the character alone tells which font of the fallback list draws it and
-    // with which glyph; painting then places that glyph itself, so nothing moves it.
+    // One layout of the character alone gives its advance and tells which font of the fallback
+    // list draws it and with which glyph; painting then places that glyph itself, so nothing
+    // moves it. A QFontMetricsF measure besides would shape the character a second time, at
+    // several times the cost of the layout.
     QTextLayout layout(text, m_font);
     layout.setCacheEnabled(true);
     layout.beginLayout();
-    layout.createLine();
+    const QTextLine line = layout.createLine();
     layout.endLayout();
+    MemoGlyph glyph;
+    // A soft hyphen takes no room within a line; alone in a layout it ends the line, and a line
+    // that ends in one shows a hyphen.
+    glyph.advance = code == U'\u00AD' ? 0 : line.horizontalAdvance();
     const QList<QGlyphRun> runs = layout.glyphRuns();
     if (runs.size() == 1 && runs.front().glyphIndexes().size() == 1) {
         glyph.font = rawFontIndex(runs.front().rawFont());

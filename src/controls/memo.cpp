@@ -3,6 +3,7 @@
 #include "controls/glyph_cache.h"
 #include "controls/memo_accessible.h"
 #include "controls/memo_layout.h"
+#include "controls/qt_text.h"
 #include "editor/text_file.h"
 #include "base/exceptions.h"
 
@@ -49,12 +50,6 @@ public:
 private:
     bool m_shown;
 };
-
-QString decoded(const dirpad::CodePage& page, std::string_view bytes)
-{
-    const std::u32string text = page.toUnicode(bytes);
-    return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 } // namespace
 
@@ -226,7 +221,7 @@ void TMemo::replaceSelection(std::string_view bytes, Typing typing)
     QString removed;
     const bool tell = QAccessible::isActive();
     if (tell && range.to - range.from <= kAccessibleEditLimit)
-        removed = decoded(m_chars.page(), m_store.bytes(range.from, range.to));
+        removed = dirpad::toQString(m_store.bytes(range.from, range.to), m_chars.page());
     // Typed characters join the typing before them, the first of them replacing the selection
     // too; the store joins only what follows on, and a caret move ends the run.
     const bool join = typing == Typing::Yes;
@@ -240,7 +235,8 @@ void TMemo::replaceSelection(std::string_view bytes, Typing typing)
     afterEdit(range.from);
     if (tell) {
         tellTextChanged(range.from, removed,
-            bytes.size() <= kAccessibleEditLimit ? decoded(m_chars.page(), bytes) : QString());
+            bytes.size() <= kAccessibleEditLimit ? dirpad::toQString(bytes, m_chars.page())
+                                                 : QString());
     }
 }
 

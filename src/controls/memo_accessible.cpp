@@ -1,6 +1,7 @@
 #include "controls/memo_accessible.h"
 
 #include "controls/memo.h"
+#include "controls/qt_text.h"
 
 #include <algorithm>
 #include <climits>
@@ -78,8 +79,7 @@ QString MemoAccessible::range(std::uint64_t start, std::uint64_t end) const
 {
     if (end <= start)
         return {};
-    const std::u32string text = memo()->chars().page().toUnicode(memo()->store().bytes(start, end));
-    return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
+    return dirpad::toQString(memo()->store().bytes(start, end), memo()->chars().page());
 }
 
 void MemoAccessible::selection(int selectionIndex, int* startOffset, int* endOffset) const

@@ -2,6 +2,7 @@
 // exact bytes under a type of its own; a paste prefers those bytes, so a copy and paste inside
 // dirpad never changes a byte, and encodes any other text into the locale's code set.
 #include "controls/memo.h"
+#include "controls/qt_text.h"
 #include "editor/text_format.h"
 #include "base/exceptions.h"
 
@@ -24,8 +25,7 @@ const char* const kPasteRefusedMessage
 // breaks are LF as plain text on this system has them.
 QString plainText(const dirpad::CodePage& page, std::string_view bytes)
 {
-    const std::u32string text = page.toUnicode(bytes);
-    QString plain = QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
+    QString plain = dirpad::toQString(bytes, page);
     plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return plain;
 }

@@ -2,6 +2,7 @@
 #include "controls/glyph_cache.h"
 #include "controls/memo.h"
 #include "controls/memo_layout.h"
+#include "controls/qt_text.h"
 #include "controls/call_handler.h"
 
 #include <QApplication>
@@ -282,8 +283,7 @@ QVariant TMemo::inputMethodQuery(Qt::InputMethodQuery query) const
         const TextRange range = selection();
         if (range.to - range.from > kSurroundingBytes * 256)
             return QString();
-        const std::u32string text = m_chars.page().toUnicode(m_store.bytes(range.from, range.to));
-        return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
+        return dirpad::toQString(m_store.bytes(range.from, range.to), m_chars.page());
     }
     case Qt::ImSurroundingText:
     case Qt::ImCursorPosition:
@@ -295,10 +295,8 @@ QVariant TMemo::inputMethodQuery(Qt::InputMethodQuery query) const
             span.start, m_caret > kSurroundingBytes ? m_caret - kSurroundingBytes : TextPos {0}));
         const TextPos to = lay.boundary(std::min(span.end, m_caret + kSurroundingBytes));
         const dirpad::CodePage& page = m_chars.page();
-        const auto units = [&](TextPos a, TextPos b) {
-            const std::u32string text = page.toUnicode(m_store.bytes(a, b));
-            return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
-        };
+        const auto units
+            = [&](TextPos a, TextPos b) { return dirpad::toQString(m_store.bytes(a, b), page); };
         if (query == Qt::ImSurroundingText)
             return units(from, to);
         if (query == Qt::ImCursorPosition)

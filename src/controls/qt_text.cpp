@@ -6,7 +6,12 @@ namespace dirpad {
 
 QString toQString(std::string_view bytes)
 {
-    std::u32string chars = decodeLocaleText(bytes);
+    return toQString(bytes, CodePage::current());
+}
+
+QString toQString(std::string_view bytes, const CodePage& page)
+{
+    const std::u32string chars = page.toUnicode(bytes);
     return QString::fromUcs4(chars.data(), static_cast<qsizetype>(chars.size()));
 }
 

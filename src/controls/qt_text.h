@@ -11,6 +11,9 @@
 namespace dirpad {
 
 [[nodiscard]] QString toQString(std::string_view bytes);
+// The same in a given code page, as the editor shows its text to the screen, to screen readers
+// and to input methods; a byte that does not decode becomes U+FFFD.
+[[nodiscard]] QString toQString(std::string_view bytes, const CodePage& page);
 [[nodiscard]] std::string fromQString(const QString& text);
 
 // The same in a given code page, for a list that keeps the one it was made in.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cwchar>
 #include <cwctype>
 
 namespace dirpad {
@@ -50,32 +49,14 @@ std::vector<DecodedChar> TextChars::decode(std::string_view bytes) const
     std::vector<DecodedChar> out;
     std::size_t i = 0;
     while (i < bytes.size()) {
-        const auto byte = static_cast<unsigned char>(bytes[i]);
-        DecodedChar c{i, 1, byte, true};
-        if (byte == static_cast<unsigned char>(kCr) && i + 1 < bytes.size() && bytes[i + 1] == kLf) {
-            c.bytes = 2;
-            c.code = U'\n';
-        } else if (byte >= 0x80 && m_page.isMultiByte()) {
-            wchar_t wc = 0;
-            std::mbstate_t state{};
-            const std::size_t n = std::mbrtowc(&wc, bytes.data() + i, bytes.size() - i, &state);
-            if (n == 0 || n == static_cast<std::size_t>(-1) || n == static_cast<std::size_t>(-2)) {
-                c.valid = false;
-            } else {
-                c.bytes = static_cast<std::uint32_t>(n);
-                c.code = static_cast<char32_t>(wc);
-            }
-        } else if (byte >= 0x80) {
-            wchar_t wc = 0;
-            std::mbstate_t state{};
-            const std::size_t n = std::mbrtowc(&wc, bytes.data() + i, 1, &state);
-            if (n != 1)
-                c.valid = false;
-            else
-                c.code = static_cast<char32_t>(wc);
+        if (bytes[i] == kCr && i + 1 < bytes.size() && bytes[i + 1] == kLf) {
+            out.push_back({i, 2, U'\n', true});
+            i += 2;
+            continue;
         }
-        out.push_back(c);
-        i += c.bytes;
+        const CodePageChar c = m_page.decodeAt(bytes, i);
+        out.push_back({i, c.bytes(), c.code(), c.valid()});
+        i += c.bytes();
     }
     return out;
 }
@@ -282,20 +263,12 @@ std::optional<std::string> TextChars::encode(std::u32string_view text) const
 {
     std::string out;
     out.reserve(text.size());
-    std::mbstate_t state{};
     for (char32_t c : text) {
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-            continue;
-        }
         // The C library writes these in UTF-8 although no valid text holds them.
         if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
             return std::nullopt;
-        char buffer[MB_LEN_MAX];
-        const std::size_t n = std::wcrtomb(buffer, static_cast<wchar_t>(c), &state);
-        if (n == static_cast<std::size_t>(-1))
+        if (!m_page.appendChar(out, c))
             return std::nullopt;
-        out.append(buffer, n);
     }
     return out;
 }

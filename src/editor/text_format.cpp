@@ -1,6 +1,5 @@
 #include "editor/text_format.h"
 
-#include <algorithm>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -111,18 +110,6 @@ std::string applyLineBreakRuleByCharacters(std::string_view bytes, const CodePag
     return out;
 }
 
-namespace {
-
-bool containsNoCase(std::string_view text, std::string_view part)
-{
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-    return std::search(text.begin(), text.end(), part.begin(), part.end(),
-               [&](char a, char b) { return lower(a) == lower(b); })
-        != text.end();
-}
-
-} // namespace
-
 std::string_view cutAtNul(std::string_view bytes)
 {
     const void* nul = std::memchr(bytes.data(), 0, bytes.size());
@@ -135,10 +122,7 @@ bool lineBreakBytesAreWholeCharacters(const CodePage& page)
 {
     if (!page.isMultiByte() || page.isUtf8())
         return true;
-    static constexpr std::string_view kSafe[] = {"big5", "gbk", "gb2312", "gb18030", "euc",
-        "shift_jis", "sjis", "cp932", "cp936", "cp949", "cp950", "uhc", "johab"};
-    return std::any_of(std::begin(kSafe), std::end(kSafe),
-        [&](std::string_view name) { return containsNoCase(page.codeSet(), name); });
+    return CodePage::isEastAsianCodeSet(page.codeSet());
 }
 
 std::string applyLineBreakRule(std::string_view bytes, const CodePage& page)

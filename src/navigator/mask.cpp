@@ -1,6 +1,5 @@
 #include "navigator/mask.h"
 
-#include <cwchar>
 #include <cwctype>
 
 namespace dirpad::navigator {
@@ -16,28 +15,19 @@ std::u32string foldForMatching(std::string_view text, const CodePage& codePage)
 {
     std::u32string out;
     out.reserve(text.size());
-    std::mbstate_t state{};
     // In an East Asian double-byte code page only A to Z are folded, as in every other
     // comparison there.
     const bool asciiOnly = codePage.isEastAsian() && codePage.isMultiByte();
     for (std::size_t i = 0; i < text.size();) {
-        wchar_t wc = 0;
-        std::size_t n = std::mbrtowc(&wc, text.data() + i, text.size() - i, &state);
-        char32_t c = 0;
-        if (n == static_cast<std::size_t>(-1) || n == static_cast<std::size_t>(-2)) {
-            c = kUndecodedBase + static_cast<unsigned char>(text[i]);
-            state = {};
-            n = 1;
-        } else if (n == 0) {
-            n = 1;
-        } else if (asciiOnly) {
-            c = (wc >= L'A' && wc <= L'Z') ? static_cast<char32_t>(wc - L'A' + L'a')
-                                           : static_cast<char32_t>(wc);
-        } else {
-            c = static_cast<char32_t>(std::towlower(static_cast<wint_t>(wc)));
-        }
-        out.push_back(c);
-        i += n;
+        const CodePageChar c = codePage.decodeAt(text, i);
+        const char32_t code = c.code();
+        if (!c.valid())
+            out.push_back(kUndecodedBase + code);
+        else if (asciiOnly)
+            out.push_back((code >= U'A' && code <= U'Z') ? code - U'A' + U'a' : code);
+        else
+            out.push_back(static_cast<char32_t>(std::towlower(static_cast<wint_t>(code))));
+        i += c.bytes();
     }
     return out;
 }

@@ -91,4 +91,22 @@ TEST(code_page, big5_folds_only_a_to_z)
         << "half a double-byte character is no prefix";
 }
 
+// One list of East Asian code sets serves the double-byte rules and the line-break scan.
+TEST(code_page, east_asian_code_sets_by_name)
+{
+    struct Row {
+        const char* codeSet;
+        bool eastAsian;
+    };
+    const Row rows[] = {{"BIG5", true}, {"BIG5-HKSCS", true}, {"GBK", true}, {"GB2312", true},
+        {"GB18030", true}, {"EUC-JP", true}, {"eucJP", true}, {"EUC-KR", true}, {"EUC-TW", true},
+        {"SHIFT_JIS", true}, {"SJIS", true}, {"CP950", true}, {"UHC", true}, {"JOHAB", true},
+        {"UTF-8", false}, {"ISO-8859-1", false}, {"ANSI_X3.4-1968", false}, {"KOI8-R", false},
+        {"", false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.codeSet);
+        EXPECT_EQ(CodePage::isEastAsianCodeSet(row.codeSet), row.eastAsian);
+    }
+}
+
 } // namespace

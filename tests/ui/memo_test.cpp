@@ -643,6 +643,43 @@ private slots:
         QCOMPARE(text->characterCount(), 13);
     }
 
+    void screenReadersHearTheDecodedText_data()
+    {
+        QTest::addColumn<QByteArray>("locale");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("heard");
+        const QString chinese = QString::fromUtf8("\xe4\xb8\xad\xe6\x96\x87"); // 中文
+        QTest::newRow("utf-8") << QByteArray("C.UTF-8")
+                               << QByteArray("caf\xc3\xa9 \xe4\xb8\xad\xe6\x96\x87")
+                               << QString::fromUtf8("caf\xc3\xa9 ") + chinese;
+        QTest::newRow("big5") << QByteArray(dirpad::testing::kBig5Locale)
+                              << QByteArray("a \xa4\xa4\xa4\xe5") << QStringLiteral("a ") + chinese;
+    }
+
+    void screenReadersHearTheDecodedText()
+    {
+        QFETCH(QByteArray, locale);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, heard);
+        const dirpad::testing::LocaleScope scope(locale.constData());
+        if (!scope.ok())
+            QSKIP(dirpad::testing::kBig5Missing);
+        TMemo memo;
+        memo.show();
+        memo.setTextBytes(bytes.toStdString());
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&memo);
+        QVERIFY(iface != nullptr);
+        QAccessibleTextInterface* text = iface->textInterface();
+        QVERIFY(text != nullptr);
+        QCOMPARE(text->characterCount(), heard.size());
+        QCOMPARE(text->text(0, text->characterCount()), heard);
+        int start = 0;
+        int end = 0;
+        QCOMPARE(text->textAtOffset(0, QAccessible::LineBoundary, &start, &end), heard);
+        QCOMPARE(text->textAtOffset(heard.size() - 1, QAccessible::CharBoundary, &start, &end),
+            heard.right(1));
+    }
+
     void rightClickShowsTheEditorsOwnMenu()
     {
         TMemo memo;

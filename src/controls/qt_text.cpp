@@ -20,12 +20,6 @@ std::string fromQString(const QString& text)
     return encodeLocaleText(text.toStdU32String());
 }
 
-QString toQString(std::string_view bytes, const CodePage& codePage)
-{
-    std::u32string chars = codePage.toUnicode(bytes);
-    return QString::fromUcs4(chars.data(), static_cast<qsizetype>(chars.size()));
-}
-
 std::string typedBytes(const QString& text, const CodePage& codePage)
 {
     return codePage.fromUnicode(text.toStdU32String());

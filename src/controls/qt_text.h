@@ -11,13 +11,11 @@
 namespace dirpad {
 
 [[nodiscard]] QString toQString(std::string_view bytes);
-// The same in a given code page, as the editor shows its text to the screen, to screen readers
-// and to input methods; a byte that does not decode becomes U+FFFD.
+// The same in a given code page: the one a list or the editor keeps its text in. A byte that does
+// not decode becomes U+FFFD.
 [[nodiscard]] QString toQString(std::string_view bytes, const CodePage& page);
 [[nodiscard]] std::string fromQString(const QString& text);
 
-// The same in a given code page, for a list that keeps the one it was made in.
-[[nodiscard]] QString toQString(std::string_view bytes, const CodePage& codePage);
 // Typed text as bytes in `codePage`; a character that the code page cannot hold is left out
 // (fromQString writes "?" for it instead).
 [[nodiscard]] std::string typedBytes(const QString& text, const CodePage& codePage);

@@ -11,26 +11,11 @@
 
 using dirpad::navigator::Glyph;
 
-namespace {
-
-QPixmap loadGlyph(const char* name)
-{
-    QPixmap pixmap = QPixmap::fromImage(dirpad::readXpm(QString(":/") + name));
-    if (pixmap.isNull())
-        return pixmap;
-    const QImage image = pixmap.toImage();
-    const QColor transparent = image.pixelColor(0, image.height() - 1);
-    pixmap.setMask(pixmap.createMaskFromColor(transparent, Qt::MaskInColor));
-    return pixmap;
-}
-
-} // namespace
-
 const QPixmap& folderGlyph(Glyph glyph)
 {
-    static const QPixmap open = loadGlyph("OPENFOLDER");
-    static const QPixmap current = loadGlyph("CURRENTFOLDER");
-    static const QPixmap closed = loadGlyph("CLOSEDFOLDER");
+    static const QPixmap open = QPixmap::fromImage(dirpad::readGlyph(QStringLiteral(":/OPENFOLDER")));
+    static const QPixmap current = QPixmap::fromImage(dirpad::readGlyph(QStringLiteral(":/CURRENTFOLDER")));
+    static const QPixmap closed = QPixmap::fromImage(dirpad::readGlyph(QStringLiteral(":/CLOSEDFOLDER")));
     switch (glyph) {
     case Glyph::OpenFolder:
         return open;

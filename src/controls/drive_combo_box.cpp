@@ -23,23 +23,6 @@ using dirpad::navigator::DriveGlyph;
 
 namespace {
 
-QImage loadGlyph(const QString& name)
-{
-    QImage image = dirpad::readXpm(QStringLiteral(":/drives/") + name)
-                       .convertToFormat(QImage::Format_ARGB32);
-    if (image.isNull())
-        return image;
-    // The colour of the bottom-left pixel is the glyph's background wherever it appears.
-    const QRgb key = image.pixel(0, image.height() - 1);
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (image.pixel(x, y) == key)
-                image.setPixel(x, y, qRgba(0, 0, 0, 0));
-        }
-    }
-    return image;
-}
-
 void paintRow(QPainter& painter, const QWidget* widget, const QRect& rect, const DriveEntry& entry,
     bool selected, bool focused)
 {
@@ -150,9 +133,9 @@ void TDriveComboBox::setDirList(TDirectoryListBox* dirList)
 
 const QImage& TDriveComboBox::glyph(DriveGlyph kind)
 {
-    static const std::array<QImage, 5> glyphs = {loadGlyph(QStringLiteral("FLOPPY")),
-        loadGlyph(QStringLiteral("HARD")), loadGlyph(QStringLiteral("NETWORK")),
-        loadGlyph(QStringLiteral("CDROM")), loadGlyph(QStringLiteral("RAM"))};
+    static const std::array<QImage, 5> glyphs = {dirpad::readGlyph(QStringLiteral(":/drives/FLOPPY")),
+        dirpad::readGlyph(QStringLiteral(":/drives/HARD")), dirpad::readGlyph(QStringLiteral(":/drives/NETWORK")),
+        dirpad::readGlyph(QStringLiteral(":/drives/CDROM")), dirpad::readGlyph(QStringLiteral(":/drives/RAM"))};
     return glyphs[static_cast<std::size_t>(kind)];
 }
 

@@ -111,7 +111,7 @@ inline platform::FileBytes readAndApplyRule(const std::string& path, const CodeP
     platform::FileBytes bytes;
     if (platform::readWholeFile(path, bytes) != 0)
         return {};
-    return textFromFileBytes(std::move(bytes), page);
+    return editor::textFromFileBytes(std::move(bytes), page);
 }
 
 inline double peakResidentMb()

@@ -33,7 +33,7 @@ void load(benchmark::State& state, Shape shape, std::size_t megabytes)
     }
     const dirpad::CodePage page = dirpad::CodePage::current();
     for (auto _ : state) {
-        dirpad::LoadedText text = dirpad::loadText(path, page);
+        dirpad::editor::LoadedText text = dirpad::editor::loadText(path, page);
         benchmark::DoNotOptimize(text.bytes.data.get());
         benchmark::DoNotOptimize(text.lines.lfBefore.data());
     }
@@ -60,12 +60,12 @@ void BM_ReadAndLineBreakRuleLongLine(benchmark::State& state)
 void BM_LoadTextLongLine(benchmark::State& state) { load(state, Shape::OneLine, 100); }
 
 // The loaded 100 MB text, edited at `edits` random places so that it is held in pieces.
-dirpad::TextStore editedStore(int edits)
+dirpad::editor::TextStore editedStore(int edits)
 {
     const std::string path = textFile(Shape::LfLines, 100);
     if (path.empty())
-        return dirpad::TextStore();
-    dirpad::TextStore store(dirpad::loadText(path, dirpad::CodePage::current()));
+        return dirpad::editor::TextStore();
+    dirpad::editor::TextStore store(dirpad::editor::loadText(path, dirpad::CodePage::current()));
     std::mt19937_64 random(7);
     for (int i = 0; i < edits; ++i)
         store.insert(random() % (store.size() + 1), "edit");
@@ -74,14 +74,14 @@ dirpad::TextStore editedStore(int edits)
 
 void BM_SaveText(benchmark::State& state)
 {
-    const dirpad::TextStore store = editedStore(static_cast<int>(state.range(0)));
+    const dirpad::editor::TextStore store = editedStore(static_cast<int>(state.range(0)));
     if (store.empty()) {
         state.SkipWithError("not enough free disk space for the test file");
         return;
     }
     const std::string out = tempDir() + "/dirpad-bench-save.txt";
     for (auto _ : state)
-        dirpad::saveText(out, store);
+        dirpad::editor::saveText(out, store);
     state.counters["pieces"] = static_cast<double>(store.pieces().size());
     ::unlink(out.c_str());
 }

@@ -172,7 +172,7 @@ std::unique_ptr<TMemo> gigabyteMemo(benchmark::State& state)
         return nullptr;
     }
     auto memo = memoWith(path);
-    const dirpad::TextStore& text = memo->store();
+    const dirpad::editor::TextStore& text = memo->store();
     memo->setCaretPosition(text.lineStart(text.lineCount() / 2));
     paint(*memo);
     return memo;

@@ -48,11 +48,11 @@ void decodeSpans(benchmark::State& state, const char* locale)
 {
     if (!useLocale(state, locale))
         return;
-    const dirpad::TextStore store(mixedText(chineseFor(locale)));
-    const dirpad::TextChars chars(dirpad::CodePage::current());
+    const dirpad::editor::TextStore store(mixedText(chineseFor(locale)));
+    const dirpad::editor::TextChars chars(dirpad::CodePage::current());
     for (auto _ : state) {
         // Painting decodes the visible part of each line, a few hundred bytes at a time.
-        for (dirpad::TextPos pos = 0; pos < store.size(); pos += 256)
+        for (dirpad::editor::TextPos pos = 0; pos < store.size(); pos += 256)
             benchmark::DoNotOptimize(chars.decode(store, pos, pos + 256));
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(store.size()));
@@ -62,10 +62,10 @@ void stepCaret(benchmark::State& state, const char* locale)
 {
     if (!useLocale(state, locale))
         return;
-    const dirpad::TextStore store(mixedText(chineseFor(locale)).substr(0, 64 * 1024));
-    const dirpad::TextChars chars(dirpad::CodePage::current());
+    const dirpad::editor::TextStore store(mixedText(chineseFor(locale)).substr(0, 64 * 1024));
+    const dirpad::editor::TextChars chars(dirpad::CodePage::current());
     for (auto _ : state) {
-        for (dirpad::TextPos pos = 0; pos < store.size(); pos = chars.next(store, pos))
+        for (dirpad::editor::TextPos pos = 0; pos < store.size(); pos = chars.next(store, pos))
             benchmark::DoNotOptimize(pos);
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(store.size()));

@@ -30,7 +30,7 @@ void run(benchmark::State& state, const std::string& text)
         dirpad::platform::FileBytes bytes{dirpad::platform::allocateBytes(text.size()), text.size()};
         std::memcpy(bytes.data.get(), text.data(), text.size());
         state.ResumeTiming();
-        dirpad::platform::FileBytes out = dirpad::textFromFileBytes(std::move(bytes), page);
+        dirpad::platform::FileBytes out = dirpad::editor::textFromFileBytes(std::move(bytes), page);
         benchmark::DoNotOptimize(out.data.get());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));

@@ -18,7 +18,7 @@ constexpr std::size_t kMb = std::size_t{1} << 20;
 constexpr std::string_view kTyped = "edit";
 
 // A loaded text of `megabytes` of 80-byte lines, as a load hands it over.
-dirpad::LoadedText loadedLines(std::size_t megabytes)
+dirpad::editor::LoadedText loadedLines(std::size_t megabytes)
 {
     const std::size_t size = megabytes * kMb;
     dirpad::platform::FileBytes bytes{dirpad::platform::allocateBytes(size), size};
@@ -26,7 +26,7 @@ dirpad::LoadedText loadedLines(std::size_t megabytes)
     line += "\r\n";
     for (std::size_t at = 0; at < size; at += line.size())
         std::memcpy(bytes.data.get() + at, line.data(), std::min(line.size(), size - at));
-    return dirpad::loadedTextFromBytes(std::move(bytes), dirpad::CodePage::current());
+    return dirpad::editor::loadedTextFromBytes(std::move(bytes), dirpad::CodePage::current());
 }
 
 // A gap buffer: the text's bytes with a gap at the last edit. An edit elsewhere moves the gap
@@ -81,11 +81,11 @@ private:
 
 void BM_TextStoreRandomEdit(benchmark::State& state)
 {
-    dirpad::TextStore store(loadedLines(static_cast<std::size_t>(state.range(0))));
+    dirpad::editor::TextStore store(loadedLines(static_cast<std::size_t>(state.range(0))));
     std::mt19937_64 random(11);
     bool insert = true;
     for (auto _ : state) {
-        const dirpad::TextPos pos = random() % (store.size() - kTyped.size());
+        const dirpad::editor::TextPos pos = random() % (store.size() - kTyped.size());
         if (insert)
             store.insert(pos, kTyped);
         else
@@ -97,7 +97,7 @@ void BM_TextStoreRandomEdit(benchmark::State& state)
 
 void BM_GapBufferRandomEdit(benchmark::State& state)
 {
-    const dirpad::LoadedText text = loadedLines(static_cast<std::size_t>(state.range(0)));
+    const dirpad::editor::LoadedText text = loadedLines(static_cast<std::size_t>(state.range(0)));
     GapBuffer buffer(text.bytes.view(), 64 * 1024);
     std::mt19937_64 random(11);
     bool insert = true;

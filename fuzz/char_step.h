@@ -51,7 +51,7 @@ inline void checkCharacterStepping(std::string_view text, const dirpad::CodePage
     (void)page.toUnicode(text);
 
     // The line-break rule walked by characters never splits a character and never loses a byte.
-    const std::string ruled = dirpad::applyLineBreakRuleByCharacters(text, page);
-    FUZZ_CHECK(dirpad::applyLineBreakRuleByCharacters(ruled, page) == ruled);
-    FUZZ_CHECK(dirpad::applyLineBreakRule(text, page) == ruled);
+    const std::string ruled = dirpad::editor::applyLineBreakRuleByCharacters(text, page);
+    FUZZ_CHECK(dirpad::editor::applyLineBreakRuleByCharacters(ruled, page) == ruled);
+    FUZZ_CHECK(dirpad::editor::applyLineBreakRule(text, page) == ruled);
 }

@@ -39,13 +39,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
-    const std::string text = dirpad::textFromFileBytes(input, *page);
+    const std::string text = dirpad::editor::textFromFileBytes(input, *page);
 
     FUZZ_CHECK(text.find('\0') == std::string::npos);
     FUZZ_CHECK(breaksAreAllCrLf(text));
-    FUZZ_CHECK(dirpad::applyLineBreakRule(text, *page) == text);
+    FUZZ_CHECK(dirpad::editor::applyLineBreakRule(text, *page) == text);
 
-    const std::string_view kept = dirpad::cutAtNul(input);
+    const std::string_view kept = dirpad::editor::cutAtNul(input);
     FUZZ_CHECK(kept.size() <= input.size() && input.substr(0, kept.size()) == kept);
     FUZZ_CHECK(kept.find('\0') == std::string_view::npos);
     if (breaksAreAllCrLf(kept))
@@ -62,15 +62,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             keptWithoutBreaks += c;
     FUZZ_CHECK(withoutBreaks == keptWithoutBreaks);
 
-    FUZZ_CHECK(dirpad::applyLineBreakRuleByCharacters(input, *page)
-        == dirpad::applyLineBreakRule(input, *page));
+    FUZZ_CHECK(dirpad::editor::applyLineBreakRuleByCharacters(input, *page)
+        == dirpad::editor::applyLineBreakRule(input, *page));
 
     dirpad::platform::FileBytes buffer;
     buffer.data = dirpad::platform::allocateBytes(size);
     if (size != 0)
         std::memcpy(buffer.data.get(), data, size);
     buffer.size = size;
-    const dirpad::platform::FileBytes converted = dirpad::textFromFileBytes(std::move(buffer), *page);
+    const dirpad::platform::FileBytes converted = dirpad::editor::textFromFileBytes(std::move(buffer), *page);
     FUZZ_CHECK(converted.view() == text);
     return 0;
 }

@@ -38,14 +38,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
-    const std::string text = dirpad::textFromFileBytes(input, *page);
-    const dirpad::LineIndex index = dirpad::indexLines(text);
+    const std::string text = dirpad::editor::textFromFileBytes(input, *page);
+    const dirpad::editor::LineIndex index = dirpad::editor::indexLines(text);
     for (const std::size_t room : {std::size_t{0}, size}) {
-        const dirpad::LoadedText scanned
-            = dirpad::loadedTextFromBytes(bufferOf(input, room), *page);
-        const dirpad::LoadedText walked
-            = dirpad::loadedTextByCharacters(bufferOf(input, room), *page);
-        for (const dirpad::LoadedText* loaded : {&scanned, &walked}) {
+        const dirpad::editor::LoadedText scanned
+            = dirpad::editor::loadedTextFromBytes(bufferOf(input, room), *page);
+        const dirpad::editor::LoadedText walked
+            = dirpad::editor::loadedTextByCharacters(bufferOf(input, room), *page);
+        for (const dirpad::editor::LoadedText* loaded : {&scanned, &walked}) {
             FUZZ_CHECK(loaded->bytes.view() == text);
             FUZZ_CHECK(loaded->lines.lfBefore == index.lfBefore);
             FUZZ_CHECK(loaded->lines.longestLine == index.longestLine);

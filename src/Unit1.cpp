@@ -29,13 +29,13 @@ QFont formFont(int screenDpi)
     QFont font;
     font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Micro Hei")});
     font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(dirpad::scaledFontHeight(kDesignedFontPixels, screenDpi));
+    font.setPixelSize(dirpad::shell_core::scaledFontHeight(kDesignedFontPixels, screenDpi));
     return font;
 }
 
 QString caption(const char* utf8)
 {
-    return dirpad::toQString(dirpad::localeCaption(utf8));
+    return dirpad::controls::toQString(dirpad::localeCaption(utf8));
 }
 
 } // namespace
@@ -144,16 +144,16 @@ void TForm1::createPopupMenu()
         const QList<QAction*> items = PopupMenu1->actions();
         std::vector<std::string> captions;
         for (QAction* item : items)
-            captions.push_back(dirpad::fromQString(item->text()));
-        captions = dirpad::withAutoHotkeys(captions, dirpad::CodePage::current());
+            captions.push_back(dirpad::controls::fromQString(item->text()));
+        captions = dirpad::shell_core::withAutoHotkeys(captions, dirpad::CodePage::current());
         for (std::size_t i = 0; i < captions.size(); ++i)
-            items[static_cast<qsizetype>(i)]->setText(dirpad::toQString(captions[i]));
+            items[static_cast<qsizetype>(i)]->setText(dirpad::controls::toQString(captions[i]));
     });
 }
 
 void TForm1::wireEvents()
 {
-    using dirpad::callHandler;
+    using dirpad::controls::callHandler;
     connect(DirectoryListBox1, &TDirectoryListBox::OnClick, this,
         [this] { callHandler([this] { DirectoryListBox1Change(DirectoryListBox1); }); });
     connect(FileListBox1, &TFileListBox::OnDblClick, this,

@@ -3,5 +3,5 @@
 
 int main(int argc, char** argv)
 {
-    return dirpad::runProgram(argc, argv, [] { return std::make_unique<TForm1>(); });
+    return dirpad::shell::runProgram(argc, argv, [] { return std::make_unique<TForm1>(); });
 }

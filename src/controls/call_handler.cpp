@@ -1,6 +1,6 @@
 #include "controls/call_handler.h"
 
-namespace dirpad {
+namespace dirpad::controls {
 
 namespace {
 ErrorReceiver g_receiver = nullptr;
@@ -10,4 +10,4 @@ void setErrorReceiver(ErrorReceiver receiver) { g_receiver = receiver; }
 
 ErrorReceiver errorReceiver() { return g_receiver; }
 
-} // namespace dirpad
+} // namespace dirpad::controls

@@ -11,6 +11,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+using dirpad::controls::DirectoryRowDelegate;
+using dirpad::controls::DirectoryRows;
+using dirpad::controls::isPlainLeftClick;
 using dirpad::navigator::DirectoryList;
 using dirpad::navigator::PathSyntax;
 using dirpad::navigator::TypedKey;
@@ -211,7 +214,7 @@ void TDirectoryListBox::typeAhead(int key, const QString& text)
     else if (key == Qt::Key_Backspace)
         typed = TypedKey::Backspace;
     const std::optional<std::size_t> found =
-        m_list->typeAhead(typed, dirpad::fromQString(text), m_keyClock.elapsed());
+        m_list->typeAhead(typed, dirpad::controls::fromQString(text), m_keyClock.elapsed());
     if (found)
         userSelects(static_cast<int>(*found));
 }

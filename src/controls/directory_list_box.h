@@ -9,8 +9,10 @@
 #include <string>
 
 class TFileListBox;
+namespace dirpad::controls {
 class DirectoryRows;
 class DirectoryRowDelegate;
+} // namespace dirpad::controls
 
 namespace dirpad::navigator {
 class DirectoryList;
@@ -62,8 +64,8 @@ private:
 
     std::unique_ptr<dirpad::navigator::DirectoryList> m_list;
     std::unique_ptr<Follower> m_follower;
-    DirectoryRows* m_rows = nullptr;
-    DirectoryRowDelegate* m_delegate = nullptr;
+    dirpad::controls::DirectoryRows* m_rows = nullptr;
+    dirpad::controls::DirectoryRowDelegate* m_delegate = nullptr;
     std::uint64_t m_shownGeneration = 0;
     int m_itemHeight = 16;
     QElapsedTimer m_keyClock;

@@ -9,13 +9,15 @@
 #include <QPainter>
 #include <QStyle>
 
+namespace dirpad::controls {
+
 using dirpad::navigator::Glyph;
 
 const QPixmap& folderGlyph(Glyph glyph)
 {
-    static const QPixmap open = QPixmap::fromImage(dirpad::readGlyph(QStringLiteral(":/OPENFOLDER")));
-    static const QPixmap current = QPixmap::fromImage(dirpad::readGlyph(QStringLiteral(":/CURRENTFOLDER")));
-    static const QPixmap closed = QPixmap::fromImage(dirpad::readGlyph(QStringLiteral(":/CLOSEDFOLDER")));
+    static const QPixmap open = QPixmap::fromImage(dirpad::controls::readGlyph(QStringLiteral(":/OPENFOLDER")));
+    static const QPixmap current = QPixmap::fromImage(dirpad::controls::readGlyph(QStringLiteral(":/CURRENTFOLDER")));
+    static const QPixmap closed = QPixmap::fromImage(dirpad::controls::readGlyph(QStringLiteral(":/CLOSEDFOLDER")));
     switch (glyph) {
     case Glyph::OpenFolder:
         return open;
@@ -41,7 +43,7 @@ QVariant DirectoryRows::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount() || role != Qt::DisplayRole)
         return {};
-    return dirpad::toQString(m_list.displayText(static_cast<std::size_t>(index.row())));
+    return dirpad::controls::toQString(m_list.displayText(static_cast<std::size_t>(index.row())));
 }
 
 void DirectoryRows::reload()
@@ -75,7 +77,7 @@ void DirectoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     painter->setPen(selected ? palette.color(QPalette::HighlightedText) : palette.color(QPalette::Text));
     // Plain text: a name is never taken for markup.
     painter->drawText(QRect(textLeft, rect.top(), std::max(0, rect.right() - textLeft + 1), rect.height()),
-        Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, dirpad::toQString(m_list.displayText(row)));
+        Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, dirpad::controls::toQString(m_list.displayText(row)));
 
     if (option.state & QStyle::State_HasFocus) {
         QStyleOptionFocusRect focus;
@@ -93,3 +95,5 @@ QSize DirectoryRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIn
 {
     return {1, m_rowHeight};
 }
+
+} // namespace dirpad::controls

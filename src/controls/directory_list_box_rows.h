@@ -8,6 +8,8 @@
 #include <QPixmap>
 #include <QStyledItemDelegate>
 
+namespace dirpad::controls {
+
 // The folder picture of a glyph kind, its bottom-left pixel's colour made transparent.
 [[nodiscard]] const QPixmap& folderGlyph(dirpad::navigator::Glyph glyph);
 
@@ -45,3 +47,5 @@ private:
     const dirpad::navigator::DirectoryList& m_list;
     int m_rowHeight = 16;
 };
+
+} // namespace dirpad::controls

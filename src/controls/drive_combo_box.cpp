@@ -18,6 +18,7 @@
 #include <array>
 #include <utility>
 
+using dirpad::controls::LeftClickOnly;
 using dirpad::navigator::DriveEntry;
 using dirpad::navigator::DriveGlyph;
 
@@ -34,7 +35,7 @@ void paintRow(QPainter& painter, const QWidget* widget, const QRect& rect, const
     // Plain drawText: an ampersand in a label or a mount point is shown as it is.
     const QRect textRect = rect.adjusted(glyph.width() + 6, 0, 0, 0);
     painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-        dirpad::toQString(entry.text));
+        dirpad::controls::toQString(entry.text));
     if (focused) {
         QStyleOptionFocusRect option;
         option.initFrom(widget);
@@ -133,9 +134,9 @@ void TDriveComboBox::setDirList(TDirectoryListBox* dirList)
 
 const QImage& TDriveComboBox::glyph(DriveGlyph kind)
 {
-    static const std::array<QImage, 5> glyphs = {dirpad::readGlyph(QStringLiteral(":/drives/FLOPPY")),
-        dirpad::readGlyph(QStringLiteral(":/drives/HARD")), dirpad::readGlyph(QStringLiteral(":/drives/NETWORK")),
-        dirpad::readGlyph(QStringLiteral(":/drives/CDROM")), dirpad::readGlyph(QStringLiteral(":/drives/RAM"))};
+    static const std::array<QImage, 5> glyphs = {dirpad::controls::readGlyph(QStringLiteral(":/drives/FLOPPY")),
+        dirpad::controls::readGlyph(QStringLiteral(":/drives/HARD")), dirpad::controls::readGlyph(QStringLiteral(":/drives/NETWORK")),
+        dirpad::controls::readGlyph(QStringLiteral(":/drives/CDROM")), dirpad::controls::readGlyph(QStringLiteral(":/drives/RAM"))};
     return glyphs[static_cast<std::size_t>(kind)];
 }
 
@@ -150,7 +151,7 @@ void TDriveComboBox::buildList()
     const bool wasShowing = std::exchange(m_showing, true);
     clear();
     for (const DriveEntry& entry : m_model.entries())
-        addItem(dirpad::toQString(entry.text));
+        addItem(dirpad::controls::toQString(entry.text));
     setCurrentIndex(-1);
     m_showing = wasShowing;
     fitListWidth();
@@ -283,7 +284,7 @@ void TDriveComboBox::keyPressEvent(QKeyEvent* event)
 
 void TDriveComboBox::typeAhead(const QString& text, QKeyEvent* event)
 {
-    const std::string character = dirpad::fromQString(text);
+    const std::string character = dirpad::controls::fromQString(text);
     const auto index = character.empty()
         ? std::nullopt
         : m_typeAhead.key(character, m_clock.elapsed(),

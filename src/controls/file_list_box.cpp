@@ -11,6 +11,10 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 
+using dirpad::controls::LeftClickOnly;
+
+namespace dirpad::controls {
+
 namespace {
 
 constexpr int kTextIndent = 2;
@@ -32,7 +36,7 @@ public:
     {
         if (role != Qt::DisplayRole || !index.isValid())
             return {};
-        return dirpad::toQString(
+        return dirpad::controls::toQString(
             m_list.entries()[static_cast<std::size_t>(index.row())], m_list.codePage());
     }
     void beginReset() { beginResetModel(); }
@@ -103,6 +107,13 @@ private:
     TFileListBox& m_box;
     FileListItemModel& m_model;
 };
+
+} // namespace dirpad::controls
+
+using dirpad::controls::FileListBridge;
+using dirpad::controls::FileListDelegate;
+using dirpad::controls::FileListItemModel;
+using dirpad::controls::kTextIndent;
 
 TFileListBox::TFileListBox(QWidget* parent)
     : TFileListBox(dirpad::platform::systemFileSystem(), parent)
@@ -208,7 +219,7 @@ void TFileListBox::keyboardSearch(const QString& search)
 {
     if (search.isEmpty())
         return;
-    const auto found = m_typeAhead.key(dirpad::typedBytes(search, m_list->codePage()),
+    const auto found = m_typeAhead.key(dirpad::controls::typedBytes(search, m_list->codePage()),
         m_keyClock.elapsed(), typeAheadEntries());
     if (found)
         selectRow(static_cast<int>(*found));

@@ -17,8 +17,10 @@ class FileList;
 namespace dirpad::platform {
 class FileSystem;
 }
+namespace dirpad::controls {
 class FileListItemModel;
 class FileListBridge;
+} // namespace dirpad::controls
 
 class TFileListBox : public QListView {
     Q_OBJECT
@@ -58,14 +60,14 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    friend class FileListBridge;
+    friend class dirpad::controls::FileListBridge;
     void selectRow(int row);
     [[nodiscard]] dirpad::navigator::TypeAhead::Entries typeAheadEntries() const;
     void userSelectionChanged();
 
     std::unique_ptr<dirpad::navigator::FileList> m_list;
-    std::unique_ptr<FileListBridge> m_bridge;
-    FileListItemModel* m_model = nullptr;
+    std::unique_ptr<dirpad::controls::FileListBridge> m_bridge;
+    dirpad::controls::FileListItemModel* m_model = nullptr;
     int m_itemHeight = 13;
     // Type-ahead: Backspace chooses as a key does, and after a pause it still shortens the text
     // typed before it.

@@ -48,7 +48,7 @@ void TFilterComboBox::buildEntries()
     const QSignalBlocker blocker(this);
     clear();
     for (const auto& entry : m_entries)
-        addItem(dirpad::toQString(entry.shown, page));
+        addItem(dirpad::controls::toQString(entry.shown, page));
     setCurrentIndex(m_entries.empty() ? -1 : 0);
 }
 
@@ -81,7 +81,7 @@ void TFilterComboBox::keyPressEvent(QKeyEvent* event)
     }
     event->accept();
     const dirpad::CodePage page = dirpad::CodePage::current();
-    const auto found = m_typeAhead.key(dirpad::typedBytes(text, page), m_keyClock.elapsed(),
+    const auto found = m_typeAhead.key(dirpad::controls::typedBytes(text, page), m_keyClock.elapsed(),
         {m_entries.size(), [this](std::size_t i) -> std::string_view { return m_entries[i].shown; },
             page});
     if (!found)

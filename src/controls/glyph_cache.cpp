@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace dirpad::controls {
+
 GlyphCache::GlyphCache(const QFont& font)
     : m_font(font)
 {
@@ -99,3 +101,5 @@ int GlyphCache::rawFontIndex(const QRawFont& font)
     m_rawFonts.push_back(font);
     return static_cast<int>(m_rawFonts.size() - 1);
 }
+
+} // namespace dirpad::controls

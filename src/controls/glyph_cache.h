@@ -9,6 +9,8 @@
 #include <QRawFont>
 #include <vector>
 
+namespace dirpad::controls {
+
 // How one character is drawn: glyph `index` of raw font `font`, or as a text of its own when
 // the character needs more than one glyph (font is then -1).
 struct MemoGlyph {
@@ -56,3 +58,5 @@ private:
     QHash<char32_t, MemoGlyph> m_glyphs;
     std::vector<QRawFont> m_rawFonts;
 };
+
+} // namespace dirpad::controls

@@ -23,7 +23,7 @@ TLabel::TLabel(QWidget* parent)
 void TLabel::setCaption(const std::string& caption)
 {
     m_caption = caption;
-    m_shown = dirpad::toQString(caption);
+    m_shown = dirpad::controls::toQString(caption);
     adjustSize();
     update();
 }

@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 #include <QWidget>
 
+namespace dirpad::controls {
+
 bool isPlainLeftClick(const QMouseEvent& event)
 {
     return event.button() == Qt::LeftButton
@@ -40,3 +42,5 @@ bool LeftClickOnly::eventFilter(QObject*, QEvent* event)
         return false;
     }
 }
+
+} // namespace dirpad::controls

@@ -10,6 +10,8 @@
 class QMouseEvent;
 class QWidget;
 
+namespace dirpad::controls {
+
 // A left-button press, release or double-click with neither Ctrl nor Shift held.
 [[nodiscard]] bool isPlainLeftClick(const QMouseEvent& event);
 
@@ -25,3 +27,5 @@ private:
     // The buttons now held began with a plain left press, so the left button's events pass.
     bool m_leftGesture = false;
 };
+
+} // namespace dirpad::controls

@@ -16,8 +16,10 @@
 #include <limits>
 #include <new>
 
-using dirpad::TextPos;
-using dirpad::TextRange;
+using dirpad::controls::GlyphCache;
+using dirpad::controls::MemoAccessible;
+using dirpad::editor::TextPos;
+using dirpad::editor::TextRange;
 
 namespace {
 
@@ -70,15 +72,15 @@ TMemo::TMemo(QWidget* parent)
     m_autoScroll.setInterval(50);
     connect(&m_autoScroll, &QTimer::timeout, this, &TMemo::autoScroll);
     // The initial text is one empty line and its break.
-    m_store = dirpad::TextStore(std::string_view("\r\n"));
+    m_store = dirpad::editor::TextStore(std::string_view("\r\n"));
     updateScrollBars();
 }
 
 TMemo::~TMemo() = default;
 
-dirpad::MemoLayout TMemo::layout() const
+dirpad::controls::MemoLayout TMemo::layout() const
 {
-    return dirpad::MemoLayout(m_store, m_chars, *m_glyphs);
+    return dirpad::controls::MemoLayout(m_store, m_chars, *m_glyphs);
 }
 
 std::string TMemo::textBytes() const
@@ -93,9 +95,9 @@ void TMemo::setTextBytes(std::string_view text)
     if (text.size() > m_capacity)
         throwCapacity();
     // The new store is made whole before the old one goes, so a failure keeps the old text.
-    dirpad::TextStore fresh;
+    dirpad::editor::TextStore fresh;
     try {
-        fresh = dirpad::TextStore(text);
+        fresh = dirpad::editor::TextStore(text);
     } catch (const std::bad_alloc&) {
         throwCapacity();
     }
@@ -105,9 +107,9 @@ void TMemo::setTextBytes(std::string_view text)
 void TMemo::loadFromFile(const std::string& path)
 {
     const WaitCursor wait;
-    dirpad::LoadedText loaded;
+    dirpad::editor::LoadedText loaded;
     try {
-        loaded = dirpad::loadText(path, m_chars.page());
+        loaded = dirpad::editor::loadText(path, m_chars.page());
     } catch (const std::bad_alloc&) {
         throwCapacity();
     }
@@ -115,9 +117,9 @@ void TMemo::loadFromFile(const std::string& path)
         return;
     if (loaded.bytes.size > m_capacity)
         throwCapacity();
-    dirpad::TextStore fresh;
+    dirpad::editor::TextStore fresh;
     try {
-        fresh = dirpad::TextStore(std::move(loaded));
+        fresh = dirpad::editor::TextStore(std::move(loaded));
     } catch (const std::bad_alloc&) {
         throwCapacity();
     }
@@ -127,10 +129,10 @@ void TMemo::loadFromFile(const std::string& path)
 void TMemo::saveToFile(const std::string& path) const
 {
     const WaitCursor wait;
-    dirpad::saveText(path, m_store);
+    dirpad::editor::saveText(path, m_store);
 }
 
-void TMemo::takeStore(dirpad::TextStore store)
+void TMemo::takeStore(dirpad::editor::TextStore store)
 {
     // The old text and its undo history go with the old store: nothing of it is kept.
     m_store = std::move(store);
@@ -157,7 +159,7 @@ void TMemo::setCaretPosition(std::uint64_t pos)
 
 void TMemo::setSelection(std::uint64_t anchor, std::uint64_t caret)
 {
-    const dirpad::MemoLayout lay = layout();
+    const dirpad::controls::MemoLayout lay = layout();
     m_anchor = lay.boundary(std::min(anchor, m_store.size()));
     moveCaret(lay.boundary(std::min(caret, m_store.size())), Extend::Yes);
     publishSelection();
@@ -189,8 +191,8 @@ void TMemo::moveCaret(TextPos pos, Extend extend, bool keepDesiredX)
 
 void TMemo::moveVertically(std::int64_t lines, Extend extend)
 {
-    const dirpad::MemoLayout lay = layout();
-    const dirpad::LineSpan here = lay.spanAt(m_caret);
+    const dirpad::controls::MemoLayout lay = layout();
+    const dirpad::controls::LineSpan here = lay.spanAt(m_caret);
     if (m_desiredX < 0)
         m_desiredX = lay.xOf(here, m_caret);
     const auto last = static_cast<std::int64_t>(m_store.lineCount() - 1);
@@ -221,13 +223,13 @@ void TMemo::replaceSelection(std::string_view bytes, Typing typing)
     QString removed;
     const bool tell = QAccessible::isActive();
     if (tell && range.to - range.from <= kAccessibleEditLimit)
-        removed = dirpad::toQString(m_store.bytes(range.from, range.to), m_chars.page());
+        removed = dirpad::controls::toQString(m_store.bytes(range.from, range.to), m_chars.page());
     // Typed characters join the typing before them, the first of them replacing the selection
     // too; the store joins only what follows on, and a caret move ends the run.
     const bool join = typing == Typing::Yes;
     try {
         m_store.replace(
-            range.from, range.to, bytes, join ? dirpad::UndoGroup::Join : dirpad::UndoGroup::Apart);
+            range.from, range.to, bytes, join ? dirpad::editor::UndoGroup::Join : dirpad::editor::UndoGroup::Apart);
     } catch (const std::bad_alloc&) {
         throwCapacity();
     }
@@ -235,7 +237,7 @@ void TMemo::replaceSelection(std::string_view bytes, Typing typing)
     afterEdit(range.from);
     if (tell) {
         tellTextChanged(range.from, removed,
-            bytes.size() <= kAccessibleEditLimit ? dirpad::toQString(bytes, m_chars.page())
+            bytes.size() <= kAccessibleEditLimit ? dirpad::controls::toQString(bytes, m_chars.page())
                                                  : QString());
     }
 }
@@ -322,7 +324,7 @@ double TMemo::contentWidth() const
 {
     const std::uint64_t longest = m_store.longestLine();
     const double estimate = static_cast<double>(longest)
-        * (longest > dirpad::kShortLineLimit ? m_glyphs->pitch() : m_glyphs->averageWidth());
+        * (longest > dirpad::controls::kShortLineLimit ? m_glyphs->pitch() : m_glyphs->averageWidth());
     // Room for the caret after the last character.
     return std::max(estimate, m_measuredWidth) + m_glyphs->averageWidth();
 }
@@ -376,8 +378,8 @@ void TMemo::setHorizontalOffset(double x)
 
 void TMemo::ensureVisible(TextPos pos)
 {
-    const dirpad::MemoLayout lay = layout();
-    const dirpad::LineSpan span = lay.spanAt(pos);
+    const dirpad::controls::MemoLayout lay = layout();
+    const dirpad::controls::LineSpan span = lay.spanAt(pos);
     const auto rows = static_cast<std::uint64_t>(visibleRows());
     const std::uint64_t first = firstVisibleLine();
     if (span.line < first)
@@ -402,8 +404,8 @@ void TMemo::ensureVisible(TextPos pos)
 
 QRect TMemo::caretRect(TextPos pos) const
 {
-    const dirpad::MemoLayout lay = layout();
-    const dirpad::LineSpan span = lay.spanAt(pos);
+    const dirpad::controls::MemoLayout lay = layout();
+    const dirpad::controls::LineSpan span = lay.spanAt(pos);
     const int height = m_glyphs->lineHeight();
     const double row = static_cast<double>(span.line) - static_cast<double>(firstVisibleLine());
     const double x = lay.xOf(span, pos) - horizontalOffset();
@@ -416,7 +418,7 @@ TextPos TMemo::positionAtPoint(QPoint point) const
     const double row = std::floor(double(point.y()) / m_glyphs->lineHeight());
     const double line = std::clamp(static_cast<double>(firstVisibleLine()) + row, 0.0,
         static_cast<double>(m_store.lineCount() - 1));
-    const dirpad::MemoLayout lay = layout();
+    const dirpad::controls::MemoLayout lay = layout();
     return lay.positionAt(
         lay.span(static_cast<std::uint64_t>(line)), point.x() + horizontalOffset());
 }

@@ -17,12 +17,12 @@
 #include <string>
 #include <string_view>
 
-class GlyphCache;
 class QMimeData;
 
-namespace dirpad {
+namespace dirpad::controls {
+class GlyphCache;
 class MemoLayout;
-}
+} // namespace dirpad::controls
 
 class TMemo : public QAbstractScrollArea {
     Q_OBJECT
@@ -49,9 +49,9 @@ public:
     [[nodiscard]] std::uint64_t caretPosition() const { return m_caret; }
     // Collapses the selection and keeps the caret in view.
     void setCaretPosition(std::uint64_t pos);
-    [[nodiscard]] dirpad::TextRange selection() const;
+    [[nodiscard]] dirpad::editor::TextRange selection() const;
     void setSelection(std::uint64_t anchor, std::uint64_t caret);
-    [[nodiscard]] const dirpad::TextStore& store() const { return m_store; }
+    [[nodiscard]] const dirpad::editor::TextStore& store() const { return m_store; }
     [[nodiscard]] std::uint64_t firstVisibleLine() const;
     // While true (the default), the selection is drawn only while the memo has the focus.
     void setHideSelection(bool hide);
@@ -74,15 +74,15 @@ public:
     bool insertUnicode(const QString& text);
 
     // Character offsets (UTF-16 units) of byte positions and back, for screen readers.
-    [[nodiscard]] std::uint64_t characterOffset(dirpad::TextPos pos) const;
-    [[nodiscard]] dirpad::TextPos positionOfCharacter(std::uint64_t offset) const;
-    [[nodiscard]] const dirpad::TextChars& chars() const { return m_chars; }
+    [[nodiscard]] std::uint64_t characterOffset(dirpad::editor::TextPos pos) const;
+    [[nodiscard]] dirpad::editor::TextPos positionOfCharacter(std::uint64_t offset) const;
+    [[nodiscard]] const dirpad::editor::TextChars& chars() const { return m_chars; }
     // The caret's rectangle for a position, in viewport coordinates.
-    [[nodiscard]] QRect caretRect(dirpad::TextPos pos) const;
+    [[nodiscard]] QRect caretRect(dirpad::editor::TextPos pos) const;
     // The position nearest to a viewport point.
-    [[nodiscard]] dirpad::TextPos positionAtPoint(QPoint point) const;
+    [[nodiscard]] dirpad::editor::TextPos positionAtPoint(QPoint point) const;
     // Scrolls so that `pos` is in view.
-    void ensureVisible(dirpad::TextPos pos);
+    void ensureVisible(dirpad::editor::TextPos pos);
 
 protected:
     bool event(QEvent* event) override;
@@ -107,18 +107,18 @@ private:
     enum class Extend { No, Yes };
     enum class Typing { No, Yes };
 
-    [[nodiscard]] dirpad::MemoLayout layout() const;
-    void takeStore(dirpad::TextStore store);
+    [[nodiscard]] dirpad::controls::MemoLayout layout() const;
+    void takeStore(dirpad::editor::TextStore store);
     void replaceSelection(std::string_view bytes, Typing typing);
-    void afterEdit(dirpad::TextPos from);
-    void moveCaret(dirpad::TextPos pos, Extend extend, bool keepDesiredX = false);
+    void afterEdit(dirpad::editor::TextPos from);
+    void moveCaret(dirpad::editor::TextPos pos, Extend extend, bool keepDesiredX = false);
     void moveVertically(std::int64_t lines, Extend extend);
     void pasteFrom(QClipboard::Mode mode);
-    [[nodiscard]] QMimeData* mimeFor(dirpad::TextRange range) const;
+    [[nodiscard]] QMimeData* mimeFor(dirpad::editor::TextRange range) const;
     void publishSelection();
     void updateScrollBars();
-    void takeBack(std::optional<dirpad::TextRange> range);
-    void tellTextChanged(dirpad::TextPos at, const QString& removed, const QString& inserted);
+    void takeBack(std::optional<dirpad::editor::TextRange> range);
+    void tellTextChanged(dirpad::editor::TextPos at, const QString& removed, const QString& inserted);
     void tellCaretMoved();
     [[nodiscard]] double horizontalOffset() const;
     void setHorizontalOffset(double x);
@@ -128,15 +128,15 @@ private:
     void autoScroll();
     bool handleEditingKey(QKeyEvent* event);
     bool handleMovementKey(QKeyEvent* event);
-    void paintLine(QPainter& painter, std::uint64_t line, int top, dirpad::TextRange selection);
+    void paintLine(QPainter& painter, std::uint64_t line, int top, dirpad::editor::TextRange selection);
 
-    dirpad::TextStore m_store;
-    dirpad::TextChars m_chars;
-    std::unique_ptr<GlyphCache> m_glyphs;
-    mutable dirpad::CharOffsetIndex m_offsets;
+    dirpad::editor::TextStore m_store;
+    dirpad::editor::TextChars m_chars;
+    std::unique_ptr<dirpad::controls::GlyphCache> m_glyphs;
+    mutable dirpad::editor::CharOffsetIndex m_offsets;
     std::uint64_t m_capacity;
-    dirpad::TextPos m_caret = 0;
-    dirpad::TextPos m_anchor = 0;
+    dirpad::editor::TextPos m_caret = 0;
+    dirpad::editor::TextPos m_anchor = 0;
     // The x that Up, Down, PageUp and PageDown keep; negative when the next one takes the caret's.
     double m_desiredX = -1;
     // The widest line measured, or reached by the caret, since the text was replaced.

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <climits>
 
-using dirpad::TextPos;
+namespace dirpad::controls {
+
+using dirpad::editor::TextPos;
 
 namespace {
 
@@ -79,7 +81,7 @@ QString MemoAccessible::range(std::uint64_t start, std::uint64_t end) const
 {
     if (end <= start)
         return {};
-    return dirpad::toQString(memo()->store().bytes(start, end), memo()->chars().page());
+    return dirpad::controls::toQString(memo()->store().bytes(start, end), memo()->chars().page());
 }
 
 void MemoAccessible::selection(int selectionIndex, int* startOffset, int* endOffset) const
@@ -87,14 +89,14 @@ void MemoAccessible::selection(int selectionIndex, int* startOffset, int* endOff
     *startOffset = *endOffset = 0;
     if (selectionIndex != 0 || selectionCount() == 0)
         return;
-    const dirpad::TextRange selected = memo()->selection();
+    const dirpad::editor::TextRange selected = memo()->selection();
     *startOffset = offsetOf(selected.from);
     *endOffset = offsetOf(selected.to);
 }
 
 int MemoAccessible::selectionCount() const
 {
-    const dirpad::TextRange selected = memo()->selection();
+    const dirpad::editor::TextRange selected = memo()->selection();
     return selected.from != selected.to ? 1 : 0;
 }
 
@@ -133,8 +135,8 @@ QString MemoAccessible::text(int startOffset, int endOffset) const
 bool MemoAccessible::boundaries(std::uint64_t position, QAccessible::TextBoundaryType type,
     std::uint64_t* start, std::uint64_t* end) const
 {
-    const dirpad::TextStore& store = memo()->store();
-    const dirpad::TextChars& chars = memo()->chars();
+    const dirpad::editor::TextStore& store = memo()->store();
+    const dirpad::editor::TextChars& chars = memo()->chars();
     if (position > store.size())
         return false;
     switch (type) {
@@ -145,7 +147,7 @@ bool MemoAccessible::boundaries(std::uint64_t position, QAccessible::TextBoundar
         *end = chars.next(store, position);
         return true;
     case QAccessible::WordBoundary: {
-        const dirpad::TextRange word = chars.wordAt(store, position);
+        const dirpad::editor::TextRange word = chars.wordAt(store, position);
         *start = word.from;
         *end = word.to;
         return *end > *start;
@@ -260,3 +262,5 @@ void MemoAccessible::replaceText(int startOffset, int endOffset, const QString& 
     memo()->setSelection(positionOf(startOffset), positionOf(endOffset));
     memo()->insertUnicode(text);
 }
+
+} // namespace dirpad::controls

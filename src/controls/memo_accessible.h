@@ -11,6 +11,8 @@
 
 class TMemo;
 
+namespace dirpad::controls {
+
 class MemoAccessible : public QAccessibleWidget,
                        public QAccessibleTextInterface,
                        public QAccessibleEditableTextInterface {
@@ -57,3 +59,5 @@ private:
     [[nodiscard]] bool boundaries(std::uint64_t position, QAccessible::TextBoundaryType type,
         std::uint64_t* start, std::uint64_t* end) const;
 };
+
+} // namespace dirpad::controls

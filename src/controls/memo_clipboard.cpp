@@ -10,8 +10,8 @@
 #include <QMimeData>
 #include <QPointer>
 
-using dirpad::TextPos;
-using dirpad::TextRange;
+using dirpad::editor::TextPos;
+using dirpad::editor::TextRange;
 
 namespace {
 
@@ -25,7 +25,7 @@ const char* const kPasteRefusedMessage
 // breaks are LF as plain text on this system has them.
 QString plainText(const dirpad::CodePage& page, std::string_view bytes)
 {
-    QString plain = dirpad::toQString(bytes, page);
+    QString plain = dirpad::controls::toQString(bytes, page);
     plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return plain;
 }
@@ -115,7 +115,7 @@ void TMemo::pasteFrom(QClipboard::Mode mode)
         return;
     }
     // Pasted text follows the rules of a loaded one: it ends at a NUL and its breaks are CR LF.
-    replaceSelection(dirpad::textFromFileBytes(bytes, m_chars.page()), Typing::No);
+    replaceSelection(dirpad::editor::textFromFileBytes(bytes, m_chars.page()), Typing::No);
 }
 
 void TMemo::publishSelection()

@@ -17,8 +17,8 @@
 #include <algorithm>
 #include <cmath>
 
-using dirpad::TextPos;
-using dirpad::TextRange;
+using dirpad::editor::TextPos;
+using dirpad::editor::TextRange;
 
 namespace {
 
@@ -193,7 +193,7 @@ bool TMemo::handleMovementKey(QKeyEvent* event)
     const bool ctrl = (mods & Qt::ControlModifier) != 0;
     const TextRange range = selection();
     const bool collapse = extend == Extend::No && range.from != range.to;
-    const dirpad::MemoLayout lay = layout();
+    const dirpad::controls::MemoLayout lay = layout();
     switch (event->key()) {
     case Qt::Key_Left:
         if (ctrl)
@@ -283,20 +283,20 @@ QVariant TMemo::inputMethodQuery(Qt::InputMethodQuery query) const
         const TextRange range = selection();
         if (range.to - range.from > kSurroundingBytes * 256)
             return QString();
-        return dirpad::toQString(m_store.bytes(range.from, range.to), m_chars.page());
+        return dirpad::controls::toQString(m_store.bytes(range.from, range.to), m_chars.page());
     }
     case Qt::ImSurroundingText:
     case Qt::ImCursorPosition:
     case Qt::ImAnchorPosition: {
         // The caret's line near the caret: the whole of a long line would cost too much.
-        const dirpad::MemoLayout lay = layout();
-        const dirpad::LineSpan span = lay.spanAt(m_caret);
+        const dirpad::controls::MemoLayout lay = layout();
+        const dirpad::controls::LineSpan span = lay.spanAt(m_caret);
         const TextPos from = lay.boundary(std::max(
             span.start, m_caret > kSurroundingBytes ? m_caret - kSurroundingBytes : TextPos {0}));
         const TextPos to = lay.boundary(std::min(span.end, m_caret + kSurroundingBytes));
         const dirpad::CodePage& page = m_chars.page();
         const auto units
-            = [&](TextPos a, TextPos b) { return dirpad::toQString(m_store.bytes(a, b), page); };
+            = [&](TextPos a, TextPos b) { return dirpad::controls::toQString(m_store.bytes(a, b), page); };
         if (query == Qt::ImSurroundingText)
             return units(from, to);
         if (query == Qt::ImCursorPosition)
@@ -416,7 +416,7 @@ void TMemo::contextMenuEvent(QContextMenuEvent* event)
         QAction* action = menu->addAction(text);
         action->setEnabled(enabled);
         connect(action, &QAction::triggered, this,
-            [this, command] { dirpad::callHandler([this, command] { command(this); }); });
+            [this, command] { dirpad::controls::callHandler([this, command] { command(this); }); });
     };
     add(tr("&Undo"), m_store.canUndo(), [](TMemo* memo) { memo->undo(); });
     menu->addSeparator();

@@ -12,14 +12,14 @@
 #include <cstdint>
 #include <vector>
 
-namespace dirpad {
+namespace dirpad::controls {
 
-constexpr TextPos kShortLineLimit = TextPos {64} * 1024;
+constexpr editor::TextPos kShortLineLimit = editor::TextPos {64} * 1024;
 
 enum class CharLook { Glyph, Tab, Control, BadByte };
 
 struct PlacedChar {
-    DecodedChar c;
+    editor::DecodedChar c;
     double x = 0; // left edge
     double width = 0; // the room it takes: its advance, or its cells in a long line
     CharLook look = CharLook::Glyph;
@@ -28,8 +28,8 @@ struct PlacedChar {
 // A line's text, its break not counted.
 struct LineSpan {
     std::uint64_t line = 0;
-    TextPos start = 0;
-    TextPos end = 0;
+    editor::TextPos start = 0;
+    editor::TextPos end = 0;
     [[nodiscard]] bool isLong() const { return end - start > kShortLineLimit; }
 };
 
@@ -41,11 +41,11 @@ struct VisibleChars {
     bool atEnd = false;
 };
 
-[[nodiscard]] CharLook lookOf(const DecodedChar& c);
+[[nodiscard]] CharLook lookOf(const editor::DecodedChar& c);
 
 class MemoLayout {
 public:
-    MemoLayout(const TextStore& store, const TextChars& chars, GlyphCache& glyphs)
+    MemoLayout(const editor::TextStore& store, const editor::TextChars& chars, GlyphCache& glyphs)
         : m_store(store)
         , m_chars(chars)
         , m_glyphs(glyphs)
@@ -53,24 +53,24 @@ public:
     }
 
     [[nodiscard]] LineSpan span(std::uint64_t line) const;
-    [[nodiscard]] LineSpan spanAt(TextPos pos) const { return span(m_store.lineOf(pos)); }
+    [[nodiscard]] LineSpan spanAt(editor::TextPos pos) const { return span(m_store.lineOf(pos)); }
     // The x of the caret standing at `pos` (a character boundary within the span).
-    [[nodiscard]] double xOf(const LineSpan& span, TextPos pos) const;
+    [[nodiscard]] double xOf(const LineSpan& span, editor::TextPos pos) const;
     // The character boundary nearest to `x`: left of a character's middle is before it.
-    [[nodiscard]] TextPos positionAt(const LineSpan& span, double x) const;
+    [[nodiscard]] editor::TextPos positionAt(const LineSpan& span, double x) const;
     [[nodiscard]] VisibleChars visible(const LineSpan& span, double left, double right) const;
     // The boundary at or before `pos`, never between the CR and the LF of a line break.
-    [[nodiscard]] TextPos boundary(TextPos pos) const;
+    [[nodiscard]] editor::TextPos boundary(editor::TextPos pos) const;
 
 private:
-    [[nodiscard]] double widthOf(const DecodedChar& c, CharLook look, double x) const;
+    [[nodiscard]] double widthOf(const editor::DecodedChar& c, CharLook look, double x) const;
     // Walks a short line's characters from its start until `visit` returns false.
     template <class Visit> void walkShort(const LineSpan& span, Visit&& visit) const;
-    [[nodiscard]] PlacedChar placeLong(const LineSpan& span, const DecodedChar& c) const;
+    [[nodiscard]] PlacedChar placeLong(const LineSpan& span, const editor::DecodedChar& c) const;
 
-    const TextStore& m_store;
-    const TextChars& m_chars;
+    const editor::TextStore& m_store;
+    const editor::TextChars& m_chars;
     GlyphCache& m_glyphs;
 };
 
-} // namespace dirpad
+} // namespace dirpad::controls

@@ -11,8 +11,10 @@
 #include <QScrollBar>
 #include <cmath>
 
-using dirpad::TextPos;
-using dirpad::TextRange;
+using dirpad::controls::GlyphCache;
+using dirpad::controls::MemoGlyph;
+using dirpad::editor::TextPos;
+using dirpad::editor::TextRange;
 
 namespace {
 
@@ -104,11 +106,11 @@ void TMemo::paintEvent(QPaintEvent*)
 
 void TMemo::paintLine(QPainter& painter, std::uint64_t line, int top, TextRange selected)
 {
-    const dirpad::MemoLayout lay = layout();
-    const dirpad::LineSpan span = lay.span(line);
+    const dirpad::controls::MemoLayout lay = layout();
+    const dirpad::controls::LineSpan span = lay.span(line);
     const double offset = horizontalOffset();
     const double width = viewport()->width();
-    const dirpad::VisibleChars visible = lay.visible(span, offset, offset + width);
+    const dirpad::controls::VisibleChars visible = lay.visible(span, offset, offset + width);
     if (visible.reached > m_measuredWidth) {
         // The scroll range may grow only after painting.
         m_measuredWidth = visible.reached;
@@ -133,7 +135,7 @@ void TMemo::paintLine(QPainter& painter, std::uint64_t line, int top, TextRange 
                     colours.color(QPalette::Highlight));
             runStart = runEnd = -1;
         };
-        for (const dirpad::PlacedChar& p : visible.chars) {
+        for (const dirpad::controls::PlacedChar& p : visible.chars) {
             if (!isSelected(p.c.pos)) {
                 fill();
                 continue;
@@ -154,12 +156,12 @@ void TMemo::paintLine(QPainter& painter, std::uint64_t line, int top, TextRange 
     const QColor text = colours.color(QPalette::Text);
     const QColor highlighted = colours.color(QPalette::HighlightedText);
     GlyphRunBuilder runs(painter, *m_glyphs, QPointF(0, top + m_glyphs->ascent()));
-    for (const dirpad::PlacedChar& p : visible.chars) {
+    for (const dirpad::controls::PlacedChar& p : visible.chars) {
         const bool inSelection = isSelected(p.c.pos);
         const QColor& colour = inSelection ? highlighted : text;
         const double x = p.x - offset;
         switch (p.look) {
-        case dirpad::CharLook::Glyph: {
+        case dirpad::controls::CharLook::Glyph: {
             const MemoGlyph& glyph = m_glyphs->glyph(p.c.code);
             if (glyph.font >= 0) {
                 runs.add(glyph.font, glyph.index, x, colour);
@@ -172,12 +174,12 @@ void TMemo::paintLine(QPainter& painter, std::uint64_t line, int top, TextRange 
             }
             break;
         }
-        case dirpad::CharLook::Tab:
+        case dirpad::controls::CharLook::Tab:
             break;
-        case dirpad::CharLook::Control:
-        case dirpad::CharLook::BadByte: {
+        case dirpad::controls::CharLook::Control:
+        case dirpad::controls::CharLook::BadByte: {
             runs.flush();
-            const bool bad = p.look == dirpad::CharLook::BadByte;
+            const bool bad = p.look == dirpad::controls::CharLook::BadByte;
             const unsigned value = bad ? static_cast<unsigned char>(m_store.byteAt(p.c.pos))
                                        : static_cast<unsigned>(p.c.code);
             const QRectF box(x + 1, top + 1, std::max(2.0, p.width - 2), height - 2);

@@ -2,7 +2,7 @@
 
 #include "base/locale_text.h"
 
-namespace dirpad {
+namespace dirpad::controls {
 
 QString toQString(std::string_view bytes)
 {
@@ -25,4 +25,4 @@ std::string typedBytes(const QString& text, const CodePage& codePage)
     return codePage.fromUnicode(text.toStdU32String());
 }
 
-} // namespace dirpad
+} // namespace dirpad::controls

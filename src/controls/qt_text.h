@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace dirpad {
+namespace dirpad::controls {
 
 [[nodiscard]] QString toQString(std::string_view bytes);
 // The same in a given code page: the one a list or the editor keeps its text in. A byte that does
@@ -20,4 +20,4 @@ namespace dirpad {
 // (fromQString writes "?" for it instead).
 [[nodiscard]] std::string typedBytes(const QString& text, const CodePage& codePage);
 
-} // namespace dirpad
+} // namespace dirpad::controls

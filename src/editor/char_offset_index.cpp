@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-namespace dirpad {
+namespace dirpad::editor {
 
 std::uint64_t CharOffsetIndex::unitsOf(const DecodedChar& c)
 {
@@ -79,4 +79,4 @@ void CharOffsetIndex::invalidateFrom(TextPos pos)
         m_blocks.pop_back();
 }
 
-} // namespace dirpad
+} // namespace dirpad::editor

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace dirpad {
+namespace dirpad::editor {
 
 class CharOffsetIndex {
 public:
@@ -40,4 +40,4 @@ private:
     std::vector<Block> m_blocks;
 };
 
-} // namespace dirpad
+} // namespace dirpad::editor

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-namespace dirpad {
+namespace dirpad::editor {
 
 namespace {
 
@@ -102,4 +102,4 @@ std::string createErrorMessage(std::string_view path, int error)
     return message("create", path, error);
 }
 
-} // namespace dirpad
+} // namespace dirpad::editor

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace dirpad {
+namespace dirpad::editor {
 
 // `path` expanded against the directory `cwd` to a full path, without asking the file system
 // (so symbolic links stay as written): "." and empty names are dropped, ".." takes one name
@@ -25,4 +25,4 @@ namespace dirpad {
 [[nodiscard]] std::string openErrorMessage(std::string_view path, int error);
 [[nodiscard]] std::string createErrorMessage(std::string_view path, int error);
 
-} // namespace dirpad
+} // namespace dirpad::editor

@@ -9,7 +9,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace dirpad {
+namespace dirpad::editor {
 
 LineIndex indexLines(std::string_view bytes)
 {
@@ -298,4 +298,4 @@ LoadedText loadedTextByCharacters(platform::FileBytes bytes, const CodePage& pag
     return loadedText(std::move(bytes), page, Walk::Characters);
 }
 
-} // namespace dirpad
+} // namespace dirpad::editor

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace dirpad {
+namespace dirpad::editor {
 
 constexpr unsigned kLineBlockShift = 12;
 constexpr std::size_t kLineBlockSize = std::size_t{1} << kLineBlockShift;
@@ -45,4 +45,4 @@ struct LoadedText {
 // pages where lineBreakBytesAreWholeCharacters is false.
 [[nodiscard]] LoadedText loadedTextByCharacters(platform::FileBytes bytes, const CodePage& page);
 
-} // namespace dirpad
+} // namespace dirpad::editor

@@ -4,7 +4,7 @@
 #include <climits>
 #include <cwctype>
 
-namespace dirpad {
+namespace dirpad::editor {
 
 namespace {
 
@@ -273,4 +273,4 @@ std::optional<std::string> TextChars::encode(std::u32string_view text) const
     return out;
 }
 
-} // namespace dirpad
+} // namespace dirpad::editor

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-namespace dirpad {
+namespace dirpad::editor {
 
 struct DecodedChar {
     TextPos pos = 0;         // first byte
@@ -55,4 +55,4 @@ private:
     CodePage m_page;
 };
 
-} // namespace dirpad
+} // namespace dirpad::editor

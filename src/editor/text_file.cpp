@@ -8,7 +8,7 @@
 #include <span>
 #include <utility>
 
-namespace dirpad {
+namespace dirpad::editor {
 
 namespace {
 
@@ -52,4 +52,4 @@ void saveTextFile(const std::string& path, std::string_view bytes)
     raiseSaveError(path, platform::saveWholeFile(path, bytes));
 }
 
-} // namespace dirpad
+} // namespace dirpad::editor

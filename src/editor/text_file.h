@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace dirpad {
+namespace dirpad::editor {
 
 class TextStore;
 
@@ -30,4 +30,4 @@ void saveText(const std::string& path, const TextStore& text);
 // The same for a text in one piece.
 void saveTextFile(const std::string& path, std::string_view bytes);
 
-} // namespace dirpad
+} // namespace dirpad::editor

@@ -6,7 +6,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace dirpad {
+namespace dirpad::editor {
 
 namespace {
 
@@ -156,4 +156,4 @@ std::string textFromFileBytes(std::string_view bytes, const CodePage& page)
     return applyLineBreakRule(cutAtNul(bytes), page);
 }
 
-} // namespace dirpad
+} // namespace dirpad::editor

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace dirpad {
+namespace dirpad::editor {
 
 // The bytes before the first NUL, or all of them when there is none.
 [[nodiscard]] std::string_view cutAtNul(std::string_view bytes);
@@ -34,4 +34,4 @@ namespace dirpad {
 // above; there the rule can scan for the two bytes directly.
 [[nodiscard]] bool lineBreakBytesAreWholeCharacters(const CodePage& page);
 
-} // namespace dirpad
+} // namespace dirpad::editor

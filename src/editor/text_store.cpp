@@ -18,7 +18,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace dirpad {
+namespace dirpad::editor {
 
 namespace {
 
@@ -626,4 +626,4 @@ std::size_t TextStore::pieceCount() const
     return count;
 }
 
-} // namespace dirpad
+} // namespace dirpad::editor

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-namespace dirpad {
+namespace dirpad::editor {
 
 using TextPos = std::uint64_t;
 
@@ -99,4 +99,4 @@ private:
     std::unique_ptr<Impl> m;
 };
 
-} // namespace dirpad
+} // namespace dirpad::editor

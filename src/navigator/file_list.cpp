@@ -151,7 +151,7 @@ void FileList::refill()
     if (!m_hasWindow)
         return;
     if (const int error = m_fileSystem.changeDirectory(m_directory))
-        raiseInOutError(error);
+        platform::raiseInOutError(error);
 
     if (m_observer)
         m_observer->entriesAboutToChange();

@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-namespace dirpad {
+namespace dirpad::platform {
 
 IoError ioErrorFromErrno(int error)
 {
@@ -45,4 +45,4 @@ void raiseInOutError(int error)
     throw EInOutError(std::move(e.message), e.code);
 }
 
-} // namespace dirpad
+} // namespace dirpad::platform

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace dirpad {
+namespace dirpad::platform {
 
 struct IoError {
     int code;            // the table's code: 2, 3, 4, 5, 21, 101 for a mapped errno, else the errno
@@ -18,4 +18,4 @@ struct IoError {
 // Throws EInOutError for errno `error`.
 [[noreturn]] void raiseInOutError(int error);
 
-} // namespace dirpad
+} // namespace dirpad::platform

@@ -16,26 +16,26 @@
 TApplication::TApplication(int& argc, char** argv)
     : QApplication(argc, argv)
 {
-    m_title = dirpad::applicationTitle(dirpad::platform::executablePath(), '/', dirpad::CodePage::current());
+    m_title = dirpad::shell_core::applicationTitle(dirpad::platform::executablePath(), '/', dirpad::CodePage::current());
     // The title names the program in the window list; the display name is left unset because
     // Qt would append it to the window's caption. The application name is also the class of the
     // X window, which the desktop file's StartupWMClass must match.
-    setApplicationName(dirpad::toQString(m_title));
+    setApplicationName(dirpad::controls::toQString(m_title));
     setDesktopFileName(QStringLiteral("dirpad"));
-    const QImage icon = dirpad::readXpm(QStringLiteral(":/dirpad/dirpad.xpm"));
+    const QImage icon = dirpad::controls::readXpm(QStringLiteral(":/dirpad/dirpad.xpm"));
     setWindowIcon(QIcon(QPixmap::fromImage(icon)));
-    dirpad::setErrorReceiver([](std::exception_ptr error) {
+    dirpad::controls::setErrorReceiver([](std::exception_ptr error) {
         if (TApplication* app = instance())
             app->handleException(error);
     });
-    m_signals = new dirpad::TerminationSignals(this);
-    connect(m_signals, &dirpad::TerminationSignals::terminateRequested, this,
+    m_signals = new dirpad::shell::TerminationSignals(this);
+    connect(m_signals, &dirpad::shell::TerminationSignals::terminateRequested, this,
         &TApplication::closeMainForm);
     // The session manager's question at log-off is left to Qt, which answers yes; its end of
     // the session then closes the main form as a normal close does.
 }
 
-TApplication::~TApplication() { dirpad::setErrorReceiver(nullptr); }
+TApplication::~TApplication() { dirpad::controls::setErrorReceiver(nullptr); }
 
 TApplication* TApplication::instance()
 {
@@ -46,7 +46,7 @@ void TApplication::setMainForm(QWidget* form)
 {
     m_mainForm = form;
     if (form)
-        form->setWindowIconText(dirpad::toQString(m_title));
+        form->setWindowIconText(dirpad::controls::toQString(m_title));
 }
 
 void TApplication::beginStartUp()
@@ -69,9 +69,9 @@ void TApplication::handleException(std::exception_ptr error)
             m_startUpError = error;
         return;
     }
-    dirpad::ErrorReport report = dirpad::describeError(error);
+    dirpad::shell::ErrorReport report = dirpad::shell::describeError(error);
     QWidget* owner = activeWindow() ? activeWindow() : m_mainForm.data();
-    dirpad::showErrorBox(m_title, report.message, owner);
+    dirpad::shell::showErrorBox(m_title, report.message, owner);
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event)

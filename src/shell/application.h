@@ -9,7 +9,7 @@
 #include <exception>
 #include <string>
 
-namespace dirpad {
+namespace dirpad::shell {
 class TerminationSignals;
 }
 
@@ -42,7 +42,7 @@ private:
 
     std::string m_title;
     QPointer<QWidget> m_mainForm;
-    dirpad::TerminationSignals* m_signals = nullptr;
+    dirpad::shell::TerminationSignals* m_signals = nullptr;
     bool m_starting = false;
     std::exception_ptr m_startUpError;
 };

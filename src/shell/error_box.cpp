@@ -17,7 +17,7 @@
 #include <new>
 #include <typeinfo>
 
-namespace dirpad {
+namespace dirpad::shell {
 
 namespace {
 
@@ -61,8 +61,8 @@ void showErrorBox(const std::string& title, const std::string& message, QWidget*
     QPointer<QWidget> focus = QApplication::focusWidget();
     QPointer<QWidget> active = QApplication::activeWindow();
 
-    QMessageBox box(QMessageBox::Critical, toQString(title),
-        toQString(withFullStop(message, CodePage::current())), QMessageBox::Ok, owner);
+    QMessageBox box(QMessageBox::Critical, controls::toQString(title),
+        controls::toQString(withFullStop(message, CodePage::current())), QMessageBox::Ok, owner);
     // A file name may hold anything, markup included: the text is never interpreted.
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
@@ -87,11 +87,11 @@ void showFatalErrorBox(const std::string& text, Display display)
     std::fflush(stderr);
     if (display == Display::None || !qobject_cast<QApplication*>(QCoreApplication::instance()))
         return;
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Application Error"), toQString(text),
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Application Error"), controls::toQString(text),
         QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
 }
 
-} // namespace dirpad
+} // namespace dirpad::shell

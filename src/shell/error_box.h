@@ -7,7 +7,7 @@
 
 class QWidget;
 
-namespace dirpad {
+namespace dirpad::shell {
 
 // What an error says about itself: its kind's name, its message and where it arose.
 struct ErrorReport {
@@ -31,4 +31,4 @@ void showErrorBox(const std::string& title, const std::string& message, QWidget*
 enum class Display { Open, None };
 void showFatalErrorBox(const std::string& text, Display display);
 
-} // namespace dirpad
+} // namespace dirpad::shell

@@ -20,7 +20,7 @@ constexpr char kKeepHeight[] = "dirpadKeepHeight";
 constexpr char kAutoSized[] = "dirpadAutoSized";
 constexpr char kRightClickToForm[] = "dirpadRightClickToForm";
 
-dirpad::Bounds boundsOf(const QRect& r)
+dirpad::shell_core::Bounds boundsOf(const QRect& r)
 {
     return {r.x(), r.y(), r.width(), r.height()};
 }
@@ -77,10 +77,10 @@ void TForm::autoSized(QWidget* control)
 void TForm::changeScale(int numerator, int denominator)
 {
     for (QWidget* control : m_client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        auto rule = control->property(kKeepHeight).toBool() ? dirpad::HeightRule::Keep
-                                                            : dirpad::HeightRule::Scale;
-        dirpad::Bounds b
-            = dirpad::scaleBounds(boundsOf(control->geometry()), numerator, denominator, rule);
+        auto rule = control->property(kKeepHeight).toBool() ? dirpad::shell_core::HeightRule::Keep
+                                                            : dirpad::shell_core::HeightRule::Scale;
+        dirpad::shell_core::Bounds b
+            = dirpad::shell_core::scaleBounds(boundsOf(control->geometry()), numerator, denominator, rule);
         if (control->property(kAutoSized).toBool())
             control->move(b.left, b.top);
         else

@@ -8,7 +8,7 @@
 #include <clocale>
 #include <unistd.h>
 
-namespace dirpad {
+namespace dirpad::shell {
 
 namespace {
 
@@ -63,4 +63,4 @@ int runProgram(int& argc, char** argv, const FormFactory& createMainForm)
     return 0;
 }
 
-} // namespace dirpad
+} // namespace dirpad::shell

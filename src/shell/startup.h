@@ -7,11 +7,11 @@
 #include <functional>
 #include <memory>
 
-namespace dirpad {
+namespace dirpad::shell {
 
 using FormFactory = std::function<std::unique_ptr<QWidget>()>;
 
 // Returns the process's exit code: 0 after a normal close, 1 after the fatal error box.
 int runProgram(int& argc, char** argv, const FormFactory& createMainForm);
 
-} // namespace dirpad
+} // namespace dirpad::shell

@@ -2,7 +2,7 @@
 
 #include <QSocketNotifier>
 
-namespace dirpad {
+namespace dirpad::shell {
 
 TerminationSignals::TerminationSignals(QObject* parent)
     : QObject(parent)
@@ -16,4 +16,4 @@ TerminationSignals::TerminationSignals(QObject* parent)
     });
 }
 
-} // namespace dirpad
+} // namespace dirpad::shell

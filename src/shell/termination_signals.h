@@ -8,7 +8,7 @@
 
 class QSocketNotifier;
 
-namespace dirpad {
+namespace dirpad::shell {
 
 class TerminationSignals : public QObject {
     Q_OBJECT
@@ -24,4 +24,4 @@ private:
     QSocketNotifier* m_notifier = nullptr;
 };
 
-} // namespace dirpad
+} // namespace dirpad::shell

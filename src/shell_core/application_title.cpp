@@ -1,6 +1,6 @@
 #include "shell_core/application_title.h"
 
-namespace dirpad {
+namespace dirpad::shell_core {
 
 std::string applicationTitle(std::string_view executablePath, char separator, const CodePage& page)
 {
@@ -16,4 +16,4 @@ std::string applicationTitle(std::string_view executablePath, char separator, co
 }
 
 
-} // namespace dirpad
+} // namespace dirpad::shell_core

@@ -7,11 +7,11 @@
 #include <string>
 #include <string_view>
 
-namespace dirpad {
+namespace dirpad::shell_core {
 
 // The file name after the last `separator`, cut before its first ".", every character after the
 // first in lower case: "C:\Tools\EDITOR.EXE" with '\\' gives "Editor".
 [[nodiscard]] std::string applicationTitle(
     std::string_view executablePath, char separator, const CodePage& page);
 
-} // namespace dirpad
+} // namespace dirpad::shell_core

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-namespace dirpad {
+namespace dirpad::shell_core {
 
 int mulDiv(int value, int numerator, int denominator)
 {
@@ -36,4 +36,4 @@ int scaledFontHeight(int designedHeight, int screenDpi, int designedDpi)
     return mulDiv(designedHeight, screenDpi, designedDpi);
 }
 
-} // namespace dirpad
+} // namespace dirpad::shell_core

@@ -2,7 +2,7 @@
 // stretched when the screen or the font differ, so that the controls fit their captions.
 #pragma once
 
-namespace dirpad {
+namespace dirpad::shell_core {
 
 struct Bounds {
     int left = 0;
@@ -27,4 +27,4 @@ enum class HeightRule { Scale, Keep };
 // the designed 96.
 [[nodiscard]] int scaledFontHeight(int designedHeight, int screenDpi, int designedDpi = 96);
 
-} // namespace dirpad
+} // namespace dirpad::shell_core

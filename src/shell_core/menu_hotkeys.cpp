@@ -4,7 +4,7 @@
 #include <cctype>
 #include <string_view>
 
-namespace dirpad {
+namespace dirpad::shell_core {
 
 namespace {
 
@@ -82,4 +82,4 @@ std::vector<std::string> withAutoHotkeys(
     return result;
 }
 
-} // namespace dirpad
+} // namespace dirpad::shell_core

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace dirpad {
+namespace dirpad::shell_core {
 
 // Does the caption hold a mnemonic: an "&" before a character other than "&"?
 [[nodiscard]] bool hasMnemonic(const std::string& caption, const CodePage& page);
@@ -19,4 +19,4 @@ namespace dirpad {
 [[nodiscard]] std::vector<std::string> withAutoHotkeys(
     const std::vector<std::string>& captions, const CodePage& page);
 
-} // namespace dirpad
+} // namespace dirpad::shell_core

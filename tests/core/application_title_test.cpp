@@ -30,7 +30,7 @@ TEST(ApplicationTitle, follows_the_title_rule)
     dirpad::CodePage page = dirpad::CodePage::current();
     for (const TitleCase& row : cases) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(dirpad::applicationTitle(row.path, row.separator, page), row.title);
+        EXPECT_EQ(dirpad::shell_core::applicationTitle(row.path, row.separator, page), row.title);
     }
 }
 

@@ -4,8 +4,8 @@
 
 namespace {
 
-using dirpad::Bounds;
-using dirpad::HeightRule;
+using dirpad::shell_core::Bounds;
+using dirpad::shell_core::HeightRule;
 
 struct ScaleCase {
     const char* name;
@@ -24,37 +24,37 @@ TEST(LayoutScaling, text_height_16_moves_and_grows_the_controls)
     };
     for (const ScaleCase& row : cases) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(dirpad::scaleBounds(row.designed, 16, 13, HeightRule::Scale), row.at16);
+        EXPECT_EQ(dirpad::shell_core::scaleBounds(row.designed, 16, 13, HeightRule::Scale), row.at16);
     }
 }
 
 TEST(LayoutScaling, a_combo_box_keeps_its_height)
 {
-    Bounds scaled = dirpad::scaleBounds({376, 8, 145, 19}, 16, 13, HeightRule::Keep);
+    Bounds scaled = dirpad::shell_core::scaleBounds({376, 8, 145, 19}, 16, 13, HeightRule::Keep);
     EXPECT_EQ(scaled, (Bounds {463, 10, 178, 19}));
 }
 
 TEST(LayoutScaling, same_height_changes_nothing)
 {
     Bounds b {40, 8, 321, 241};
-    EXPECT_EQ(dirpad::scaleBounds(b, 13, 13, HeightRule::Scale), b);
+    EXPECT_EQ(dirpad::shell_core::scaleBounds(b, 13, 13, HeightRule::Scale), b);
 }
 
 TEST(LayoutScaling, mul_div_rounds_halves_away_from_zero)
 {
-    EXPECT_EQ(dirpad::mulDiv(3, 1, 2), 2);
-    EXPECT_EQ(dirpad::mulDiv(-3, 1, 2), -2);
-    EXPECT_EQ(dirpad::mulDiv(5, 2, 4), 3);
-    EXPECT_EQ(dirpad::mulDiv(10, 1, 3), 3);
-    EXPECT_EQ(dirpad::mulDiv(7, 5, 0), 7);
+    EXPECT_EQ(dirpad::shell_core::mulDiv(3, 1, 2), 2);
+    EXPECT_EQ(dirpad::shell_core::mulDiv(-3, 1, 2), -2);
+    EXPECT_EQ(dirpad::shell_core::mulDiv(5, 2, 4), 3);
+    EXPECT_EQ(dirpad::shell_core::mulDiv(10, 1, 3), 3);
+    EXPECT_EQ(dirpad::shell_core::mulDiv(7, 5, 0), 7);
 }
 
 TEST(LayoutScaling, font_height_follows_the_screen)
 {
-    EXPECT_EQ(dirpad::scaledFontHeight(-11, 96), -11);
-    EXPECT_EQ(dirpad::scaledFontHeight(-11, 120), -14);
-    EXPECT_EQ(dirpad::scaledFontHeight(-11, 144), -17);
-    EXPECT_EQ(dirpad::scaledFontHeight(11, 120), 14);
+    EXPECT_EQ(dirpad::shell_core::scaledFontHeight(-11, 96), -11);
+    EXPECT_EQ(dirpad::shell_core::scaledFontHeight(-11, 120), -14);
+    EXPECT_EQ(dirpad::shell_core::scaledFontHeight(-11, 144), -17);
+    EXPECT_EQ(dirpad::shell_core::scaledFontHeight(11, 120), 14);
 }
 
 } // namespace

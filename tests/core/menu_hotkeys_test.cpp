@@ -23,10 +23,10 @@ TEST_F(MenuHotkeys, east_asian_system_appends_Y_and_Z)
     const std::string quit = "\xC2\xF7\xB6\x7D";
     dirpad::CodePage page = dirpad::CodePage::current();
     ASSERT_TRUE(page.isEastAsian());
-    Captions shown = dirpad::withAutoHotkeys({save, quit}, page);
+    Captions shown = dirpad::shell_core::withAutoHotkeys({save, quit}, page);
     EXPECT_EQ(shown, (Captions {save + "(&Y)", quit + "(&Z)"}));
     // The captions keep their mnemonics: opening the menu again adds nothing.
-    EXPECT_EQ(dirpad::withAutoHotkeys(shown, page), shown);
+    EXPECT_EQ(dirpad::shell_core::withAutoHotkeys(shown, page), shown);
 }
 
 TEST_F(MenuHotkeys, western_system)
@@ -43,7 +43,7 @@ TEST_F(MenuHotkeys, western_system)
     dirpad::CodePage page = dirpad::CodePage::current();
     for (const HotkeyCase& row : cases) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(dirpad::withAutoHotkeys(row.captions, page), row.shown);
+        EXPECT_EQ(dirpad::shell_core::withAutoHotkeys(row.captions, page), row.shown);
     }
 }
 
@@ -51,11 +51,11 @@ TEST_F(MenuHotkeys, has_mnemonic)
 {
     DIRPAD_USE_LOCALE("C.UTF-8");
     dirpad::CodePage page = dirpad::CodePage::current();
-    EXPECT_TRUE(dirpad::hasMnemonic("&Save", page));
-    EXPECT_TRUE(dirpad::hasMnemonic("存檔(&Y)", page));
-    EXPECT_FALSE(dirpad::hasMnemonic("a&&b", page));
-    EXPECT_FALSE(dirpad::hasMnemonic("trailing&", page));
-    EXPECT_FALSE(dirpad::hasMnemonic("存檔", page));
+    EXPECT_TRUE(dirpad::shell_core::hasMnemonic("&Save", page));
+    EXPECT_TRUE(dirpad::shell_core::hasMnemonic("存檔(&Y)", page));
+    EXPECT_FALSE(dirpad::shell_core::hasMnemonic("a&&b", page));
+    EXPECT_FALSE(dirpad::shell_core::hasMnemonic("trailing&", page));
+    EXPECT_FALSE(dirpad::shell_core::hasMnemonic("存檔", page));
 }
 
 } // namespace

@@ -6,8 +6,8 @@
 
 namespace {
 
-using dirpad::CharOffsetIndex;
-using dirpad::TextPos;
+using dirpad::editor::CharOffsetIndex;
+using dirpad::editor::TextPos;
 
 class CharOffsetIndexTest : public ::testing::Test {
 protected:
@@ -17,11 +17,11 @@ protected:
             GTEST_SKIP() << "no C.UTF-8 locale";
     }
     // Offsets of every character boundary, counted over the whole text.
-    std::vector<std::pair<TextPos, std::uint64_t>> model(const dirpad::TextStore& text) const
+    std::vector<std::pair<TextPos, std::uint64_t>> model(const dirpad::editor::TextStore& text) const
     {
         std::vector<std::pair<TextPos, std::uint64_t>> out;
         std::uint64_t units = 0;
-        for (const dirpad::DecodedChar& c : m_chars.decode(text, 0, text.size())) {
+        for (const dirpad::editor::DecodedChar& c : m_chars.decode(text, 0, text.size())) {
             out.emplace_back(c.pos, units);
             units += CharOffsetIndex::unitsOf(c);
         }
@@ -30,7 +30,7 @@ protected:
     }
 
     dirpad::testing::LocaleScope m_locale {"C.UTF-8"};
-    dirpad::TextChars m_chars {dirpad::CodePage::current()};
+    dirpad::editor::TextChars m_chars {dirpad::CodePage::current()};
 };
 
 // Three blocks of mixed characters, some of them across the blocks' edges.
@@ -46,7 +46,7 @@ std::string mixedText()
 
 TEST_F(CharOffsetIndexTest, offsets_and_positions_match_a_count_of_the_whole_text)
 {
-    const dirpad::TextStore text(mixedText());
+    const dirpad::editor::TextStore text(mixedText());
     CharOffsetIndex index;
     const auto expected = model(text);
     for (std::size_t i = 0; i < expected.size(); i += 997) {
@@ -60,7 +60,7 @@ TEST_F(CharOffsetIndexTest, offsets_and_positions_match_a_count_of_the_whole_tex
 
 TEST_F(CharOffsetIndexTest, an_edit_is_seen_after_invalidation)
 {
-    dirpad::TextStore text(mixedText());
+    dirpad::editor::TextStore text(mixedText());
     CharOffsetIndex index;
     (void)index.offsetOf(text, m_chars, text.size());
     const TextPos at = CharOffsetIndex::kBlockSize + 17;

@@ -18,10 +18,10 @@ int main(int argc, char** argv)
     const std::string path = argv[2];
     try {
         if (action == "load") {
-            const auto text = dirpad::loadText(path, dirpad::CodePage::current());
+            const auto text = dirpad::editor::loadText(path, dirpad::CodePage::current());
             std::fwrite(text.bytes.view().data(), 1, text.bytes.view().size(), stdout);
         } else if (action == "save" && argc == 4) {
-            dirpad::saveText(path, dirpad::TextStore(argv[3]));
+            dirpad::editor::saveText(path, dirpad::editor::TextStore(argv[3]));
         } else {
             return 2;
         }

@@ -135,9 +135,9 @@ std::string testName(const ::testing::TestParamInfo<Row>& info)
 }
 
 // The editor's text for a save as an edited store holds it: in more than one piece.
-dirpad::TextStore editedText(const std::string& bytes)
+dirpad::editor::TextStore editedText(const std::string& bytes)
 {
-    dirpad::TextStore text(std::string_view(bytes).substr(bytes.size() / 2));
+    dirpad::editor::TextStore text(std::string_view(bytes).substr(bytes.size() / 2));
     text.insert(0, std::string_view(bytes).substr(0, bytes.size() / 2));
     return text;
 }
@@ -147,9 +147,9 @@ Outcome runInProcess(Act act, const std::string& path, const std::string& saved)
     Outcome outcome;
     try {
         if (act == Act::Load)
-            outcome.loaded = dirpad::loadText(path, dirpad::CodePage::current()).bytes.view();
+            outcome.loaded = dirpad::editor::loadText(path, dirpad::CodePage::current()).bytes.view();
         else
-            dirpad::saveText(path, editedText(saved));
+            dirpad::editor::saveText(path, editedText(saved));
     } catch (const dirpad::Exception& error) {
         outcome.kind = error.className();
         outcome.message = error.message();

@@ -27,7 +27,7 @@ TEST(file_error, absolute_path_expands_without_resolving_links)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(dirpad::absolutePath(row.path, row.cwd), row.expected);
+        EXPECT_EQ(dirpad::editor::absolutePath(row.path, row.cwd), row.expected);
     }
 }
 
@@ -48,17 +48,17 @@ TEST(file_error, system_text_is_cut_after_its_last_real_character)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(dirpad::cutSystemText(row.text), row.expected);
+        EXPECT_EQ(dirpad::editor::cutSystemText(row.text), row.expected);
     }
 }
 
 TEST(file_error, messages_follow_the_templates)
 {
-    EXPECT_EQ(dirpad::openErrorMessage("/x/a.txt", ENOENT),
+    EXPECT_EQ(dirpad::editor::openErrorMessage("/x/a.txt", ENOENT),
         std::string("Cannot open file \"/x/a.txt\". ") + std::strerror(ENOENT));
-    EXPECT_EQ(dirpad::createErrorMessage("", EACCES),
+    EXPECT_EQ(dirpad::editor::createErrorMessage("", EACCES),
         std::string("Cannot create file \"\". ") + std::strerror(EACCES));
-    EXPECT_EQ(dirpad::openErrorMessage("/a", dirpad::platform::kSharingViolation),
+    EXPECT_EQ(dirpad::editor::openErrorMessage("/a", dirpad::platform::kSharingViolation),
         "Cannot open file \"/a\". The file is in use by another program");
 }
 

@@ -20,8 +20,8 @@
 namespace {
 
 using dirpad::CodePage;
-using dirpad::LoadedText;
-using dirpad::kLineBlockSize;
+using dirpad::editor::LoadedText;
+using dirpad::editor::kLineBlockSize;
 using namespace std::string_literals;
 
 enum class Room { None, AsMuchAgain };
@@ -39,11 +39,11 @@ dirpad::platform::FileBytes bufferOf(const std::string& bytes, Room room)
 // indexing pass give.
 void expectSameAsTwoPasses(const std::string& in, const CodePage& page)
 {
-    const std::string text = dirpad::applyLineBreakRule(dirpad::cutAtNul(in), page);
-    const dirpad::LineIndex index = dirpad::indexLines(text);
+    const std::string text = dirpad::editor::applyLineBreakRule(dirpad::editor::cutAtNul(in), page);
+    const dirpad::editor::LineIndex index = dirpad::editor::indexLines(text);
     for (const Room room : {Room::None, Room::AsMuchAgain}) {
-        const LoadedText scanned = dirpad::loadedTextFromBytes(bufferOf(in, room), page);
-        const LoadedText walked = dirpad::loadedTextByCharacters(bufferOf(in, room), page);
+        const LoadedText scanned = dirpad::editor::loadedTextFromBytes(bufferOf(in, room), page);
+        const LoadedText walked = dirpad::editor::loadedTextByCharacters(bufferOf(in, room), page);
         for (const LoadedText* loaded : {&scanned, &walked}) {
             SCOPED_TRACE(loaded == &scanned ? "scan" : "walk by characters");
             ASSERT_EQ(loaded->bytes.view(), text);
@@ -152,14 +152,14 @@ TEST_F(LoadText, a_large_file_grows_in_its_own_buffer_and_keeps_no_spare_room)
     std::string lf;
     for (int i = 0; lf.size() < (3u << 20); ++i)
         lf += "line " + std::to_string(i) + "\n";
-    const std::string crlf = dirpad::applyLineBreakRule(lf, CodePage::current());
+    const std::string crlf = dirpad::editor::applyLineBreakRule(lf, CodePage::current());
     dirpad::testing::write(path("lf"), lf);
     dirpad::testing::write(path("crlf"), crlf);
     for (const char* name : {"lf", "crlf"}) {
         SCOPED_TRACE(name);
-        const LoadedText loaded = dirpad::loadText(path(name), CodePage::current());
+        const LoadedText loaded = dirpad::editor::loadText(path(name), CodePage::current());
         ASSERT_EQ(loaded.bytes.view(), crlf);
-        EXPECT_EQ(loaded.lines.lfBefore, dirpad::indexLines(crlf).lfBefore);
+        EXPECT_EQ(loaded.lines.lfBefore, dirpad::editor::indexLines(crlf).lfBefore);
         // What the text did not take of the room for growth went back: at most one huge page.
         EXPECT_LT(loaded.bytes.capacity(), crlf.size() + (2u << 20));
     }
@@ -215,7 +215,7 @@ TEST_F(LoadText, running_out_of_memory_throws_bad_alloc_and_leaves_nothing_behin
             ::setrlimit(RLIMIT_AS, &rl);
             int code = 1;
             try {
-                const LoadedText loaded = dirpad::loadText(path("f"), CodePage::current());
+                const LoadedText loaded = dirpad::editor::loadText(path("f"), CodePage::current());
                 code = 2;
             } catch (const std::bad_alloc&) {
                 const Footprint after = footprint();

@@ -8,10 +8,10 @@
 namespace {
 
 using dirpad::CodePage;
-using dirpad::TextChars;
-using dirpad::TextPos;
-using dirpad::TextRange;
-using dirpad::TextStore;
+using dirpad::editor::TextChars;
+using dirpad::editor::TextPos;
+using dirpad::editor::TextRange;
+using dirpad::editor::TextStore;
 
 struct CodeSetCase {
     const char* locale;
@@ -67,7 +67,7 @@ TEST(text_chars, steps_decodes_and_encodes_in_every_code_set)
             for (TextPos inside = row.starts[i]; inside < row.starts[i + 1]; ++inside)
                 EXPECT_EQ(chars.boundaryAtOrBefore(text, inside), row.starts[i]) << "inside " << inside;
         }
-        const std::vector<dirpad::DecodedChar> decoded = chars.decode(text, 0, text.size());
+        const std::vector<dirpad::editor::DecodedChar> decoded = chars.decode(text, 0, text.size());
         ASSERT_EQ(decoded.size(), row.codes.size());
         for (std::size_t i = 0; i < decoded.size(); ++i) {
             EXPECT_EQ(decoded[i].pos, row.starts[i]);
@@ -84,7 +84,7 @@ TEST(text_chars, decoding_a_span_takes_the_character_that_straddles_its_end_whol
     DIRPAD_USE_LOCALE("C.UTF-8");
     const TextChars chars(CodePage::current());
     const TextStore text{std::string_view("ab\xE4\xB8\xAD" "cd")};
-    const std::vector<dirpad::DecodedChar> decoded = chars.decode(text, 1, 3);
+    const std::vector<dirpad::editor::DecodedChar> decoded = chars.decode(text, 1, 3);
     ASSERT_EQ(decoded.size(), 2u);
     EXPECT_EQ(decoded[1].code, U'中');
     EXPECT_EQ(decoded[1].bytes, 3u);

@@ -18,11 +18,11 @@ void checkRows(const std::vector<Row>& rows, const CodePage& page)
 {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(dirpad::textFromFileBytes(row.in, page), row.out);
-        EXPECT_EQ(dirpad::applyLineBreakRuleByCharacters(dirpad::cutAtNul(row.in), page), row.out);
+        EXPECT_EQ(dirpad::editor::textFromFileBytes(row.in, page), row.out);
+        EXPECT_EQ(dirpad::editor::applyLineBreakRuleByCharacters(dirpad::editor::cutAtNul(row.in), page), row.out);
         dirpad::platform::FileBytes buffer{dirpad::platform::allocateBytes(row.in.size()), row.in.size()};
         std::copy(row.in.begin(), row.in.end(), buffer.data.get());
-        EXPECT_EQ(dirpad::textFromFileBytes(std::move(buffer), page).view(), row.out);
+        EXPECT_EQ(dirpad::editor::textFromFileBytes(std::move(buffer), page).view(), row.out);
     }
 }
 
@@ -66,8 +66,8 @@ TEST(text_format, big5_trail_bytes_are_not_breaks)
 TEST(text_format, scanning_is_used_only_where_breaks_are_whole_characters)
 {
     const dirpad::testing::LocaleScope locale("C.UTF-8");
-    EXPECT_TRUE(dirpad::lineBreakBytesAreWholeCharacters(CodePage::current()));
-    EXPECT_TRUE(dirpad::lineBreakBytesAreWholeCharacters(CodePage{}));
+    EXPECT_TRUE(dirpad::editor::lineBreakBytesAreWholeCharacters(CodePage::current()));
+    EXPECT_TRUE(dirpad::editor::lineBreakBytesAreWholeCharacters(CodePage{}));
 }
 
 // What the rule must give, written the simplest way.
@@ -102,19 +102,19 @@ TEST(text_format, random_bytes_follow_the_rule_and_it_is_idempotent)
             c = p < 2 ? '\r' : p < 4 ? '\n' : static_cast<char>(anyByte(random));
         }
         SCOPED_TRACE(round);
-        const std::string once = dirpad::textFromFileBytes(in, page);
+        const std::string once = dirpad::editor::textFromFileBytes(in, page);
         ASSERT_EQ(once, reference(in));
         // A file that holds only CR LF breaks comes back byte for byte.
-        ASSERT_EQ(dirpad::textFromFileBytes(once, page), once);
+        ASSERT_EQ(dirpad::editor::textFromFileBytes(once, page), once);
     }
 }
 
 TEST(text_format, cut_at_nul)
 {
     using namespace std::string_literals;
-    EXPECT_EQ(dirpad::cutAtNul("abc"), "abc");
-    EXPECT_EQ(dirpad::cutAtNul("a\0b"s), "a");
-    EXPECT_EQ(dirpad::cutAtNul(""), "");
+    EXPECT_EQ(dirpad::editor::cutAtNul("abc"), "abc");
+    EXPECT_EQ(dirpad::editor::cutAtNul("a\0b"s), "a");
+    EXPECT_EQ(dirpad::editor::cutAtNul(""), "");
 }
 
 } // namespace

@@ -7,11 +7,11 @@
 
 namespace {
 
-using dirpad::LineIndex;
-using dirpad::TextPos;
-using dirpad::TextRange;
-using dirpad::TextStore;
-using dirpad::UndoGroup;
+using dirpad::editor::LineIndex;
+using dirpad::editor::TextPos;
+using dirpad::editor::TextRange;
+using dirpad::editor::TextStore;
+using dirpad::editor::UndoGroup;
 
 std::vector<TextPos> lineStartsOf(const std::string& text)
 {
@@ -212,7 +212,7 @@ struct IndexCase {
 // The line index against a plain count, where lines meet the edges of its 4 KiB blocks.
 TEST(line_index, counts_lfs_per_block_at_block_edges)
 {
-    const std::size_t b = dirpad::kLineBlockSize;
+    const std::size_t b = dirpad::editor::kLineBlockSize;
     const std::vector<IndexCase> cases = {
         {"empty", ""},
         {"LF on the last byte of a block", std::string(b - 1, 'a') + "\n" + "b"},
@@ -223,7 +223,7 @@ TEST(line_index, counts_lfs_per_block_at_block_edges)
     };
     for (const IndexCase& row : cases) {
         SCOPED_TRACE(row.name);
-        const LineIndex index = dirpad::indexLines(row.text);
+        const LineIndex index = dirpad::editor::indexLines(row.text);
         const std::size_t blocks = (row.text.size() + b - 1) / b;
         ASSERT_EQ(index.lfBefore.size(), blocks + 1);
         for (std::size_t i = 0; i <= blocks; ++i) {

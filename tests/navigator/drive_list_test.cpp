@@ -114,7 +114,7 @@ public:
             return;
         const std::string target = m_list.workingDirectory(*drive, m_fs);
         if (const int error = m_fs.changeDirectory(target))
-            raiseInOutError(error);
+            dirpad::platform::raiseInOutError(error);
         directory = target;
         ++rebuilds;
     }

@@ -42,7 +42,7 @@ TEST(io_error, maps_errno_onto_the_table)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const dirpad::IoError e = dirpad::ioErrorFromErrno(row.error);
+        const dirpad::platform::IoError e = dirpad::platform::ioErrorFromErrno(row.error);
         EXPECT_EQ(e.code, row.code);
         EXPECT_EQ(e.message, row.message);
     }
@@ -55,7 +55,7 @@ namespace {
 TEST(io_error, raises_EInOutError_with_the_table_message)
 {
     try {
-        dirpad::raiseInOutError(ENOENT);
+        dirpad::platform::raiseInOutError(ENOENT);
         FAIL() << "no error raised";
     } catch (const dirpad::EInOutError& e) {
         EXPECT_EQ(e.message(), "File not found");

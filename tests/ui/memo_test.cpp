@@ -216,25 +216,25 @@ private slots:
         QTest::keyClick(memo, Qt::Key_Right, Qt::ControlModifier);
         QCOMPARE(memo->caretPosition(), std::uint64_t {4});
         QTest::keyClick(memo, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
-        QCOMPARE(memo->selection(), (dirpad::TextRange {4, 9}));
+        QCOMPARE(memo->selection(), (dirpad::editor::TextRange {4, 9}));
         QTest::keyClick(memo, Qt::Key_Left, Qt::ShiftModifier);
-        QCOMPARE(memo->selection(), (dirpad::TextRange {4, 8}));
+        QCOMPARE(memo->selection(), (dirpad::editor::TextRange {4, 8}));
         QTest::keyClick(memo, Qt::Key_Left, Qt::ShiftModifier);
         QTest::keyClick(memo, Qt::Key_Left, Qt::ShiftModifier);
         // "é" is two bytes and one step.
-        QCOMPARE(memo->selection(), (dirpad::TextRange {4, 5}));
+        QCOMPARE(memo->selection(), (dirpad::editor::TextRange {4, 5}));
         QTest::keyClick(memo, Qt::Key_End, Qt::ShiftModifier);
-        QCOMPARE(memo->selection(), (dirpad::TextRange {4, 14}));
+        QCOMPARE(memo->selection(), (dirpad::editor::TextRange {4, 14}));
         QTest::keyClick(memo, Qt::Key_Down, Qt::ShiftModifier);
-        QCOMPARE(memo->selection(), (dirpad::TextRange {4, 20}));
+        QCOMPARE(memo->selection(), (dirpad::editor::TextRange {4, 20}));
         QTest::keyClick(memo, Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier);
-        QCOMPARE(memo->selection(), (dirpad::TextRange {0, 4}));
+        QCOMPARE(memo->selection(), (dirpad::editor::TextRange {0, 4}));
         QTest::keyClick(memo, Qt::Key_Left, Qt::ControlModifier);
-        QCOMPARE(memo->selection(), (dirpad::TextRange {0, 0}));
+        QCOMPARE(memo->selection(), (dirpad::editor::TextRange {0, 0}));
         QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
         QCOMPARE(memo->caretPosition(), std::uint64_t {20});
         QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
-        QCOMPARE(memo->selection(), (dirpad::TextRange {0, 20}));
+        QCOMPARE(memo->selection(), (dirpad::editor::TextRange {0, 20}));
     }
 
     void upAndDownKeepTheColumnAndPagesMoveTheView()
@@ -527,7 +527,7 @@ private slots:
         QCOMPARE(memo->caretPosition(), std::uint64_t {2});
         const QPoint gamma = memo->caretRect(14).center();
         QTest::mouseClick(view, Qt::LeftButton, Qt::ShiftModifier, gamma);
-        QCOMPARE(memo->selection(), (dirpad::TextRange {2, 14}));
+        QCOMPARE(memo->selection(), (dirpad::editor::TextRange {2, 14}));
 
         const QPoint start = memo->caretRect(0).center();
         QTest::mousePress(view, Qt::LeftButton, {}, start);
@@ -536,12 +536,12 @@ private slots:
             {});
         QApplication::sendEvent(view, &move);
         QTest::mouseRelease(view, Qt::LeftButton, {}, memo->caretRect(4).center());
-        QCOMPARE(memo->selection(), (dirpad::TextRange {0, 4}));
+        QCOMPARE(memo->selection(), (dirpad::editor::TextRange {0, 4}));
 
         const QPoint beta = memo->caretRect(7).center();
         QTest::mouseClick(view, Qt::LeftButton, {}, beta);
         QTest::mouseDClick(view, Qt::LeftButton, {}, beta);
-        QCOMPARE(memo->selection(), (dirpad::TextRange {6, 10}));
+        QCOMPARE(memo->selection(), (dirpad::editor::TextRange {6, 10}));
     }
 
     void aDragBeyondTheViewScrollsAndSelects()

@@ -37,7 +37,7 @@ void closeTheBoxWhenItOpens()
 int main(int argc, char** argv)
 {
     std::string mode = argc > 1 ? argv[1] : "create";
-    return dirpad::runProgram(argc, argv, [mode]() -> std::unique_ptr<QWidget> {
+    return dirpad::shell::runProgram(argc, argv, [mode]() -> std::unique_ptr<QWidget> {
         closeTheBoxWhenItOpens();
         if (mode == "create")
             throw dirpad::EInOutError("File not found", 2);

@@ -29,7 +29,13 @@ wait_idle
 xdotool mousemove --window "$window" 100 40 click 1
 wait_idle
 xdotool key ctrl+End
-LC_ALL=C.UTF-8 xdotool type --delay 50 '字中é文'
+# xdotool maps a spare key code to each character in turn; a program that reads a key after the
+# code was mapped anew would read the next character. So one character at a time, each handled
+# before the next.
+for ch in 字 中 é 文; do
+  LC_ALL=C.UTF-8 xdotool type "$ch"
+  wait_idle
+done
 xdotool key BackSpace
 wait_idle
 xdotool mousemove --window "$window" 229 324 click 1

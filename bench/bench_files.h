@@ -20,7 +20,7 @@
 
 namespace dirpad::bench {
 
-constexpr std::size_t kMb = std::size_t{1} << 20;
+constexpr std::size_t kMb = std::size_t {1} << 20;
 
 inline std::string tempDir()
 {
@@ -72,7 +72,7 @@ public:
         if (const auto found = m_made.find(key); found != m_made.end())
             return found->second;
         std::string& path = m_made[key];
-        struct statvfs disk {};
+        struct statvfs disk { };
         if (::statvfs(tempDir().c_str(), &disk) != 0
             || disk.f_bavail * disk.f_frsize < 2 * megabytes * kMb + 512 * kMb)
             return {};

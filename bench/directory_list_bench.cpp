@@ -2,9 +2,8 @@
 // any listing must do: read the names and sort them.
 #include "navigator/directory_list.h"
 
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <clocale>
 #include <cstdio>
 #include <dirent.h>
@@ -52,7 +51,8 @@ void BM_ReadAndSortNoCase(benchmark::State& state)
         keyed.reserve(names.size());
         for (std::string& name : names)
             keyed.emplace_back(codePage.sortKeyNoCase(name), std::move(name));
-        std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::sort(keyed.begin(), keyed.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
         benchmark::DoNotOptimize(keyed.data());
     }
 }
@@ -82,7 +82,8 @@ int main(int argc, char** argv)
     g_directory = pattern;
     for (int i = 0; i < kSubdirectories; ++i) {
         // Mixed case, so the case-insensitive order differs from the byte order.
-        const std::string name = (i % 2 ? "Dir" : "dir") + std::to_string((i * 7919) % kSubdirectories);
+        const std::string name
+            = (i % 2 ? "Dir" : "dir") + std::to_string((i * 7919) % kSubdirectories);
         std::filesystem::create_directory(g_directory + "/" + name);
     }
     benchmark::Initialize(&argc, argv);

@@ -23,8 +23,9 @@ std::string mountTable(int lines)
     static const char* kTypes[] = {"ext4", "tmpfs", "nfs4", "proc", "vfat", "fuse.sshfs"};
     std::string text = "1 0 254:0 / / rw - ext4 /dev/vda rw\n";
     for (int i = 0; i < lines; ++i) {
-        text += std::to_string(i + 2) + " 1 0:" + std::to_string(i) + " / /srv/mount\\040" + std::to_string(i % (lines / 2 + 1))
-            + " rw shared:1 - " + kTypes[i % 6] + " src" + std::to_string(i) + " rw\n";
+        text += std::to_string(i + 2) + " 1 0:" + std::to_string(i) + " / /srv/mount\\040"
+            + std::to_string(i % (lines / 2 + 1)) + " rw shared:1 - " + kTypes[i % 6] + " src"
+            + std::to_string(i) + " rw\n";
     }
     return text;
 }

@@ -2,9 +2,9 @@
 // painted) against the least work that lists a directory sorted (getdents64, fstatat where the
 // entry type does not tell, one sort), and against building the list by sorted insertion of one
 // name at a time.
-#include "navigator/file_list.h"
-#include "controls/file_list_box.h"
 #include "base/code_page.h"
+#include "controls/file_list_box.h"
+#include "navigator/file_list.h"
 #include "platform/file_system.h"
 
 #include <QApplication>
@@ -38,7 +38,8 @@ struct Directory {
             for (int c = 0; c < 12; ++c)
                 name += alphabet[random() % (sizeof alphabet - 1)];
             name += std::to_string(i) + ".txt";
-            const int fd = ::open((path + "/" + name).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+            const int fd
+                = ::open((path + "/" + name).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
             if (fd < 0)
                 std::abort();
             ::close(fd);
@@ -77,7 +78,7 @@ std::vector<std::string> readNames(const std::string& path)
             at += d->d_reclen;
             bool plain = d->d_type == DT_REG;
             if (d->d_type == DT_LNK || d->d_type == DT_UNKNOWN) {
-                struct stat st {};
+                struct stat st { };
                 plain = ::fstatat(fd, d->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
             }
             if (plain && d->d_name[0] != '.')

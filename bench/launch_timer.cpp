@@ -13,8 +13,6 @@
 //   peak_kb  the program's peak resident memory (VmHWM) at the end of the quiet period.
 // The program is then ended with SIGTERM. Exits with 1 if no window came, the program died or it
 // did not go quiet within T ms (20,000 unless told).
-#include <xcb/xcb.h>
-
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
@@ -28,6 +26,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -123,8 +122,8 @@ struct Sample {
 
 int usage()
 {
-    std::fprintf(stderr,
-        "usage: launch_timer [--quiet-ms Q] [--timeout-ms T] -- PROGRAM [ARG ...]\n");
+    std::fprintf(
+        stderr, "usage: launch_timer [--quiet-ms Q] [--timeout-ms T] -- PROGRAM [ARG ...]\n");
     return 2;
 }
 

@@ -41,23 +41,38 @@ void load(benchmark::State& state, Shape shape, std::size_t megabytes)
     state.counters["peak_rss_MB"] = peakResidentMb();
 }
 
-void BM_ReadAndLineBreakRule(benchmark::State& state) { readAndRule(state, Shape::LfLines, 100); }
-void BM_LoadText(benchmark::State& state) { load(state, Shape::LfLines, 100); }
+void BM_ReadAndLineBreakRule(benchmark::State& state)
+{
+    readAndRule(state, Shape::LfLines, 100);
+}
+void BM_LoadText(benchmark::State& state)
+{
+    load(state, Shape::LfLines, 100);
+}
 void BM_ReadAndLineBreakRuleCrLf(benchmark::State& state)
 {
     readAndRule(state, Shape::CrLfLines, 100);
 }
-void BM_LoadTextCrLf(benchmark::State& state) { load(state, Shape::CrLfLines, 100); }
+void BM_LoadTextCrLf(benchmark::State& state)
+{
+    load(state, Shape::CrLfLines, 100);
+}
 void BM_ReadAndLineBreakRule1G(benchmark::State& state)
 {
     readAndRule(state, Shape::LfLines, 1024);
 }
-void BM_LoadText1G(benchmark::State& state) { load(state, Shape::LfLines, 1024); }
+void BM_LoadText1G(benchmark::State& state)
+{
+    load(state, Shape::LfLines, 1024);
+}
 void BM_ReadAndLineBreakRuleLongLine(benchmark::State& state)
 {
     readAndRule(state, Shape::OneLine, 100);
 }
-void BM_LoadTextLongLine(benchmark::State& state) { load(state, Shape::OneLine, 100); }
+void BM_LoadTextLongLine(benchmark::State& state)
+{
+    load(state, Shape::OneLine, 100);
+}
 
 // The loaded 100 MB text, edited at `edits` random places so that it is held in pieces.
 dirpad::editor::TextStore editedStore(int edits)

@@ -76,8 +76,14 @@ void loadAndPaint(benchmark::State& state, Shape shape, std::size_t megabytes)
     state.counters["peak_rss_MB"] = peakResidentMb();
 }
 
-void BM_ReadAndLineBreakRule(benchmark::State& state) { readAndRule(state, Shape::LfLines, 100); }
-void BM_MemoLoadAndFirstPaint(benchmark::State& state) { loadAndPaint(state, Shape::LfLines, 100); }
+void BM_ReadAndLineBreakRule(benchmark::State& state)
+{
+    readAndRule(state, Shape::LfLines, 100);
+}
+void BM_MemoLoadAndFirstPaint(benchmark::State& state)
+{
+    loadAndPaint(state, Shape::LfLines, 100);
+}
 void BM_ReadAndLineBreakRule1G(benchmark::State& state)
 {
     readAndRule(state, Shape::LfLines, 1024);
@@ -97,8 +103,7 @@ void BM_MemoLongLineLoadAndFirstPaint(benchmark::State& state)
 
 // The first interaction after a load may pay once for what the later ones reuse; it is
 // reported apart, as first_ms.
-template <class Step>
-void interact(benchmark::State& state, TMemo& memo, Step step)
+template <class Step> void interact(benchmark::State& state, TMemo& memo, Step step)
 {
     QElapsedTimer first;
     first.start();
@@ -157,8 +162,8 @@ void BM_MemoLongLineScrollStep(benchmark::State& state)
     paint(*memo);
     bool forth = true;
     interact(state, *memo, [&] {
-        bar->triggerAction(forth ? QAbstractSlider::SliderSingleStepAdd
-                                 : QAbstractSlider::SliderSingleStepSub);
+        bar->triggerAction(
+            forth ? QAbstractSlider::SliderSingleStepAdd : QAbstractSlider::SliderSingleStepSub);
         forth = !forth;
     });
 }
@@ -303,8 +308,8 @@ BENCHMARK(BM_BareScrollAreaStartup)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     std::setlocale(LC_ALL, "");
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen"
-                                                                     : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+        qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -23,7 +23,7 @@ std::string mixedText(const char* chinese)
     line += chinese;
     line += "\r\n";
     std::string text;
-    while (text.size() < (std::size_t{1} << 20))
+    while (text.size() < (std::size_t {1} << 20))
         text += line;
     return text;
 }
@@ -93,7 +93,7 @@ void plainMbrtowc(benchmark::State& state, const char* locale)
         return;
     const std::string text = mixedText(chineseFor(locale));
     for (auto _ : state) {
-        std::mbstate_t mb{};
+        std::mbstate_t mb {};
         wchar_t wc = 0;
         for (std::size_t i = 0; i < text.size();) {
             const std::size_t n = std::mbrtowc(&wc, text.data() + i, text.size() - i, &mb);

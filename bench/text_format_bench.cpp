@@ -27,7 +27,8 @@ void run(benchmark::State& state, const std::string& text)
     const dirpad::CodePage page = dirpad::CodePage::current();
     for (auto _ : state) {
         state.PauseTiming();
-        dirpad::platform::FileBytes bytes{dirpad::platform::allocateBytes(text.size()), text.size()};
+        dirpad::platform::FileBytes bytes {
+            dirpad::platform::allocateBytes(text.size()), text.size()};
         std::memcpy(bytes.data.get(), text.data(), text.size());
         state.ResumeTiming();
         dirpad::platform::FileBytes out = dirpad::editor::textFromFileBytes(std::move(bytes), page);

@@ -14,14 +14,14 @@
 
 namespace {
 
-constexpr std::size_t kMb = std::size_t{1} << 20;
+constexpr std::size_t kMb = std::size_t {1} << 20;
 constexpr std::string_view kTyped = "edit";
 
 // A loaded text of `megabytes` of 80-byte lines, as a load hands it over.
 dirpad::editor::LoadedText loadedLines(std::size_t megabytes)
 {
     const std::size_t size = megabytes * kMb;
-    dirpad::platform::FileBytes bytes{dirpad::platform::allocateBytes(size), size};
+    dirpad::platform::FileBytes bytes {dirpad::platform::allocateBytes(size), size};
     std::string line(78, 'x');
     line += "\r\n";
     for (std::size_t at = 0; at < size; at += line.size())

@@ -3,9 +3,9 @@
 // the UTF-8 and the Big5 targets.
 #pragma once
 
+#include "base/code_page.h"
 #include "editor/text_format.h"
 #include "fuzz_check.h"
-#include "base/code_page.h"
 
 #include <string>
 #include <vector>

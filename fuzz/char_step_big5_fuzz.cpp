@@ -13,7 +13,8 @@ const dirpad::CodePage* page = nullptr;
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     if (!std::setlocale(LC_ALL, "zh_TW.BIG5")) {
-        std::fprintf(stderr, "fuzz_char_step_big5: SKIPPED, the zh_TW.BIG5 locale is not installed\n");
+        std::fprintf(
+            stderr, "fuzz_char_step_big5: SKIPPED, the zh_TW.BIG5 locale is not installed\n");
         return 0;
     }
     static const dirpad::CodePage big5 = dirpad::CodePage::current();

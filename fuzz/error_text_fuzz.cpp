@@ -1,7 +1,7 @@
 // The full-stop rule and the fatal error text on any message, in the C locale, where the last
 // character is the last byte: "." is added exactly when that byte sorts after ".".
-#include "fuzz_check.h"
 #include "base/error_text.h"
+#include "fuzz_check.h"
 
 #include <cstdint>
 #include <string>

@@ -70,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size != 0)
         std::memcpy(buffer.data.get(), data, size);
     buffer.size = size;
-    const dirpad::platform::FileBytes converted = dirpad::editor::textFromFileBytes(std::move(buffer), *page);
+    const dirpad::platform::FileBytes converted
+        = dirpad::editor::textFromFileBytes(std::move(buffer), *page);
     FUZZ_CHECK(converted.view() == text);
     return 0;
 }

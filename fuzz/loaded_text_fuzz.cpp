@@ -18,7 +18,7 @@ const CodePage* page = nullptr;
 
 dirpad::platform::FileBytes bufferOf(std::string_view bytes, std::size_t room)
 {
-    dirpad::platform::FileBytes buffer{
+    dirpad::platform::FileBytes buffer {
         dirpad::platform::allocateBytes(bytes.size(), room), bytes.size()};
     if (!bytes.empty())
         std::memcpy(buffer.data.get(), bytes.data(), bytes.size());
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const std::string text = dirpad::editor::textFromFileBytes(input, *page);
     const dirpad::editor::LineIndex index = dirpad::editor::indexLines(text);
-    for (const std::size_t room : {std::size_t{0}, size}) {
+    for (const std::size_t room : {std::size_t {0}, size}) {
         const dirpad::editor::LoadedText scanned
             = dirpad::editor::loadedTextFromBytes(bufferOf(input, room), *page);
         const dirpad::editor::LoadedText walked

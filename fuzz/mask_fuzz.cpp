@@ -12,7 +12,10 @@ using dirpad::CodePage;
 
 namespace {
 
-char fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char fold(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // Does name[n..] match pattern[p..end)? Memoised over (p, n), so it stays quadratic.
 bool glob(std::string_view pattern, std::string_view name, std::size_t p, std::size_t n,
@@ -74,7 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::string& pattern : patterns) {
         const dirpad::navigator::Pattern prepared(pattern, page);
         FUZZ_CHECK(prepared.matches(name) == reference(pattern, name));
-        FUZZ_CHECK(dirpad::navigator::matchesPattern(name, pattern, page) == prepared.matches(name));
+        FUZZ_CHECK(
+            dirpad::navigator::matchesPattern(name, pattern, page) == prepared.matches(name));
     }
     return 0;
 }

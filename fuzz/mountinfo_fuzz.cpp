@@ -73,8 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (piece.empty())
             piece = "x";
     f[1].insert(0, "/");
-    const std::string line = "36 35 " + std::to_string(data[0]) + ":" + std::to_string(data[1]) + " "
-        + escape(f[0]) + " " + escape(f[1]) + " rw,noatime shared:1 - " + escape(f[2]) + " "
+    const std::string line = "36 35 " + std::to_string(data[0]) + ":" + std::to_string(data[1])
+        + " " + escape(f[0]) + " " + escape(f[1]) + " rw,noatime shared:1 - " + escape(f[2]) + " "
         + escape(f[3]) + " " + escape(f[4]);
     const auto parsed = dirpad::platform::parseMountInfoLine(line);
     FUZZ_CHECK(parsed.has_value());

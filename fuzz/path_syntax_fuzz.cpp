@@ -54,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
     const std::size_t nul = input.find('\0');
     const std::string_view directory = input.substr(0, nul);
-    const std::string_view name = nul == std::string_view::npos ? std::string_view() : input.substr(nul + 1);
+    const std::string_view name
+        = nul == std::string_view::npos ? std::string_view() : input.substr(nul + 1);
 
     for (const std::string_view path : {directory, input}) {
         const std::size_t drive = syntax.drivePartLength(path);

@@ -1,17 +1,17 @@
 #include "Unit1.h"
 
-#include "controls/memo.h"
+#include "base/locale_text.h"
+#include "controls/call_handler.h"
 #include "controls/directory_list_box.h"
 #include "controls/drive_combo_box.h"
 #include "controls/file_list_box.h"
 #include "controls/filter_combo_box.h"
-#include "controls/call_handler.h"
-#include "shell/application.h"
 #include "controls/label.h"
-#include "shell_core/layout_scaling.h"
-#include "base/locale_text.h"
-#include "shell_core/menu_hotkeys.h"
+#include "controls/memo.h"
 #include "controls/qt_text.h"
+#include "shell/application.h"
+#include "shell_core/layout_scaling.h"
+#include "shell_core/menu_hotkeys.h"
 
 #include <QAction>
 #include <QMenu>

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
-#include <cstdint>
 #include <clocale>
+#include <cstdint>
 #include <cstring>
 #include <cwchar>
 #include <cwctype>
@@ -28,8 +28,9 @@ bool eastAsianLocale(std::string_view codeSet, std::string_view localeName)
         return true;
     static constexpr std::string_view kLanguages[] = {"zh", "ja", "ko"};
     for (std::string_view l : kLanguages) {
-        if (localeName.substr(0, 2) == l && (localeName.size() == 2 || localeName[2] == '_'
-                                                || localeName[2] == '.' || localeName[2] == '@'))
+        if (localeName.substr(0, 2) == l
+            && (localeName.size() == 2 || localeName[2] == '_' || localeName[2] == '.'
+                || localeName[2] == '@'))
             return true;
     }
     return false;
@@ -78,7 +79,7 @@ bool CodePage::isEastAsianCodeSet(std::string_view codeSet)
 CodePageChar CodePage::decodeBeyondAscii(std::string_view text)
 {
     wchar_t wc = 0;
-    std::mbstate_t state{};
+    std::mbstate_t state {};
     const std::size_t n = std::mbrtowc(&wc, text.data(), text.size(), &state);
     if (n == 0 || n == static_cast<std::size_t>(-1) || n == static_cast<std::size_t>(-2))
         return {static_cast<unsigned char>(text[0]), 1, false};
@@ -88,7 +89,7 @@ CodePageChar CodePage::decodeBeyondAscii(std::string_view text)
 bool CodePage::appendBeyondAscii(std::string& out, char32_t c)
 {
     char buffer[MB_LEN_MAX];
-    std::mbstate_t state{};
+    std::mbstate_t state {};
     const std::size_t n = std::wcrtomb(buffer, static_cast<wchar_t>(c), &state);
     if (n == static_cast<std::size_t>(-1))
         return false;
@@ -109,7 +110,8 @@ CodePage CodePage::current()
     // sort key needs no wcsxfrm.
     const char* collate = std::setlocale(LC_COLLATE, nullptr);
     const std::string_view collation = collate ? collate : "";
-    page.m_codePointOrder = (collation == "C" || collation == "POSIX" || collation.starts_with("C."))
+    page.m_codePointOrder
+        = (collation == "C" || collation == "POSIX" || collation.starts_with("C."))
         && (page.m_utf8 || page.m_maxCharBytes == 1);
     return page;
 }

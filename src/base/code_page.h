@@ -16,7 +16,7 @@ namespace dirpad {
 class CodePageChar {
 public:
     constexpr CodePageChar(char32_t code, std::uint32_t bytes, bool valid)
-        : m_bits(code | (std::uint64_t{bytes} << 32) | (std::uint64_t{valid} << 40))
+        : m_bits(code | (std::uint64_t {bytes} << 32) | (std::uint64_t {valid} << 40))
     {
     }
     // The character; the byte itself when !valid().

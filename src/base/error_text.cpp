@@ -34,5 +34,4 @@ std::string fatalErrorText(
     return text;
 }
 
-
 } // namespace dirpad

@@ -6,8 +6,14 @@ namespace {
 ErrorReceiver g_receiver = nullptr;
 } // namespace
 
-void setErrorReceiver(ErrorReceiver receiver) { g_receiver = receiver; }
+void setErrorReceiver(ErrorReceiver receiver)
+{
+    g_receiver = receiver;
+}
 
-ErrorReceiver errorReceiver() { return g_receiver; }
+ErrorReceiver errorReceiver()
+{
+    return g_receiver;
+}
 
 } // namespace dirpad::controls

@@ -1,12 +1,12 @@
 #include "controls/directory_list_box.h"
 
-#include "navigator/directory_list.h"
+#include "base/code_page.h"
 #include "controls/directory_list_box_rows.h"
 #include "controls/file_list_box.h"
 #include "controls/left_click_only.h"
-#include "base/code_page.h"
-#include "platform/file_system.h"
 #include "controls/qt_text.h"
+#include "navigator/directory_list.h"
+#include "platform/file_system.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -22,7 +22,10 @@ using dirpad::navigator::TypedKey;
 // the user still sees where the directory list went.
 class TDirectoryListBox::Follower final : public dirpad::navigator::DirectoryFollower {
 public:
-    explicit Follower(TDirectoryListBox& box) : m_box(box) {}
+    explicit Follower(TDirectoryListBox& box)
+        : m_box(box)
+    {
+    }
     void changeDirectory(const std::string& directory) override
     {
         m_box.showEntries();
@@ -43,10 +46,10 @@ constexpr int kGlyphHeight = 15;
 } // namespace
 
 TDirectoryListBox::TDirectoryListBox(QWidget* parent)
-    : QListView(parent),
-      m_list(std::make_unique<DirectoryList>(
-          dirpad::platform::systemFileSystem(), PathSyntax::posix(dirpad::CodePage::current()))),
-      m_follower(std::make_unique<Follower>(*this))
+    : QListView(parent)
+    , m_list(std::make_unique<DirectoryList>(
+          dirpad::platform::systemFileSystem(), PathSyntax::posix(dirpad::CodePage::current())))
+    , m_follower(std::make_unique<Follower>(*this))
 {
     m_list->setFollower(m_follower.get());
     m_rows = new DirectoryRows(*m_list, this);
@@ -63,9 +66,15 @@ TDirectoryListBox::TDirectoryListBox(QWidget* parent)
 
 TDirectoryListBox::~TDirectoryListBox() = default;
 
-void TDirectoryListBox::setFileList(TFileListBox* fileList) { m_follower->m_fileList = fileList; }
+void TDirectoryListBox::setFileList(TFileListBox* fileList)
+{
+    m_follower->m_fileList = fileList;
+}
 
-void TDirectoryListBox::setDrives(dirpad::navigator::Drives* drives) { m_list->setDrives(drives); }
+void TDirectoryListBox::setDrives(dirpad::navigator::Drives* drives)
+{
+    m_list->setDrives(drives);
+}
 
 void TDirectoryListBox::setItemHeight(int pixels)
 {
@@ -74,7 +83,10 @@ void TDirectoryListBox::setItemHeight(int pixels)
     doItemsLayout();
 }
 
-const std::string& TDirectoryListBox::directory() const { return m_list->directory(); }
+const std::string& TDirectoryListBox::directory() const
+{
+    return m_list->directory();
+}
 
 void TDirectoryListBox::openSelectedEntry()
 {
@@ -103,7 +115,8 @@ void TDirectoryListBox::showEntries()
     setUpdatesEnabled(false);
     m_rows->reload();
     const std::optional<std::size_t> selected = m_list->selected();
-    const QModelIndex current = selected ? m_rows->index(static_cast<int>(*selected)) : QModelIndex();
+    const QModelIndex current
+        = selected ? m_rows->index(static_cast<int>(*selected)) : QModelIndex();
     if (current.isValid()) {
         setCurrentIndex(current);
         scrollTo(current);
@@ -144,9 +157,15 @@ void TDirectoryListBox::mousePressEvent(QMouseEvent* event)
     userSelects(index.row());
 }
 
-void TDirectoryListBox::mouseMoveEvent(QMouseEvent* event) { event->accept(); }
+void TDirectoryListBox::mouseMoveEvent(QMouseEvent* event)
+{
+    event->accept();
+}
 
-void TDirectoryListBox::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
+void TDirectoryListBox::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+}
 
 void TDirectoryListBox::mouseDoubleClickEvent(QMouseEvent* event)
 {
@@ -213,8 +232,8 @@ void TDirectoryListBox::typeAhead(int key, const QString& text)
         typed = TypedKey::Escape;
     else if (key == Qt::Key_Backspace)
         typed = TypedKey::Backspace;
-    const std::optional<std::size_t> found =
-        m_list->typeAhead(typed, dirpad::controls::fromQString(text), m_keyClock.elapsed());
+    const std::optional<std::size_t> found
+        = m_list->typeAhead(typed, dirpad::controls::fromQString(text), m_keyClock.elapsed());
     if (found)
         userSelects(static_cast<int>(*found));
 }

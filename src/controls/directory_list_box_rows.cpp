@@ -15,9 +15,12 @@ using dirpad::navigator::Glyph;
 
 const QPixmap& folderGlyph(Glyph glyph)
 {
-    static const QPixmap open = QPixmap::fromImage(dirpad::controls::readGlyph(QStringLiteral(":/OPENFOLDER")));
-    static const QPixmap current = QPixmap::fromImage(dirpad::controls::readGlyph(QStringLiteral(":/CURRENTFOLDER")));
-    static const QPixmap closed = QPixmap::fromImage(dirpad::controls::readGlyph(QStringLiteral(":/CLOSEDFOLDER")));
+    static const QPixmap open
+        = QPixmap::fromImage(dirpad::controls::readGlyph(QStringLiteral(":/OPENFOLDER")));
+    static const QPixmap current
+        = QPixmap::fromImage(dirpad::controls::readGlyph(QStringLiteral(":/CURRENTFOLDER")));
+    static const QPixmap closed
+        = QPixmap::fromImage(dirpad::controls::readGlyph(QStringLiteral(":/CLOSEDFOLDER")));
     switch (glyph) {
     case Glyph::OpenFolder:
         return open;
@@ -30,7 +33,8 @@ const QPixmap& folderGlyph(Glyph glyph)
 }
 
 DirectoryRows::DirectoryRows(const dirpad::navigator::DirectoryList& list, QObject* parent)
-    : QAbstractListModel(parent), m_list(list)
+    : QAbstractListModel(parent)
+    , m_list(list)
 {
 }
 
@@ -52,12 +56,15 @@ void DirectoryRows::reload()
     endResetModel();
 }
 
-DirectoryRowDelegate::DirectoryRowDelegate(const dirpad::navigator::DirectoryList& list, QObject* parent)
-    : QStyledItemDelegate(parent), m_list(list)
+DirectoryRowDelegate::DirectoryRowDelegate(
+    const dirpad::navigator::DirectoryList& list, QObject* parent)
+    : QStyledItemDelegate(parent)
+    , m_list(list)
 {
 }
 
-void DirectoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void DirectoryRowDelegate::paint(
+    QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     if (index.row() < 0 || static_cast<std::size_t>(index.row()) >= m_list.entries().size())
         return;
@@ -70,19 +77,24 @@ void DirectoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
 
     const int indent = kIndentStep * m_list.indentLevel(row) + kIndentMargin;
     const QPixmap& glyph = folderGlyph(m_list.entries()[row].glyph);
-    painter->drawPixmap(rect.left() + indent, rect.top() + (rect.height() - glyph.height()) / 2, glyph);
+    painter->drawPixmap(
+        rect.left() + indent, rect.top() + (rect.height() - glyph.height()) / 2, glyph);
 
     const int textLeft = rect.left() + indent + glyph.width() + kTextGap;
     painter->setFont(option.font);
-    painter->setPen(selected ? palette.color(QPalette::HighlightedText) : palette.color(QPalette::Text));
+    painter->setPen(
+        selected ? palette.color(QPalette::HighlightedText) : palette.color(QPalette::Text));
     // Plain text: a name is never taken for markup.
-    painter->drawText(QRect(textLeft, rect.top(), std::max(0, rect.right() - textLeft + 1), rect.height()),
-        Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, dirpad::controls::toQString(m_list.displayText(row)));
+    painter->drawText(
+        QRect(textLeft, rect.top(), std::max(0, rect.right() - textLeft + 1), rect.height()),
+        Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+        dirpad::controls::toQString(m_list.displayText(row)));
 
     if (option.state & QStyle::State_HasFocus) {
         QStyleOptionFocusRect focus;
         focus.QStyleOption::operator=(option);
-        focus.backgroundColor = selected ? palette.color(QPalette::Highlight) : palette.color(QPalette::Base);
+        focus.backgroundColor
+            = selected ? palette.color(QPalette::Highlight) : palette.color(QPalette::Base);
         const QWidget* widget = option.widget;
         QStyle* style = widget ? widget->style() : QApplication::style();
         style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);

@@ -35,7 +35,8 @@ public:
     DirectoryRowDelegate(const dirpad::navigator::DirectoryList& list, QObject* parent);
 
     void setRowHeight(int pixels) { m_rowHeight = pixels; }
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+        const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
     // Space between the indent steps, the margin left of the first, and between glyph and text.

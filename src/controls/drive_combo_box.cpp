@@ -1,10 +1,10 @@
 #include "controls/drive_combo_box.h"
 
-#include "navigator/directory_list.h"
-#include "controls/left_click_only.h"
 #include "base/code_page.h"
+#include "controls/left_click_only.h"
 #include "controls/qt_text.h"
 #include "controls/xpm_image.h"
+#include "navigator/directory_list.h"
 
 #include <QAbstractItemView>
 #include <QKeyEvent>
@@ -12,8 +12,8 @@
 #include <QScrollBar>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFocusRect>
-#include <QStyledItemDelegate>
 #include <QStylePainter>
+#include <QStyledItemDelegate>
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -52,14 +52,20 @@ void paintRow(QPainter& painter, const QWidget* widget, const QRect& rect, const
 // choice; the directory list ignores the switch that comes back, being on its way there.
 class TDriveComboBox::DirListLink final : public dirpad::navigator::Drives {
 public:
-    explicit DirListLink(TDriveComboBox& combo) : m_combo(combo) {}
+    explicit DirListLink(TDriveComboBox& combo)
+        : m_combo(combo)
+    {
+    }
     void chooseDrive(const std::string& drive) override { m_combo.chooseDrive(drive); }
     std::string driveOf(const std::string& path) override { return m_combo.driveOfPath(path); }
     std::string workingDirectory(const std::string& drive) override
     {
         return m_combo.driveDirectory(drive);
     }
-    void directoryEntered(const std::string& directory) override { m_combo.directoryEntered(directory); }
+    void directoryEntered(const std::string& directory) override
+    {
+        m_combo.directoryEntered(directory);
+    }
 
 private:
     TDriveComboBox& m_combo;
@@ -67,9 +73,14 @@ private:
 
 class TDriveComboBox::RowDelegate final : public QStyledItemDelegate {
 public:
-    explicit RowDelegate(TDriveComboBox* combo) : QStyledItemDelegate(combo), m_combo(combo) {}
+    explicit RowDelegate(TDriveComboBox* combo)
+        : QStyledItemDelegate(combo)
+        , m_combo(combo)
+    {
+    }
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+        const QModelIndex& index) const override
     {
         const auto& entries = m_combo->m_model.entries();
         if (index.row() < 0 || static_cast<std::size_t>(index.row()) >= entries.size())
@@ -113,7 +124,8 @@ TDriveComboBox::TDriveComboBox(QWidget* parent)
     // choice runs once that handling is over, so a failed switch never cuts it short.
     connect(this, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (!m_showing)
-            QMetaObject::invokeMethod(this, [this, index] { chooseIndex(index); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, index] { chooseIndex(index); }, Qt::QueuedConnection);
     });
 }
 
@@ -134,9 +146,12 @@ void TDriveComboBox::setDirList(TDirectoryListBox* dirList)
 
 const QImage& TDriveComboBox::glyph(DriveGlyph kind)
 {
-    static const std::array<QImage, 5> glyphs = {dirpad::controls::readGlyph(QStringLiteral(":/drives/FLOPPY")),
-        dirpad::controls::readGlyph(QStringLiteral(":/drives/HARD")), dirpad::controls::readGlyph(QStringLiteral(":/drives/NETWORK")),
-        dirpad::controls::readGlyph(QStringLiteral(":/drives/CDROM")), dirpad::controls::readGlyph(QStringLiteral(":/drives/RAM"))};
+    static const std::array<QImage, 5> glyphs
+        = {dirpad::controls::readGlyph(QStringLiteral(":/drives/FLOPPY")),
+            dirpad::controls::readGlyph(QStringLiteral(":/drives/HARD")),
+            dirpad::controls::readGlyph(QStringLiteral(":/drives/NETWORK")),
+            dirpad::controls::readGlyph(QStringLiteral(":/drives/CDROM")),
+            dirpad::controls::readGlyph(QStringLiteral(":/drives/RAM"))};
     return glyphs[static_cast<std::size_t>(kind)];
 }
 
@@ -234,8 +249,8 @@ void TDriveComboBox::paintEvent(QPaintEvent*)
     const auto selected = m_model.selected();
     if (!selected)
         return;
-    const QRect field =
-        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    const QRect field
+        = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
     paintRow(painter, this, field, m_model.entries()[*selected], hasFocus(), hasFocus());
 }
 
@@ -246,13 +261,26 @@ bool TDriveComboBox::moveByKey(int key)
     const int page = std::max(1, maxVisibleItems() - 1);
     int target = current;
     switch (key) {
-    case Qt::Key_Up: target = current - 1; break;
-    case Qt::Key_Down: target = current + 1; break;
-    case Qt::Key_PageUp: target = current - page; break;
-    case Qt::Key_PageDown: target = current + page; break;
-    case Qt::Key_Home: target = 0; break;
-    case Qt::Key_End: target = last; break;
-    default: return false;
+    case Qt::Key_Up:
+        target = current - 1;
+        break;
+    case Qt::Key_Down:
+        target = current + 1;
+        break;
+    case Qt::Key_PageUp:
+        target = current - page;
+        break;
+    case Qt::Key_PageDown:
+        target = current + page;
+        break;
+    case Qt::Key_Home:
+        target = 0;
+        break;
+    case Qt::Key_End:
+        target = last;
+        break;
+    default:
+        return false;
     }
     target = std::clamp(target, 0, std::max(last, 0));
     if (last >= 0 && target != current)
@@ -263,7 +291,8 @@ bool TDriveComboBox::moveByKey(int key)
 void TDriveComboBox::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
-    const bool plain = !(event->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier));
+    const bool plain
+        = !(event->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier));
     if (plain && key == Qt::Key_Backspace) {
         (void)m_typeAhead.backspace(m_clock.elapsed(),
             dirpad::navigator::typeAheadEntries(m_model.entries(), dirpad::CodePage::current()));
@@ -275,7 +304,8 @@ void TDriveComboBox::keyPressEvent(QKeyEvent* event)
         return;
     }
     const QString text = event->text();
-    if (plain && key != Qt::Key_Tab && key != Qt::Key_Escape && !text.isEmpty() && text.at(0).isPrint()) {
+    if (plain && key != Qt::Key_Tab && key != Qt::Key_Escape && !text.isEmpty()
+        && text.at(0).isPrint()) {
         typeAhead(text, event);
         return;
     }

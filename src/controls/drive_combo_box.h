@@ -59,7 +59,7 @@ private:
     void typeAhead(const QString& text, QKeyEvent* event);
 
     dirpad::navigator::DriveList m_model;
-    dirpad::navigator::TypeAhead m_typeAhead{dirpad::navigator::kDriveTypeAhead};
+    dirpad::navigator::TypeAhead m_typeAhead {dirpad::navigator::kDriveTypeAhead};
     QElapsedTimer m_clock;
     std::string m_startDirectory;
     bool m_built = false;

@@ -1,8 +1,8 @@
 #include "controls/file_list_box.h"
 
-#include "navigator/file_list.h"
 #include "controls/left_click_only.h"
 #include "controls/qt_text.h"
+#include "navigator/file_list.h"
 #include "platform/file_system.h"
 
 #include <QAbstractListModel>
@@ -26,7 +26,10 @@ constexpr int kTextIndent = 2;
 class FileListItemModel final : public QAbstractListModel {
 public:
     FileListItemModel(const dirpad::navigator::FileList& list, QObject* parent)
-        : QAbstractListModel(parent), m_list(list) {}
+        : QAbstractListModel(parent)
+        , m_list(list)
+    {
+    }
 
     int rowCount(const QModelIndex& parent) const override
     {
@@ -50,7 +53,11 @@ private:
 // right edge, in the highlight colours when selected, with a focus rectangle on the current row.
 class FileListDelegate final : public QStyledItemDelegate {
 public:
-    explicit FileListDelegate(TFileListBox* box) : QStyledItemDelegate(box), m_box(box) {}
+    explicit FileListDelegate(TFileListBox* box)
+        : QStyledItemDelegate(box)
+        , m_box(box)
+    {
+    }
 
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
     {
@@ -61,13 +68,14 @@ public:
     {
         const QRect row = option.rect;
         const bool selected = option.state & QStyle::State_Selected;
-        const QPalette::ColorGroup group =
-            (option.state & QStyle::State_Active) ? QPalette::Active : QPalette::Inactive;
+        const QPalette::ColorGroup group
+            = (option.state & QStyle::State_Active) ? QPalette::Active : QPalette::Inactive;
         painter->save();
         painter->setClipRect(row);
         if (selected)
             painter->fillRect(row, option.palette.brush(group, QPalette::Highlight));
-        painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->setPen(
+            option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
         painter->setFont(option.font);
         // Plain text: a name is never read as markup.
         painter->drawText(row.adjusted(kTextIndent, 0, 0, 0),
@@ -77,7 +85,8 @@ public:
             focus.initFrom(m_box);
             focus.rect = row;
             focus.state = option.state | QStyle::State_KeyboardFocusChange;
-            focus.backgroundColor = option.palette.color(group, selected ? QPalette::Highlight : QPalette::Base);
+            focus.backgroundColor
+                = option.palette.color(group, selected ? QPalette::Highlight : QPalette::Base);
             m_box->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, m_box);
         }
         painter->restore();
@@ -90,7 +99,11 @@ private:
 // The core list's hooks, turned into the model's reset, the busy cursor and OnChange.
 class FileListBridge final : public dirpad::navigator::FileListObserver {
 public:
-    FileListBridge(TFileListBox& box, FileListItemModel& model) : m_box(box), m_model(model) {}
+    FileListBridge(TFileListBox& box, FileListItemModel& model)
+        : m_box(box)
+        , m_model(model)
+    {
+    }
 
     void entriesAboutToChange() override { m_model.beginReset(); }
     void entriesChanged() override
@@ -121,8 +134,8 @@ TFileListBox::TFileListBox(QWidget* parent)
 }
 
 TFileListBox::TFileListBox(dirpad::platform::FileSystem& fileSystem, QWidget* parent)
-    : QListView(parent),
-      m_list(std::make_unique<dirpad::navigator::FileList>(
+    : QListView(parent)
+    , m_list(std::make_unique<dirpad::navigator::FileList>(
           fileSystem, dirpad::navigator::PathSyntax::posix(dirpad::CodePage::current())))
 {
     m_model = new FileListItemModel(*m_list, this);
@@ -152,19 +165,37 @@ TFileListBox::~TFileListBox()
     m_list->setObserver(nullptr);
 }
 
-std::string TFileListBox::selectedFilePath() const { return m_list->selectedFilePath(); }
-const std::string& TFileListBox::directory() const { return m_list->directory(); }
-const std::string& TFileListBox::mask() const { return m_list->mask(); }
-const std::vector<std::string>& TFileListBox::items() const { return m_list->entries(); }
+std::string TFileListBox::selectedFilePath() const
+{
+    return m_list->selectedFilePath();
+}
+const std::string& TFileListBox::directory() const
+{
+    return m_list->directory();
+}
+const std::string& TFileListBox::mask() const
+{
+    return m_list->mask();
+}
+const std::vector<std::string>& TFileListBox::items() const
+{
+    return m_list->entries();
+}
 int TFileListBox::itemIndex() const
 {
     const std::optional<std::size_t> selected = m_list->selected();
     return selected ? static_cast<int>(*selected) : -1;
 }
 
-void TFileListBox::changeDirectory(const std::string& path) { m_list->changeDirectory(path); }
+void TFileListBox::changeDirectory(const std::string& path)
+{
+    m_list->changeDirectory(path);
+}
 
-void TFileListBox::setMask(const std::string& mask) { m_list->setMask(mask); }
+void TFileListBox::setMask(const std::string& mask)
+{
+    m_list->setMask(mask);
+}
 
 void TFileListBox::setItemHeight(int pixels)
 {

@@ -71,6 +71,6 @@ private:
     int m_itemHeight = 13;
     // Type-ahead: Backspace chooses as a key does, and after a pause it still shortens the text
     // typed before it.
-    dirpad::navigator::TypeAhead m_typeAhead{{.backspaceHeedsPause = false}};
+    dirpad::navigator::TypeAhead m_typeAhead {{.backspaceHeedsPause = false}};
     QElapsedTimer m_keyClock;
 };

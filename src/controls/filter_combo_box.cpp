@@ -5,7 +5,8 @@
 
 #include <QKeyEvent>
 
-TFilterComboBox::TFilterComboBox(QWidget* parent) : QComboBox(parent)
+TFilterComboBox::TFilterComboBox(QWidget* parent)
+    : QComboBox(parent)
 {
     // A drop-down list: the user picks an entry and cannot type any other text.
     setEditable(false);
@@ -21,7 +22,10 @@ void TFilterComboBox::setFilter(const std::string& filter)
         buildEntries();
 }
 
-void TFilterComboBox::setFileList(TFileListBox* fileList) { m_fileList = fileList; }
+void TFilterComboBox::setFileList(TFileListBox* fileList)
+{
+    m_fileList = fileList;
+}
 
 std::vector<std::string> TFilterComboBox::masks() const
 {
@@ -81,9 +85,10 @@ void TFilterComboBox::keyPressEvent(QKeyEvent* event)
     }
     event->accept();
     const dirpad::CodePage page = dirpad::CodePage::current();
-    const auto found = m_typeAhead.key(dirpad::controls::typedBytes(text, page), m_keyClock.elapsed(),
-        {m_entries.size(), [this](std::size_t i) -> std::string_view { return m_entries[i].shown; },
-            page});
+    const auto found
+        = m_typeAhead.key(dirpad::controls::typedBytes(text, page), m_keyClock.elapsed(),
+            {m_entries.size(),
+                [this](std::size_t i) -> std::string_view { return m_entries[i].shown; }, page});
     if (!found)
         return;
     setCurrentIndex(static_cast<int>(*found));

@@ -1,11 +1,11 @@
 #include "controls/memo.h"
 
+#include "base/exceptions.h"
 #include "controls/glyph_cache.h"
 #include "controls/memo_accessible.h"
 #include "controls/memo_layout.h"
 #include "controls/qt_text.h"
 #include "editor/text_file.h"
-#include "base/exceptions.h"
 
 #include <QAccessible>
 #include <QGuiApplication>
@@ -228,8 +228,8 @@ void TMemo::replaceSelection(std::string_view bytes, Typing typing)
     // too; the store joins only what follows on, and a caret move ends the run.
     const bool join = typing == Typing::Yes;
     try {
-        m_store.replace(
-            range.from, range.to, bytes, join ? dirpad::editor::UndoGroup::Join : dirpad::editor::UndoGroup::Apart);
+        m_store.replace(range.from, range.to, bytes,
+            join ? dirpad::editor::UndoGroup::Join : dirpad::editor::UndoGroup::Apart);
     } catch (const std::bad_alloc&) {
         throwCapacity();
     }
@@ -237,8 +237,9 @@ void TMemo::replaceSelection(std::string_view bytes, Typing typing)
     afterEdit(range.from);
     if (tell) {
         tellTextChanged(range.from, removed,
-            bytes.size() <= kAccessibleEditLimit ? dirpad::controls::toQString(bytes, m_chars.page())
-                                                 : QString());
+            bytes.size() <= kAccessibleEditLimit
+                ? dirpad::controls::toQString(bytes, m_chars.page())
+                : QString());
     }
 }
 
@@ -324,7 +325,8 @@ double TMemo::contentWidth() const
 {
     const std::uint64_t longest = m_store.longestLine();
     const double estimate = static_cast<double>(longest)
-        * (longest > dirpad::controls::kShortLineLimit ? m_glyphs->pitch() : m_glyphs->averageWidth());
+        * (longest > dirpad::controls::kShortLineLimit ? m_glyphs->pitch()
+                                                       : m_glyphs->averageWidth());
     // Room for the caret after the last character.
     return std::max(estimate, m_measuredWidth) + m_glyphs->averageWidth();
 }

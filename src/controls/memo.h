@@ -118,7 +118,8 @@ private:
     void publishSelection();
     void updateScrollBars();
     void takeBack(std::optional<dirpad::editor::TextRange> range);
-    void tellTextChanged(dirpad::editor::TextPos at, const QString& removed, const QString& inserted);
+    void tellTextChanged(
+        dirpad::editor::TextPos at, const QString& removed, const QString& inserted);
     void tellCaretMoved();
     [[nodiscard]] double horizontalOffset() const;
     void setHorizontalOffset(double x);
@@ -128,7 +129,8 @@ private:
     void autoScroll();
     bool handleEditingKey(QKeyEvent* event);
     bool handleMovementKey(QKeyEvent* event);
-    void paintLine(QPainter& painter, std::uint64_t line, int top, dirpad::editor::TextRange selection);
+    void paintLine(
+        QPainter& painter, std::uint64_t line, int top, dirpad::editor::TextRange selection);
 
     dirpad::editor::TextStore m_store;
     dirpad::editor::TextChars m_chars;

@@ -1,10 +1,10 @@
 // TMemo and the clipboards: copy and cut give other programs the decoded text and dirpad the
 // exact bytes under a type of its own; a paste prefers those bytes, so a copy and paste inside
 // dirpad never changes a byte, and encodes any other text into the locale's code set.
+#include "base/exceptions.h"
 #include "controls/memo.h"
 #include "controls/qt_text.h"
 #include "editor/text_format.h"
-#include "base/exceptions.h"
 
 #include <QGuiApplication>
 #include <QMimeData>

@@ -1,9 +1,9 @@
 // TMemo's input: keys, input methods, the mouse, the wheel and the editing menu.
+#include "controls/call_handler.h"
 #include "controls/glyph_cache.h"
 #include "controls/memo.h"
 #include "controls/memo_layout.h"
 #include "controls/qt_text.h"
-#include "controls/call_handler.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -295,8 +295,9 @@ QVariant TMemo::inputMethodQuery(Qt::InputMethodQuery query) const
             span.start, m_caret > kSurroundingBytes ? m_caret - kSurroundingBytes : TextPos {0}));
         const TextPos to = lay.boundary(std::min(span.end, m_caret + kSurroundingBytes));
         const dirpad::CodePage& page = m_chars.page();
-        const auto units
-            = [&](TextPos a, TextPos b) { return dirpad::controls::toQString(m_store.bytes(a, b), page); };
+        const auto units = [&](TextPos a, TextPos b) {
+            return dirpad::controls::toQString(m_store.bytes(a, b), page);
+        };
         if (query == Qt::ImSurroundingText)
             return units(from, to);
         if (query == Qt::ImCursorPosition)

@@ -24,8 +24,9 @@ LineIndex indexLines(std::string_view bytes)
     const char* const end = base + bytes.size();
     while (true) {
         const void* found = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
-        const std::size_t at = found ? static_cast<std::size_t>(static_cast<const char*>(found) - base)
-                                     : bytes.size();
+        const std::size_t at = found
+            ? static_cast<std::size_t>(static_cast<const char*>(found) - base)
+            : bytes.size();
         // Every block that ends at or before the LF has seen `count` LFs.
         while (block < blocks && (block + 1) * kLineBlockSize <= at) {
             ++block;
@@ -90,8 +91,8 @@ private:
 };
 
 struct Scan {
-    std::size_t kept = 0;      // the bytes before the first NUL
-    std::size_t grown = 0;     // what the rule adds: a byte for each lone CR or LF
+    std::size_t kept = 0; // the bytes before the first NUL
+    std::size_t grown = 0; // what the rule adds: a byte for each lone CR or LF
     std::size_t firstLone = 0; // the first lone CR or LF, when there is one
 };
 
@@ -114,13 +115,13 @@ unsigned breakBits16(const char* p, bool nul)
 std::uint64_t breakOrNulBits64(const char* p)
 {
 #if defined(__SSE2__)
-    return std::uint64_t{breakBits16(p, true)} | std::uint64_t{breakBits16(p + 16, true)} << 16
-        | std::uint64_t{breakBits16(p + 32, true)} << 32
-        | std::uint64_t{breakBits16(p + 48, true)} << 48;
+    return std::uint64_t {breakBits16(p, true)} | std::uint64_t {breakBits16(p + 16, true)} << 16
+        | std::uint64_t {breakBits16(p + 32, true)} << 32
+        | std::uint64_t {breakBits16(p + 48, true)} << 48;
 #else
     std::uint64_t bits = 0;
     for (unsigned i = 0; i < 64; ++i)
-        bits |= std::uint64_t{p[i] == kCr || p[i] == kLf || p[i] == '\0'} << i;
+        bits |= std::uint64_t {p[i] == kCr || p[i] == kLf || p[i] == '\0'} << i;
     return bits;
 #endif
 }
@@ -129,7 +130,7 @@ std::uint64_t breakOrNulBits64(const char* p)
 // breaks and the growth in one pass over the bytes.
 Scan scanBytes(std::string_view source, LineIndexer& lines)
 {
-    Scan scan{source.size(), 0, 0};
+    Scan scan {source.size(), 0, 0};
     const char* const base = source.data();
     const std::size_t size = source.size();
     std::size_t pairEnd = 0; // past the LF of the last CR LF, which is not a break of its own
@@ -214,7 +215,7 @@ void expandBackwards(char* base, std::size_t kept, std::size_t grown)
 Scan scanCharacters(std::string_view source, const CodePage& page, LineIndexer& lines)
 {
     const std::string_view text = cutAtNul(source);
-    Scan scan{text.size(), 0, 0};
+    Scan scan {text.size(), 0, 0};
     std::size_t at = 0;
     while (at < text.size()) {
         const char c = text[at];

@@ -15,12 +15,12 @@
 namespace dirpad::editor {
 
 constexpr unsigned kLineBlockShift = 12;
-constexpr std::size_t kLineBlockSize = std::size_t{1} << kLineBlockShift;
+constexpr std::size_t kLineBlockSize = std::size_t {1} << kLineBlockShift;
 
 struct LineIndex {
     // lfBefore[i] is the number of LF bytes in [0, i * kLineBlockSize); there is one entry per
     // block, whole or not, and one more at the end holding the total.
-    std::vector<std::uint64_t> lfBefore{0};
+    std::vector<std::uint64_t> lfBefore {0};
     // The longest line's length in bytes, its line break (CR LF or LF) not counted.
     std::uint64_t longestLine = 0;
 };

@@ -42,7 +42,10 @@ CharClass classOf(const DecodedChar& c)
 
 } // namespace
 
-TextChars::TextChars(CodePage page) : m_page(std::move(page)) {}
+TextChars::TextChars(CodePage page)
+    : m_page(std::move(page))
+{
+}
 
 std::vector<DecodedChar> TextChars::decode(std::string_view bytes) const
 {
@@ -113,14 +116,15 @@ static TextPos syncBefore(const TextStore& text, const CodePage& page, TextPos p
         const std::string bytes = text.bytes(from, pos + 1);
         for (TextPos i = pos; i > from; --i) {
             const auto before = static_cast<unsigned char>(bytes[i - from - 1]);
-            const auto at = static_cast<unsigned char>(i - from < bytes.size() ? bytes[i - from] : 0);
+            const auto at
+                = static_cast<unsigned char>(i - from < bytes.size() ? bytes[i - from] : 0);
             if (startsAfterSync(page, before, at))
                 return i;
         }
         if (from == 0)
             return 0;
         pos = from;
-        window = std::min<TextPos>(window * 4, TextPos{1} << 20);
+        window = std::min<TextPos>(window * 4, TextPos {1} << 20);
     }
     return 0;
 }
@@ -226,7 +230,7 @@ TextRange TextChars::wordAt(const TextStore& text, TextPos pos) const
         pos = previous(text, size);
     const std::vector<DecodedChar> here = decode(text, pos, pos + 1);
     const CharClass cls = classOf(here.front());
-    TextRange range{pos, pos + here.front().bytes};
+    TextRange range {pos, pos + here.front().bytes};
     if (cls == CharClass::Break)
         return range;
     // Forward.
@@ -244,7 +248,8 @@ TextRange TextChars::wordAt(const TextStore& text, TextPos pos) const
     // Backward.
     done = false;
     while (!done && range.from > 0 && pos - range.from < kWordLimit) {
-        const TextPos from = boundaryAtOrBefore(text, range.from > kWindow ? range.from - kWindow : 0);
+        const TextPos from
+            = boundaryAtOrBefore(text, range.from > kWindow ? range.from - kWindow : 0);
         const std::vector<DecodedChar> chars = decode(text, from, range.from);
         for (auto it = chars.rbegin(); it != chars.rend(); ++it) {
             if (classOf(*it) != cls) {

@@ -4,8 +4,8 @@
 // text that comes in (keys, input methods, the clipboard).
 #pragma once
 
-#include "editor/text_store.h"
 #include "base/code_page.h"
+#include "editor/text_store.h"
 
 #include <cstdint>
 #include <optional>
@@ -16,10 +16,10 @@
 namespace dirpad::editor {
 
 struct DecodedChar {
-    TextPos pos = 0;         // first byte
+    TextPos pos = 0; // first byte
     std::uint32_t bytes = 0; // byte count; 2 for CR LF
-    char32_t code = 0;       // the character; meaningless when !valid
-    bool valid = false;      // false: a byte that does not decode (bytes == 1)
+    char32_t code = 0; // the character; meaningless when !valid
+    bool valid = false; // false: a byte that does not decode (bytes == 1)
 };
 
 class TextChars {
@@ -44,7 +44,8 @@ public:
 
     // The characters of [from, to), `from` on a boundary; a character that starts before `to`
     // is taken whole.
-    [[nodiscard]] std::vector<DecodedChar> decode(const TextStore& text, TextPos from, TextPos to) const;
+    [[nodiscard]] std::vector<DecodedChar> decode(
+        const TextStore& text, TextPos from, TextPos to) const;
     // The same over bytes held elsewhere, positions counted from 0.
     [[nodiscard]] std::vector<DecodedChar> decode(std::string_view bytes) const;
 

@@ -1,9 +1,9 @@
 #include "editor/text_file.h"
 
+#include "base/exceptions.h"
 #include "editor/file_error.h"
 #include "editor/text_store.h"
 #include "platform/file_io.h"
-#include "base/exceptions.h"
 
 #include <span>
 #include <utility>

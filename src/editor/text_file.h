@@ -2,8 +2,8 @@
 // error kinds with the user's message when the file cannot be opened, created or written.
 #pragma once
 
-#include "editor/loaded_text.h"
 #include "base/code_page.h"
+#include "editor/loaded_text.h"
 #include "platform/file_io.h"
 
 #include <string>

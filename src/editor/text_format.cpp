@@ -13,7 +13,10 @@ namespace {
 constexpr char kCr = '\r';
 constexpr char kLf = '\n';
 
-bool isBreakByte(char c) { return c == kCr || c == kLf; }
+bool isBreakByte(char c)
+{
+    return c == kCr || c == kLf;
+}
 
 // First CR or LF in [p, end), or end. Sixteen bytes a step where the machine allows it, because
 // this scan is most of the cost of loading a large file.
@@ -24,8 +27,8 @@ const char* findBreak(const char* p, const char* end)
     const __m128i lf = _mm_set1_epi8(kLf);
     while (end - p >= 16) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const int mask = _mm_movemask_epi8(
-            _mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf)));
+        const int mask
+            = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf)));
         if (mask != 0)
             return p + __builtin_ctz(static_cast<unsigned>(mask));
         p += 16;
@@ -137,14 +140,14 @@ platform::FileBytes textFromFileBytes(platform::FileBytes bytes, const CodePage&
     bytes.size = cutAtNul(bytes.view()).size();
     if (!lineBreakBytesAreWholeCharacters(page)) {
         const std::string text = applyLineBreakRuleByCharacters(bytes.view(), page);
-        platform::FileBytes out{platform::allocateBytes(text.size()), text.size()};
+        platform::FileBytes out {platform::allocateBytes(text.size()), text.size()};
         std::memcpy(out.data.get(), text.data(), text.size());
         return out;
     }
     const std::size_t grown = grownBy(bytes.view());
     if (grown == 0)
         return bytes;
-    platform::FileBytes out{platform::allocateBytes(bytes.size + grown), bytes.size + grown};
+    platform::FileBytes out {platform::allocateBytes(bytes.size + grown), bytes.size + grown};
     scanInto(bytes.view(), out.data.get());
     return out;
 }

@@ -19,7 +19,8 @@ namespace dirpad::editor {
 
 // The rule walked one character at a time; what applyLineBreakRule does for code pages where
 // lineBreakBytesAreWholeCharacters is false.
-[[nodiscard]] std::string applyLineBreakRuleByCharacters(std::string_view bytes, const CodePage& page);
+[[nodiscard]] std::string applyLineBreakRuleByCharacters(
+    std::string_view bytes, const CodePage& page);
 
 // What a load puts into the editor: the rule applied to the bytes before the first NUL.
 [[nodiscard]] std::string textFromFileBytes(std::string_view bytes, const CodePage& page);
@@ -27,7 +28,8 @@ namespace dirpad::editor {
 // The same for a buffer read from a file. A text whose breaks are all CR LF already is handed
 // back in its own buffer, and any other gets a buffer of exactly its size, so a large file costs
 // no copy, or one, and never memory reserved on a guess.
-[[nodiscard]] platform::FileBytes textFromFileBytes(platform::FileBytes bytes, const CodePage& page);
+[[nodiscard]] platform::FileBytes textFromFileBytes(
+    platform::FileBytes bytes, const CodePage& page);
 
 // Does a CR or LF byte never occur inside a multi-byte character of this code page? True for
 // single-byte code pages, UTF-8 and the East Asian code sets, where every trail byte is 0x30 or

@@ -31,8 +31,8 @@ std::uint64_t countLf(const char* p, const char* end)
     const __m128i lf = _mm_set1_epi8('\n');
     while (end - p >= 16) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        count += static_cast<std::uint64_t>(
-            __builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, lf)))));
+        count += static_cast<std::uint64_t>(__builtin_popcount(
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, lf)))));
         p += 16;
     }
 #endif
@@ -104,9 +104,9 @@ struct TextStore::Impl {
     };
 
     platform::FileBytes loaded;
-    std::vector<std::uint64_t> loadedLf{0};
+    std::vector<std::uint64_t> loadedLf {0};
     std::string added;
-    std::vector<std::uint64_t> addedLf{0};
+    std::vector<std::uint64_t> addedLf {0};
     Node* root = nullptr;
     std::uint64_t longest = 0;
     std::vector<Step> undoSteps;
@@ -145,7 +145,10 @@ struct TextStore::Impl {
         return {added.data(), added.size(), &addedLf};
     }
 
-    [[nodiscard]] const char* bytesOf(const Node* n) const { return buffer(n->buffer).data + n->start; }
+    [[nodiscard]] const char* bytesOf(const Node* n) const
+    {
+        return buffer(n->buffer).data + n->start;
+    }
 
     static std::uint64_t lengthOf(const Node* n) { return n ? n->sumLength : 0; }
     static std::uint64_t lfsOf(const Node* n) { return n ? n->sumLfs : 0; }
@@ -184,7 +187,7 @@ struct TextStore::Impl {
                 break;
             }
         }
-        *n = Node{};
+        *n = Node {};
         n->priority = nextPriority();
         n->buffer = which;
         n->start = start;
@@ -407,9 +410,13 @@ struct TextStore::Impl {
     }
 };
 
-TextStore::TextStore() : m(std::make_unique<Impl>()) {}
+TextStore::TextStore()
+    : m(std::make_unique<Impl>())
+{
+}
 
-TextStore::TextStore(LoadedText text) : m(std::make_unique<Impl>())
+TextStore::TextStore(LoadedText text)
+    : m(std::make_unique<Impl>())
 {
     m->loaded = std::move(text.bytes);
     m->loadedLf = std::move(text.lines.lfBefore);
@@ -424,7 +431,7 @@ namespace {
 
 LoadedText copied(std::string_view bytes)
 {
-    LoadedText text{{platform::allocateBytes(bytes.size()), bytes.size()}, indexLines(bytes)};
+    LoadedText text {{platform::allocateBytes(bytes.size()), bytes.size()}, indexLines(bytes)};
     if (!bytes.empty())
         std::memcpy(text.bytes.data.get(), bytes.data(), bytes.size());
     return text;
@@ -432,23 +439,44 @@ LoadedText copied(std::string_view bytes)
 
 } // namespace
 
-TextStore::TextStore(std::string_view bytes) : TextStore(copied(bytes)) {}
+TextStore::TextStore(std::string_view bytes)
+    : TextStore(copied(bytes))
+{
+}
 
 TextStore::~TextStore() = default;
 TextStore::TextStore(TextStore&&) noexcept = default;
 TextStore& TextStore::operator=(TextStore&&) noexcept = default;
 
-TextPos TextStore::size() const { return Impl::lengthOf(m->root); }
+TextPos TextStore::size() const
+{
+    return Impl::lengthOf(m->root);
+}
 
-std::uint64_t TextStore::lineCount() const { return Impl::lfsOf(m->root) + 1; }
+std::uint64_t TextStore::lineCount() const
+{
+    return Impl::lfsOf(m->root) + 1;
+}
 
-TextPos TextStore::lineStart(std::uint64_t line) const { return m->lineStartOf(line); }
+TextPos TextStore::lineStart(std::uint64_t line) const
+{
+    return m->lineStartOf(line);
+}
 
-TextPos TextStore::lineEnd(std::uint64_t line) const { return m->lineEndOf(line); }
+TextPos TextStore::lineEnd(std::uint64_t line) const
+{
+    return m->lineEndOf(line);
+}
 
-std::uint64_t TextStore::lineOf(TextPos pos) const { return m->lfBefore(std::min(pos, size())); }
+std::uint64_t TextStore::lineOf(TextPos pos) const
+{
+    return m->lfBefore(std::min(pos, size()));
+}
 
-std::uint64_t TextStore::longestLine() const { return m->longest; }
+std::uint64_t TextStore::longestLine() const
+{
+    return m->longest;
+}
 
 char TextStore::byteAt(TextPos pos) const
 {
@@ -547,8 +575,7 @@ void TextStore::replace(TextPos from, TextPos to, std::string_view bytes, UndoGr
             Impl::destroy(m->undoSteps.front().other);
             m->undoSteps.erase(m->undoSteps.begin());
         }
-        m->undoSteps.push_back(
-            {from, bytes.size(), mid, to - from, group == UndoGroup::Join});
+        m->undoSteps.push_back({from, bytes.size(), mid, to - from, group == UndoGroup::Join});
     }
 
     // The lines that the edit touched, and the longest line of what came in.
@@ -573,8 +600,14 @@ void TextStore::endUndoGroup()
         m->undoSteps.back().joinable = false;
 }
 
-bool TextStore::canUndo() const { return !m->undoSteps.empty(); }
-bool TextStore::canRedo() const { return !m->redoSteps.empty(); }
+bool TextStore::canUndo() const
+{
+    return !m->undoSteps.empty();
+}
+bool TextStore::canRedo() const
+{
+    return !m->redoSteps.empty();
+}
 
 std::optional<TextRange> TextStore::undo()
 {
@@ -588,7 +621,7 @@ std::optional<TextRange> TextStore::undo()
     m->apply(step);
     step.joinable = false;
     m->redoSteps.push_back(step);
-    return TextRange{step.from, step.from + step.liveLength};
+    return TextRange {step.from, step.from + step.liveLength};
 }
 
 std::optional<TextRange> TextStore::redo()
@@ -602,7 +635,7 @@ std::optional<TextRange> TextStore::redo()
     m->redoSteps.pop_back();
     m->apply(step);
     m->undoSteps.push_back(step);
-    return TextRange{step.from, step.from + step.liveLength};
+    return TextRange {step.from, step.from + step.liveLength};
 }
 
 void TextStore::clearUndo()

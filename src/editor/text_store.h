@@ -73,7 +73,8 @@ public:
 
     // Replaces [from, to) by `bytes` and records the edit for undo. Throws std::bad_alloc, and
     // then the text is as it was.
-    void replace(TextPos from, TextPos to, std::string_view bytes, UndoGroup group = UndoGroup::Apart);
+    void replace(
+        TextPos from, TextPos to, std::string_view bytes, UndoGroup group = UndoGroup::Apart);
     void insert(TextPos pos, std::string_view bytes, UndoGroup group = UndoGroup::Apart)
     {
         replace(pos, pos, bytes, group);

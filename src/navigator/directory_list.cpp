@@ -12,7 +12,11 @@ namespace {
 // Sets a flag for the length of a scope, also when the scope is left by an error.
 class FlagScope {
 public:
-    explicit FlagScope(bool& flag) : m_flag(flag) { m_flag = true; }
+    explicit FlagScope(bool& flag)
+        : m_flag(flag)
+    {
+        m_flag = true;
+    }
     ~FlagScope() { m_flag = false; }
     FlagScope(const FlagScope&) = delete;
     FlagScope& operator=(const FlagScope&) = delete;
@@ -24,7 +28,8 @@ private:
 } // namespace
 
 DirectoryList::DirectoryList(platform::FileSystem& fileSystem, PathSyntax syntax)
-    : m_fileSystem(fileSystem), m_syntax(std::move(syntax))
+    : m_fileSystem(fileSystem)
+    , m_syntax(std::move(syntax))
 {
     // A working directory that cannot be read leaves the list empty; the first change fills it.
     if (m_fileSystem.currentDirectory(m_directory) != 0)
@@ -119,8 +124,8 @@ void DirectoryList::addSubdirectories()
         if (directory && !entry.hidden)
             keyed.emplace_back(codePage.sortKeyNoCase(entry.name), std::move(entry.name));
     }
-    std::sort(keyed.begin(), keyed.end(),
-        [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(
+        keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     m_entries.reserve(m_entries.size() + keyed.size());
     const std::size_t first = m_entries.size();
     for (auto& [key, name] : keyed) {
@@ -147,7 +152,8 @@ void DirectoryList::goToDirectory(const std::string& path)
     // may lie on a share whose server no longer answers. A relative path is joined to the current
     // directory. A directory that cannot be entered changes nothing at all.
     const std::string target = m_syntax.isAbsolute(path) || m_directory.empty()
-        ? path : m_syntax.join(m_directory, path);
+        ? path
+        : m_syntax.join(m_directory, path);
     std::string entered = platform::enterDirectory(m_fileSystem, target);
     // The drive is the one that holds the directory as entered, so that a symbolic link to
     // another volume moves the drive list as well.
@@ -194,10 +200,12 @@ void DirectoryList::changed()
         m_follower->changeDirectory(m_directory);
 }
 
-std::optional<std::size_t> DirectoryList::typeAhead(TypedKey key, std::string_view text, std::int64_t nowMs)
+std::optional<std::size_t> DirectoryList::typeAhead(
+    TypedKey key, std::string_view text, std::int64_t nowMs)
 {
-    const TypeAhead::Entries entries{m_entries.size(),
-        [this](std::size_t i) -> std::string_view { return m_entries[i].text; }, m_syntax.codePage()};
+    const TypeAhead::Entries entries {m_entries.size(),
+        [this](std::size_t i) -> std::string_view { return m_entries[i].text; },
+        m_syntax.codePage()};
     switch (key) {
     case TypedKey::Backspace:
         return m_typeAhead.backspace(nowMs, entries);

@@ -92,7 +92,8 @@ public:
     // Type-ahead: the entry to select (and open), or none when nothing changes. `text` is the
     // key's bytes for TypedKey::Text; `nowMs` any millisecond clock. Every key joins the prefix,
     // Enter and Escape too, and a prefix emptied by Backspace selects the root.
-    [[nodiscard]] std::optional<std::size_t> typeAhead(TypedKey key, std::string_view text, std::int64_t nowMs);
+    [[nodiscard]] std::optional<std::size_t> typeAhead(
+        TypedKey key, std::string_view text, std::int64_t nowMs);
     [[nodiscard]] const std::string& typedPrefix() const { return m_typeAhead.prefix(); }
 
 private:
@@ -115,7 +116,7 @@ private:
     bool m_choosingDrive = false;
     std::uint64_t m_generation = 0;
 
-    TypeAhead m_typeAhead{TypeAhead::Rules{}};
+    TypeAhead m_typeAhead {TypeAhead::Rules {}};
 };
 
 } // namespace dirpad::navigator

@@ -16,7 +16,7 @@ void appendLabel(std::string& text, const platform::Volume& volume, const CodePa
 
 DriveEntry makeDriveEntry(const platform::Volume& volume, const CodePage& codePage)
 {
-    DriveEntry entry{volume.mountPoint, volume.mountPoint, DriveGlyph::Hard};
+    DriveEntry entry {volume.mountPoint, volume.mountPoint, DriveGlyph::Hard};
     switch (volume.kind) {
     case VolumeKind::Removable:
         // A removable drive is never asked for its label, so an empty slot cannot stall the list.
@@ -106,10 +106,11 @@ std::string DriveList::workingDirectory(const std::string& drive, platform::File
     return drive;
 }
 
-TypeAhead::Entries typeAheadEntries(const std::vector<DriveEntry>& entries, const CodePage& codePage)
+TypeAhead::Entries typeAheadEntries(
+    const std::vector<DriveEntry>& entries, const CodePage& codePage)
 {
-    return {entries.size(), [&entries](std::size_t i) -> std::string_view { return entries[i].text; },
-        codePage};
+    return {entries.size(),
+        [&entries](std::size_t i) -> std::string_view { return entries[i].text; }, codePage};
 }
 
 } // namespace dirpad::navigator

@@ -21,7 +21,7 @@ enum class DriveGlyph { Floppy, Hard, Network, Cdrom, Ram };
 
 struct DriveEntry {
     std::string drive; // the volume's mount point
-    std::string text;  // what the row shows
+    std::string text; // what the row shows
     DriveGlyph glyph = DriveGlyph::Hard;
 };
 
@@ -54,7 +54,8 @@ public:
     void noteDirectory(const std::string& directory);
     // The last directory entered on `drive` in this run while it still is a directory; else the
     // drive's mount point.
-    [[nodiscard]] std::string workingDirectory(const std::string& drive, platform::FileSystem& fs) const;
+    [[nodiscard]] std::string workingDirectory(
+        const std::string& drive, platform::FileSystem& fs) const;
 
 private:
     std::vector<DriveEntry> m_entries;
@@ -65,11 +66,11 @@ private:
 
 // The drive list's type-ahead: a key that matches no entry is dropped, and Backspace only
 // shortens the prefix.
-inline constexpr TypeAhead::Rules kDriveTypeAhead{
+inline constexpr TypeAhead::Rules kDriveTypeAhead {
     .unmatchedKeyJoins = false, .backspaceChooses = false};
 
 // The entries as type-ahead reads them: their texts.
-[[nodiscard]] TypeAhead::Entries typeAheadEntries(const std::vector<DriveEntry>& entries,
-    const CodePage& codePage);
+[[nodiscard]] TypeAhead::Entries typeAheadEntries(
+    const std::vector<DriveEntry>& entries, const CodePage& codePage);
 
 } // namespace dirpad::navigator

@@ -1,8 +1,8 @@
 #include "navigator/file_list.h"
 
+#include "base/exceptions.h"
 #include "navigator/mask.h"
 #include "platform/io_error.h"
-#include "base/exceptions.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -40,7 +40,10 @@ std::vector<std::uint32_t> sortedOrder(std::vector<std::string> keys)
 // smallest keys so far tell: O(log position) a name, with names arriving one at a time.
 class FileList::LandingWatch {
 public:
-    explicit LandingWatch(std::size_t position) : m_position(position) {}
+    explicit LandingWatch(std::size_t position)
+        : m_position(position)
+    {
+    }
 
     // Takes the next name's key; true when that name lands at the position.
     bool add(const std::string& key)
@@ -71,7 +74,8 @@ private:
 };
 
 FileList::FileList(platform::FileSystem& fileSystem, PathSyntax syntax)
-    : m_fileSystem(fileSystem), m_syntax(std::move(syntax))
+    : m_fileSystem(fileSystem)
+    , m_syntax(std::move(syntax))
 {
     // A working directory that has been removed leaves the directory empty; the first refill
     // then reports it.

@@ -19,13 +19,13 @@ class FileListObserver {
 public:
     virtual ~FileListObserver() = default;
     // The entries are about to be replaced, and have been (also when the refill failed midway).
-    virtual void entriesAboutToChange() {}
-    virtual void entriesChanged() {}
+    virtual void entriesAboutToChange() { }
+    virtual void entriesChanged() { }
     // The hourglass cursor goes on once a name lands at position 100, and off at the end.
-    virtual void busyStarted() {}
-    virtual void busyEnded() {}
+    virtual void busyStarted() { }
+    virtual void busyEnded() { }
     // After each refill and after each move of the selection to another entry.
-    virtual void changed() {}
+    virtual void changed() { }
 };
 
 class FileList {

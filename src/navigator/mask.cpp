@@ -33,7 +33,8 @@ std::u32string foldForMatching(std::string_view text, const CodePage& codePage)
 }
 
 Pattern::Pattern(std::string_view pattern, const CodePage& codePage)
-    : m_codePage(&codePage), m_pattern(foldForMatching(pattern, codePage))
+    : m_codePage(&codePage)
+    , m_pattern(foldForMatching(pattern, codePage))
 {
     m_empty = m_pattern.empty();
     m_all = m_pattern == U"*" || m_pattern == U"*.*";

@@ -23,8 +23,8 @@ private:
 
     const CodePage* m_codePage;
     std::u32string m_pattern; // lower-cased characters; '*' and '?' are the wildcards
-    bool m_empty = false;     // an empty pattern matches nothing
-    bool m_all = false;       // "*" and "*.*" match every name without decoding it
+    bool m_empty = false; // an empty pattern matches nothing
+    bool m_all = false; // "*" and "*.*" match every name without decoding it
     bool m_dotStarTail = false; // "name.*" also matches "name", as the system's search does
 };
 
@@ -32,8 +32,8 @@ private:
 [[nodiscard]] std::vector<std::string> splitMask(std::string_view mask, const CodePage& codePage);
 
 // Does `name` match `pattern`? For one-off checks; a refill prepares each Pattern once.
-[[nodiscard]] bool matchesPattern(std::string_view name, std::string_view pattern,
-    const CodePage& codePage);
+[[nodiscard]] bool matchesPattern(
+    std::string_view name, std::string_view pattern, const CodePage& codePage);
 
 // Lower-cased characters of a text for matching; a byte that does not decode keeps a value of its
 // own, so it matches only itself (and "?" or "*").

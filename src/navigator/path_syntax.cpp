@@ -3,7 +3,9 @@
 namespace dirpad::navigator {
 
 PathSyntax::PathSyntax(PathStyle style, CodePage codePage)
-    : m_style(style), m_separator(style == PathStyle::Posix ? '/' : '\\'), m_codePage(std::move(codePage))
+    : m_style(style)
+    , m_separator(style == PathStyle::Posix ? '/' : '\\')
+    , m_codePage(std::move(codePage))
 {
 }
 

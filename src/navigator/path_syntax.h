@@ -19,8 +19,14 @@ class PathSyntax {
 public:
     PathSyntax(PathStyle style, CodePage codePage);
 
-    [[nodiscard]] static PathSyntax posix(CodePage codePage) { return {PathStyle::Posix, std::move(codePage)}; }
-    [[nodiscard]] static PathSyntax windows(CodePage codePage) { return {PathStyle::Windows, std::move(codePage)}; }
+    [[nodiscard]] static PathSyntax posix(CodePage codePage)
+    {
+        return {PathStyle::Posix, std::move(codePage)};
+    }
+    [[nodiscard]] static PathSyntax windows(CodePage codePage)
+    {
+        return {PathStyle::Windows, std::move(codePage)};
+    }
 
     [[nodiscard]] PathStyle style() const { return m_style; }
     [[nodiscard]] char separator() const { return m_separator; }
@@ -47,7 +53,8 @@ public:
     [[nodiscard]] std::string withoutTrailingSeparator(std::string_view path) const;
     // The same directory, compared exactly or ignoring letter case; "\\server\share\" and
     // "\\server\share" are the same directory.
-    [[nodiscard]] bool sameDirectory(std::string_view a, std::string_view b, bool caseSensitive) const;
+    [[nodiscard]] bool sameDirectory(
+        std::string_view a, std::string_view b, bool caseSensitive) const;
     // The same drive: a root or mount point, compared ignoring case in Windows syntax, where a
     // drive letter has no case, and exactly on POSIX.
     [[nodiscard]] bool sameDrive(std::string_view a, std::string_view b) const;

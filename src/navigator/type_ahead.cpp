@@ -9,8 +9,8 @@ void TypeAhead::expire(std::int64_t nowMs)
     m_lastKeyMs = nowMs;
 }
 
-std::optional<std::size_t> TypeAhead::firstStartingWith(std::string_view prefix,
-    const Entries& entries)
+std::optional<std::size_t> TypeAhead::firstStartingWith(
+    std::string_view prefix, const Entries& entries)
 {
     // An empty prefix begins every text, so it finds the first entry.
     for (std::size_t i = 0; i < entries.count; ++i) {
@@ -20,8 +20,8 @@ std::optional<std::size_t> TypeAhead::firstStartingWith(std::string_view prefix,
     return std::nullopt;
 }
 
-std::optional<std::size_t> TypeAhead::key(std::string_view bytes, std::int64_t nowMs,
-    const Entries& entries)
+std::optional<std::size_t> TypeAhead::key(
+    std::string_view bytes, std::int64_t nowMs, const Entries& entries)
 {
     expire(nowMs);
     std::string candidate = m_prefix;

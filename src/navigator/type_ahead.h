@@ -41,12 +41,15 @@ public:
         const CodePage& codePage;
     };
 
-    explicit TypeAhead(Rules rules = {}) : m_rules(rules) {}
+    explicit TypeAhead(Rules rules = {})
+        : m_rules(rules)
+    {
+    }
 
     // A key typed at `nowMs` (any millisecond clock), as its bytes: the entry to choose, or none
     // when nothing changes.
-    [[nodiscard]] std::optional<std::size_t> key(std::string_view bytes, std::int64_t nowMs,
-        const Entries& entries);
+    [[nodiscard]] std::optional<std::size_t> key(
+        std::string_view bytes, std::int64_t nowMs, const Entries& entries);
     // Backspace at `nowMs` takes the prefix's last whole character away.
     [[nodiscard]] std::optional<std::size_t> backspace(std::int64_t nowMs, const Entries& entries);
     [[nodiscard]] const std::string& prefix() const { return m_prefix; }
@@ -55,8 +58,8 @@ private:
     // Empties the prefix when the pause since the last key has run out; `nowMs` becomes the time
     // of the last key.
     void expire(std::int64_t nowMs);
-    [[nodiscard]] static std::optional<std::size_t> firstStartingWith(std::string_view prefix,
-        const Entries& entries);
+    [[nodiscard]] static std::optional<std::size_t> firstStartingWith(
+        std::string_view prefix, const Entries& entries);
 
     Rules m_rules;
     std::string m_prefix;

@@ -23,7 +23,10 @@ namespace {
 
 class Descriptor {
 public:
-    explicit Descriptor(int fd = -1) : m_fd(fd) {}
+    explicit Descriptor(int fd = -1)
+        : m_fd(fd)
+    {
+    }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     ~Descriptor()
@@ -43,7 +46,7 @@ private:
 // operation go ahead unlocked rather than making its files unusable.
 int lockWholeFile(int fd, short type)
 {
-    struct flock lock {};
+    struct flock lock { };
     lock.l_type = type;
     lock.l_whence = SEEK_SET;
     if (::fcntl(fd, F_OFD_SETLK, &lock) == 0)
@@ -55,7 +58,10 @@ int lockWholeFile(int fd, short type)
     return errno;
 }
 
-int kindError(const struct stat& st) { return S_ISDIR(st.st_mode) ? EISDIR : EINVAL; }
+int kindError(const struct stat& st)
+{
+    return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+}
 
 std::size_t totalSize(std::span<const std::string_view> pieces)
 {
@@ -85,7 +91,10 @@ int reserve(int fd, std::size_t size)
     return 0;
 }
 
-SaveResult writeFailure(int error) { return {SaveStage::Write, error}; }
+SaveResult writeFailure(int error)
+{
+    return {SaveStage::Write, error};
+}
 
 SaveResult saveInPlace(int fd, std::span<const std::string_view> pieces, off_t oldSize)
 {
@@ -117,7 +126,7 @@ bool resolveTarget(const std::string& path, const struct stat& open, std::string
         return false;
     target = real;
     std::free(real);
-    struct stat st {};
+    struct stat st { };
     return ::stat(target.c_str(), &st) == 0 && st.st_dev == open.st_dev && st.st_ino == open.st_ino;
 }
 
@@ -131,8 +140,7 @@ void syncDirectory(const std::string& directory)
 // Reads a list or a value of extended attributes: `get(buffer, size)` is the system call, which
 // tells the size needed when given none. The attributes may change in between, so a buffer that
 // has become too small is sized again. False with errno when the call fails.
-template <typename Get>
-bool readAttributeBytes(Get get, std::string& out)
+template <typename Get> bool readAttributeBytes(Get get, std::string& out)
 {
     for (;;) {
         const ssize_t size = get(nullptr, 0);
@@ -226,7 +234,7 @@ bool takeOverIdentity(int fd, int oldFd, const struct stat& old)
     if (::fchown(fd, old.st_uid, old.st_gid) != 0 || ::fchmod(fd, old.st_mode & 07777) != 0
         || !copyAttributes(oldFd, fd))
         return false;
-    struct stat made {};
+    struct stat made { };
     return ::fstat(fd, &made) == 0 && made.st_mode == old.st_mode && made.st_uid == old.st_uid
         && made.st_gid == old.st_gid;
 }
@@ -275,7 +283,7 @@ Replaced saveByRename(const std::string& target, int oldFd, const struct stat& o
     return Replaced::Yes;
 }
 
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
+constexpr std::size_t kHugePage = std::size_t {2} << 20;
 
 std::size_t roundUpToHugePage(std::size_t size)
 {
@@ -318,7 +326,7 @@ ByteBuffer allocateBytes(std::size_t size, std::size_t room)
     const std::size_t wanted = room > SIZE_MAX - size ? size : size + room;
     if (wanted < kHugePage) {
         const std::size_t capacity = std::max<std::size_t>(wanted, 1);
-        return ByteBuffer(new char[capacity], BytesDeleter{capacity, false});
+        return ByteBuffer(new char[capacity], BytesDeleter {capacity, false});
     }
     // The room is only address space, but a system that limits address space may refuse it;
     // the bytes asked for are what counts.
@@ -326,7 +334,7 @@ ByteBuffer allocateBytes(std::size_t size, std::size_t room)
         if (capacity < size)
             continue;
         if (char* bytes = mapAligned(capacity))
-            return ByteBuffer(bytes, BytesDeleter{capacity, true});
+            return ByteBuffer(bytes, BytesDeleter {capacity, true});
     }
     throw std::bad_alloc();
 }
@@ -365,7 +373,7 @@ int readWholeFile(const std::string& path, FileBytes& out, ReadRoom room)
     Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!fd.valid())
         return errno;
-    struct stat st {};
+    struct stat st { };
     if (::fstat(fd.get(), &st) != 0)
         return errno;
     if (!S_ISREG(st.st_mode))
@@ -397,7 +405,7 @@ SaveResult saveWholeFile(const std::string& path, std::span<const std::string_vi
     Descriptor fd(::open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
     if (!fd.valid())
         return {SaveStage::Create, errno};
-    struct stat st {};
+    struct stat st { };
     if (::fstat(fd.get(), &st) != 0)
         return {SaveStage::Create, errno};
     if (!S_ISREG(st.st_mode))

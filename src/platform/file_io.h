@@ -55,13 +55,13 @@ enum class ReadRoom { None, AsMuchAgain };
 // Returns 0, or the errno (or kSharingViolation) of the failed open. A read that fails or falls
 // short after the open is not an error: `out` then holds the bytes actually read.
 // Throws std::bad_alloc when the file does not fit in memory.
-[[nodiscard]] int readWholeFile(const std::string& path, FileBytes& out,
-    ReadRoom room = ReadRoom::None);
+[[nodiscard]] int readWholeFile(
+    const std::string& path, FileBytes& out, ReadRoom room = ReadRoom::None);
 
 enum class SaveStage {
-    Done,   // the file holds the bytes
+    Done, // the file holds the bytes
     Create, // the file could not be opened for writing; it is untouched
-    Write,  // writing failed; the old content is kept wherever it could be
+    Write, // writing failed; the old content is kept wherever it could be
 };
 
 struct SaveResult {
@@ -72,8 +72,8 @@ struct SaveResult {
 // Replaces the content of `path` by the concatenation of `pieces` (creating the file when it is
 // missing), written as they lie with gathering writes, so a text held in pieces is never joined
 // into one copy. A file without any write permission bit is refused with EACCES, also for root.
-[[nodiscard]] SaveResult saveWholeFile(const std::string& path,
-    std::span<const std::string_view> pieces);
+[[nodiscard]] SaveResult saveWholeFile(
+    const std::string& path, std::span<const std::string_view> pieces);
 // The same for a text in one piece.
 [[nodiscard]] SaveResult saveWholeFile(const std::string& path, std::string_view bytes);
 

@@ -10,9 +10,9 @@
 namespace dirpad::platform {
 
 enum class EntryKind {
-    File,      // a regular file, or a symbolic link that leads to one
+    File, // a regular file, or a symbolic link that leads to one
     Directory, // a directory, or a symbolic link that leads to one
-    Other,     // FIFOs, sockets, devices, dangling links: never listed
+    Other, // FIFOs, sockets, devices, dangling links: never listed
     // A symbolic link (or an untyped entry) that leads onto a network volume other than the
     // listed directory's own. It is not followed, so a server that does not answer cannot hold up
     // the listing; what it leads to is known only once the user walks into it.
@@ -42,7 +42,8 @@ public:
     [[nodiscard]] virtual bool isDirectory(const std::string& path) = 0;
     // The entries of a directory, "." and ".." left out, in the order the system delivers them.
     // 0, or the errno of the failure.
-    [[nodiscard]] virtual int listDirectory(const std::string& path, std::vector<DirEntry>& entries) = 0;
+    [[nodiscard]] virtual int listDirectory(const std::string& path, std::vector<DirEntry>& entries)
+        = 0;
     // The same entries handed to `visit` one by one as they are read, so that a caller can show
     // progress during a long listing. The entry may be moved from. 0, or the errno of the failure
     // (entries visited before a failure stay visited).

@@ -7,7 +7,7 @@
 namespace dirpad::platform {
 
 struct IoError {
-    int code;            // the table's code: 2, 3, 4, 5, 21, 101 for a mapped errno, else the errno
+    int code; // the table's code: 2, 3, 4, 5, 21, 101 for a mapped errno, else the errno
     std::string message; // "File not found", ..., else "I/O error %d"
 };
 

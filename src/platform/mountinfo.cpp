@@ -6,7 +6,10 @@ namespace dirpad::platform {
 
 namespace {
 
-bool isOctal(char c) { return c >= '0' && c <= '7'; }
+bool isOctal(char c)
+{
+    return c >= '0' && c <= '7';
+}
 
 std::vector<std::string_view> splitFields(std::string_view line)
 {
@@ -49,7 +52,8 @@ std::string unescapeMountField(std::string_view field)
     for (std::size_t i = 0; i < field.size(); ++i) {
         if (field[i] == '\\' && i + 3 < field.size() && isOctal(field[i + 1])
             && isOctal(field[i + 2]) && isOctal(field[i + 3])) {
-            const int value = (field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0');
+            const int value
+                = (field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0');
             if (value <= 0xff) {
                 out.push_back(static_cast<char>(value));
                 i += 3;
@@ -63,7 +67,8 @@ std::string unescapeMountField(std::string_view field)
 
 std::optional<MountInfo> parseMountInfoLine(std::string_view line)
 {
-    // id parent major:minor root mount-point options [optional fields...] - type source super-options
+    // id parent major:minor root mount-point options [optional fields...] - type source
+    // super-options
     const std::vector<std::string_view> fields = splitFields(line);
     std::size_t separator = 6;
     while (separator < fields.size() && fields[separator] != "-")

@@ -11,12 +11,12 @@
 namespace dirpad::platform {
 
 struct MountInfo {
-    unsigned major = 0;     // the device number of the mounted file system (0 for most virtual ones)
+    unsigned major = 0; // the device number of the mounted file system (0 for most virtual ones)
     unsigned minor = 0;
-    std::string root;       // the directory of the source that is visible at the mount point
+    std::string root; // the directory of the source that is visible at the mount point
     std::string mountPoint; // absolute, with the kernel's octal escapes decoded
-    std::string fsType;     // "ext4", "nfs4", "fuse.sshfs", ...
-    std::string source;     // "/dev/sda1", "//nas/share", "server:/export", "tmpfs", ...
+    std::string fsType; // "ext4", "nfs4", "fuse.sshfs", ...
+    std::string source; // "/dev/sda1", "//nas/share", "server:/export", "tmpfs", ...
     std::string superOptions; // "rw,subvol=/@home", ...
 };
 

@@ -1,5 +1,4 @@
 #include "platform/file_system.h"
-
 #include "platform/mountinfo.h"
 #include "platform/volumes.h"
 
@@ -9,10 +8,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <string_view>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
-#include <string_view>
 #include <unistd.h>
 #include <vector>
 
@@ -39,7 +38,10 @@ EntryKind kindOf(const struct stat& st)
 // up the listing. Without such volumes a link is followed by one fstatat.
 class LinkClassifier {
 public:
-    explicit LinkClassifier(int dirFd) : m_dirFd(dirFd) {}
+    explicit LinkClassifier(int dirFd)
+        : m_dirFd(dirFd)
+    {
+    }
 
     EntryKind follow(const char* name)
     {
@@ -47,7 +49,7 @@ public:
             prepare();
         if (m_networkMounts.empty()) {
             // The kernel stops link loops with ELOOP, which makes the entry Other.
-            struct stat st {};
+            struct stat st { };
             return ::fstatat(m_dirFd, name, &st, 0) == 0 ? kindOf(st) : EntryKind::Other;
         }
         return walk(name);
@@ -80,11 +82,13 @@ private:
         // just answered the listing.
         if (const std::string* own = deepestMount(network, m_dir))
             m_ownMount = *own;
-        if (std::any_of(network.begin(), network.end(), [this](const std::string& m) { return m != m_ownMount; }))
+        if (std::any_of(network.begin(), network.end(),
+                [this](const std::string& m) { return m != m_ownMount; }))
             m_networkMounts = std::move(network);
     }
 
-    static const std::string* deepestMount(const std::vector<std::string>& mounts, std::string_view path)
+    static const std::string* deepestMount(
+        const std::vector<std::string>& mounts, std::string_view path)
     {
         const std::string* best = nullptr;
         for (const std::string& mount : mounts) {
@@ -147,7 +151,7 @@ private:
     EntryKind walk(const char* name)
     {
         std::string resolved = m_dir;
-        std::vector<std::string> pending{name};
+        std::vector<std::string> pending {name};
         EntryKind kind = EntryKind::Directory; // "." and ".." lead to directories
         int links = 0;
         while (!pending.empty()) {
@@ -165,13 +169,14 @@ private:
             std::string candidate = resolved == "/" ? "/" + part : resolved + "/" + part;
             if (isRemote(candidate))
                 return EntryKind::Remote;
-            struct stat st {};
+            struct stat st { };
             if (::lstat(candidate.c_str(), &st) != 0)
                 return EntryKind::Other;
             if (S_ISLNK(st.st_mode)) {
                 if (++links > kMaxLinks)
                     return EntryKind::Other;
-                std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1, '\0');
+                std::string target(
+                    static_cast<std::size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1, '\0');
                 const ssize_t n = ::readlink(candidate.c_str(), target.data(), target.size());
                 if (n <= 0 || static_cast<std::size_t>(n) >= target.size())
                     return EntryKind::Other;
@@ -218,13 +223,14 @@ public:
 
     bool isDirectory(const std::string& path) override
     {
-        struct stat st {};
+        struct stat st { };
         return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
     }
 
     int listDirectory(const std::string& path, std::vector<DirEntry>& entries) override
     {
-        return visitDirectory(path, [&entries](DirEntry& entry) { entries.push_back(std::move(entry)); });
+        return visitDirectory(
+            path, [&entries](DirEntry& entry) { entries.push_back(std::move(entry)); });
     }
 
     int visitDirectory(const std::string& path, const EntryVisitor& visit) override
@@ -263,7 +269,7 @@ public:
     VolumeFlags volumeFlags(const std::string& path) override
     {
         VolumeFlags flags;
-        struct statfs fs {};
+        struct statfs fs { };
         if (::statfs(path.c_str(), &fs) == 0
             && (fs.f_type == kMsdosSuperMagic || fs.f_type == kExfatSuperMagic)) {
             flags.caseSensitive = false;

@@ -8,10 +8,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <string>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <string>
 #include <unistd.h>
 
 namespace dirpad::platform {
@@ -49,12 +49,13 @@ std::string realPath(const std::string& path)
 // device then.
 dev_t blockDevice(const MountInfo& mount)
 {
-    const std::string sysPath =
-        "/sys/dev/block/" + std::to_string(mount.major) + ":" + std::to_string(mount.minor);
+    const std::string sysPath
+        = "/sys/dev/block/" + std::to_string(mount.major) + ":" + std::to_string(mount.minor);
     if (mount.major != 0 && ::access(sysPath.c_str(), F_OK) == 0)
         return makedev(mount.major, mount.minor);
-    struct stat st {};
-    if (mount.source.starts_with("/dev/") && ::stat(mount.source.c_str(), &st) == 0 && S_ISBLK(st.st_mode))
+    struct stat st { };
+    if (mount.source.starts_with("/dev/") && ::stat(mount.source.c_str(), &st) == 0
+        && S_ISBLK(st.st_mode))
         return st.st_rdev;
     return 0;
 }
@@ -97,7 +98,7 @@ std::string labelFromDevDisk(dev_t device)
     std::string label;
     while (dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
-        struct stat st {};
+        struct stat st { };
         if (name == "." || name == ".." || ::stat((dirPath + "/" + name).c_str(), &st) != 0)
             continue;
         if (S_ISBLK(st.st_mode) && st.st_rdev == device) {
@@ -125,7 +126,8 @@ public:
             sysPath = sysPath.substr(0, sysPath.rfind('/'));
         if (readSmallFile(sysPath + "/removable").starts_with("1"))
             return true;
-        return sysPath.find("/usb") != std::string::npos || sysPath.find("/mmc") != std::string::npos;
+        return sysPath.find("/usb") != std::string::npos
+            || sysPath.find("/mmc") != std::string::npos;
     }
 
     std::string label(const MountInfo& mount) override
@@ -142,7 +144,8 @@ class SystemVolumeTable final : public VolumeTable {
 public:
     std::vector<Volume> volumes() override
     {
-        return selectVolumes(parseMountInfo(readSmallFile("/proc/self/mountinfo")), systemDeviceProbe());
+        return selectVolumes(
+            parseMountInfo(readSmallFile("/proc/self/mountinfo")), systemDeviceProbe());
     }
 };
 

@@ -19,8 +19,8 @@ const std::set<std::string, std::less<>> kNetworkFileSystems = {"nfs", "nfs4", "
 
 // FUSE file systems whose files live on another machine.
 const std::set<std::string, std::less<>> kNetworkFuseTypes = {"sshfs", "rclone", "s3fs",
-    "curlftpfs", "gcsfuse", "davfs2", "httpfs", "smbnetfs", "gvfsd-fuse", "glusterfs",
-    "ceph-fuse", "cephfs", "goofys", "blobfuse", "blobfuse2", "afpfs", "juicefs", "nfs"};
+    "curlftpfs", "gcsfuse", "davfs2", "httpfs", "smbnetfs", "gvfsd-fuse", "glusterfs", "ceph-fuse",
+    "cephfs", "goofys", "blobfuse", "blobfuse2", "afpfs", "juicefs", "nfs"};
 
 bool isUnder(std::string_view path, std::string_view dir)
 {
@@ -31,8 +31,8 @@ bool isSystemPath(std::string_view mountPoint)
 {
     if (isUnder(mountPoint, "/run/media"))
         return false;
-    return isUnder(mountPoint, "/proc") || isUnder(mountPoint, "/sys") || isUnder(mountPoint, "/dev")
-        || isUnder(mountPoint, "/run");
+    return isUnder(mountPoint, "/proc") || isUnder(mountPoint, "/sys")
+        || isUnder(mountPoint, "/dev") || isUnder(mountPoint, "/run");
 }
 
 // A btrfs subvolume is mounted with its own path as root; that is a volume, not a bind mount.
@@ -99,9 +99,9 @@ std::vector<Volume> selectVolumes(const std::vector<MountInfo>& mounts, DevicePr
     std::vector<Volume> volumes;
     volumes.reserve(byMountPoint.size() + 1);
     if (!byMountPoint.contains("/"))
-        volumes.push_back(Volume{"/", VolumeKind::Fixed, {}, {}});
+        volumes.push_back(Volume {"/", VolumeKind::Fixed, {}, {}});
     for (const auto& [mountPoint, mount] : byMountPoint) {
-        Volume volume{mountPoint, classifyMount(*mount, probe), {}, mount->source};
+        Volume volume {mountPoint, classifyMount(*mount, probe), {}, mount->source};
         if (volume.kind != VolumeKind::Removable && volume.kind != VolumeKind::Network)
             volume.label = probe.label(*mount);
         volumes.push_back(std::move(volume));

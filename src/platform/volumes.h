@@ -15,7 +15,7 @@ enum class VolumeKind { Removable, Fixed, Network, Cd, RamDisk };
 struct Volume {
     std::string mountPoint;
     VolumeKind kind = VolumeKind::Fixed;
-    std::string label;  // as the file system stores it; empty when none or not read
+    std::string label; // as the file system stores it; empty when none or not read
     std::string source; // the mount source; for a network volume the connection's name
 };
 
@@ -38,7 +38,8 @@ public:
 // The listed volumes of a mount table, one per mount point (the mount on top wins), ordered by
 // mount point, "/" first and always present. Removable and network volumes are not asked for a
 // label.
-[[nodiscard]] std::vector<Volume> selectVolumes(const std::vector<MountInfo>& mounts, DeviceProbe& probe);
+[[nodiscard]] std::vector<Volume> selectVolumes(
+    const std::vector<MountInfo>& mounts, DeviceProbe& probe);
 
 class VolumeTable {
 public:

@@ -1,13 +1,13 @@
 #include "shell/application.h"
 
 #include "base/code_page.h"
-#include "shell_core/application_title.h"
-#include "shell/error_box.h"
 #include "controls/call_handler.h"
 #include "controls/qt_text.h"
-#include "platform/process.h"
-#include "shell/termination_signals.h"
 #include "controls/xpm_image.h"
+#include "platform/process.h"
+#include "shell/error_box.h"
+#include "shell/termination_signals.h"
+#include "shell_core/application_title.h"
 
 #include <QIcon>
 #include <QPixmap>
@@ -16,7 +16,8 @@
 TApplication::TApplication(int& argc, char** argv)
     : QApplication(argc, argv)
 {
-    m_title = dirpad::shell_core::applicationTitle(dirpad::platform::executablePath(), '/', dirpad::CodePage::current());
+    m_title = dirpad::shell_core::applicationTitle(
+        dirpad::platform::executablePath(), '/', dirpad::CodePage::current());
     // The title names the program in the window list; the display name is left unset because
     // Qt would append it to the window's caption. The application name is also the class of the
     // X window, which the desktop file's StartupWMClass must match.
@@ -35,7 +36,10 @@ TApplication::TApplication(int& argc, char** argv)
     // the session then closes the main form as a normal close does.
 }
 
-TApplication::~TApplication() { dirpad::controls::setErrorReceiver(nullptr); }
+TApplication::~TApplication()
+{
+    dirpad::controls::setErrorReceiver(nullptr);
+}
 
 TApplication* TApplication::instance()
 {

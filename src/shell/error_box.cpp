@@ -1,10 +1,10 @@
 #include "shell/error_box.h"
 
-#include "shell_core/application_title.h"
 #include "base/error_text.h"
 #include "base/exceptions.h"
 #include "controls/qt_text.h"
 #include "platform/process.h"
+#include "shell_core/application_title.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -87,8 +87,8 @@ void showFatalErrorBox(const std::string& text, Display display)
     std::fflush(stderr);
     if (display == Display::None || !qobject_cast<QApplication*>(QCoreApplication::instance()))
         return;
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Application Error"), controls::toQString(text),
-        QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Application Error"),
+        controls::toQString(text), QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();

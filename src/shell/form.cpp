@@ -79,8 +79,8 @@ void TForm::changeScale(int numerator, int denominator)
     for (QWidget* control : m_client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         auto rule = control->property(kKeepHeight).toBool() ? dirpad::shell_core::HeightRule::Keep
                                                             : dirpad::shell_core::HeightRule::Scale;
-        dirpad::shell_core::Bounds b
-            = dirpad::shell_core::scaleBounds(boundsOf(control->geometry()), numerator, denominator, rule);
+        dirpad::shell_core::Bounds b = dirpad::shell_core::scaleBounds(
+            boundsOf(control->geometry()), numerator, denominator, rule);
         if (control->property(kAutoSized).toBool())
             control->move(b.left, b.top);
         else

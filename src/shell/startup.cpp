@@ -1,8 +1,8 @@
 #include "shell/startup.h"
 
+#include "base/exceptions.h"
 #include "shell/application.h"
 #include "shell/error_box.h"
-#include "base/exceptions.h"
 
 #include <QtGlobal>
 #include <clocale>

@@ -15,5 +15,4 @@ std::string applicationTitle(std::string_view executablePath, char separator, co
     return std::string(name.substr(0, first)) + page.toLower(name.substr(first));
 }
 
-
 } // namespace dirpad::shell_core

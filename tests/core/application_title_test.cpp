@@ -1,5 +1,5 @@
-#include "shell_core/application_title.h"
 #include "platform/process.h"
+#include "shell_core/application_title.h"
 
 #include <gtest/gtest.h>
 

@@ -17,7 +17,7 @@ class ErrorText : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_locale.ok()); }
 
-    dirpad::testing::LocaleScope m_locale{"C.UTF-8"};
+    dirpad::testing::LocaleScope m_locale {"C.UTF-8"};
 };
 
 TEST_F(ErrorText, full_stop_rule)

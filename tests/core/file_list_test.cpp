@@ -1,8 +1,8 @@
+#include "base/exceptions.h"
 #include "navigator/file_list.h"
 #include "support/fake_file_system.h"
 #include "support/locale_scope.h"
 #include "support/temp_dir.h"
-#include "base/exceptions.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -23,8 +23,8 @@ using dirpad::CodePage;
 using dirpad::navigator::FileList;
 using dirpad::navigator::FileListObserver;
 using dirpad::navigator::PathSyntax;
-using dirpad::testing::FakeFileSystem;
 using dirpad::platform::systemFileSystem;
+using dirpad::testing::FakeFileSystem;
 using Names = std::vector<std::string>;
 
 struct Recorder : FileListObserver {
@@ -56,20 +56,24 @@ protected:
     // A started list, as the window has it after it is first shown.
     std::unique_ptr<FileList> startedList()
     {
-        auto list = std::make_unique<FileList>(systemFileSystem(), PathSyntax::posix(CodePage::current()));
+        auto list = std::make_unique<FileList>(
+            systemFileSystem(), PathSyntax::posix(CodePage::current()));
         list->setObserver(&m_recorder);
         list->windowCreated();
         return list;
     }
-    dirpad::testing::LocaleScope m_locale{"C.UTF-8"};
-    dirpad::testing::TempDir m_temp{"list"};
+    dirpad::testing::LocaleScope m_locale {"C.UTF-8"};
+    dirpad::testing::TempDir m_temp {"list"};
     std::string m_dir;
     Recorder m_recorder;
 };
 
 TEST_F(FileListTest, lists_only_plain_files_of_every_kind_of_entry)
 {
-    touchAll({"b.txt", "README", ".hidden", "bad\xFF" "name", "a.INI"});
+    touchAll({"b.txt", "README", ".hidden",
+        "bad\xFF"
+        "name",
+        "a.INI"});
     touch("readonly.txt", 0444);
     ASSERT_EQ(::mkdir("sub", 0755), 0);
     ASSERT_EQ(::mkdir(".hiddendir", 0755), 0);
@@ -79,7 +83,7 @@ TEST_F(FileListTest, lists_only_plain_files_of_every_kind_of_entry)
     ASSERT_EQ(::symlink("nowhere", "dangling"), 0);
     ASSERT_EQ(::symlink("loop", "loop"), 0);
     const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
+    sockaddr_un address {};
     address.sun_family = AF_UNIX;
     (m_dir + "/socket").copy(address.sun_path, sizeof address.sun_path - 1);
     ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
@@ -88,10 +92,13 @@ TEST_F(FileListTest, lists_only_plain_files_of_every_kind_of_entry)
     auto list = startedList();
     EXPECT_EQ(list->directory(), m_dir);
     EXPECT_EQ(list->entries(),
-        (Names{"a.INI", "b.txt", "bad\xFF" "name", "Link-to-file", "README", "readonly.txt"}));
+        (Names {"a.INI", "b.txt",
+            "bad\xFF"
+            "name",
+            "Link-to-file", "README", "readonly.txt"}));
     EXPECT_EQ(list->selected(), std::nullopt);
     EXPECT_EQ(list->selectedFilePath(), "");
-    EXPECT_EQ(m_recorder.events, Names{"change"});
+    EXPECT_EQ(m_recorder.events, Names {"change"});
 }
 
 // Columns as in tst_qdir's entryList_data: the files on disk, the mask, the list shown.
@@ -124,7 +131,8 @@ TEST_F(FileListTest, masks_and_sort_order_table)
         for (const auto& e : std::filesystem::directory_iterator(m_dir))
             std::filesystem::remove(e.path());
         touchAll(row.files);
-        auto list = std::make_unique<FileList>(systemFileSystem(), PathSyntax::posix(CodePage::current()));
+        auto list = std::make_unique<FileList>(
+            systemFileSystem(), PathSyntax::posix(CodePage::current()));
         list->setMask(row.mask);
         list->windowCreated();
         EXPECT_EQ(list->entries(), row.expected);
@@ -138,7 +146,8 @@ TEST_F(FileListTest, selection_gives_the_path_and_each_refill_clears_it)
     list->select(1);
     EXPECT_EQ(list->selectedFilePath(), m_dir + "/b.txt");
     list->select(1);
-    EXPECT_EQ(m_recorder.events, (Names{"change", "change"})) << "the same entry again is no change";
+    EXPECT_EQ(m_recorder.events, (Names {"change", "change"}))
+        << "the same entry again is no change";
     std::filesystem::remove(m_dir + "/b.txt");
     EXPECT_EQ(list->selectedFilePath(), m_dir + "/b.txt") << "a deleted file stays listed";
 
@@ -155,7 +164,8 @@ TEST_F(FileListTest, selection_gives_the_path_and_each_refill_clears_it)
 TEST_F(FileListTest, the_root_gets_no_second_separator)
 {
     ASSERT_EQ(::chdir("/"), 0);
-    auto list = std::make_unique<FileList>(systemFileSystem(), PathSyntax::posix(CodePage::current()));
+    auto list
+        = std::make_unique<FileList>(systemFileSystem(), PathSyntax::posix(CodePage::current()));
     list->windowCreated();
     ASSERT_EQ(list->directory(), "/");
     if (list->entries().empty())
@@ -177,7 +187,7 @@ TEST_F(FileListTest, change_of_directory)
 
     EXPECT_TRUE(list->changeDirectory("sub")) << "relative to the list's directory";
     EXPECT_EQ(list->directory(), m_dir + "/sub");
-    EXPECT_EQ(list->entries(), Names{"inner.txt"});
+    EXPECT_EQ(list->entries(), Names {"inner.txt"});
     EXPECT_EQ(list->selected(), std::nullopt);
 
     // The working directory moved elsewhere still leaves relative paths to the list.
@@ -189,7 +199,7 @@ TEST_F(FileListTest, change_of_directory)
     ASSERT_TRUE(list->changeDirectory("sub"));
     std::filesystem::remove_all(m_dir + "/sub");
     EXPECT_TRUE(list->changeDirectory(m_dir + "/Sub2"));
-    EXPECT_EQ(list->entries(), Names{"second.txt"});
+    EXPECT_EQ(list->entries(), Names {"second.txt"});
 }
 
 TEST_F(FileListTest, other_letter_case_is_another_directory_on_a_case_sensitive_volume)
@@ -200,7 +210,7 @@ TEST_F(FileListTest, other_letter_case_is_another_directory_on_a_case_sensitive_
     auto list = startedList();
     ASSERT_TRUE(list->changeDirectory(m_dir + "/A"));
     EXPECT_TRUE(list->changeDirectory(m_dir + "/a"));
-    EXPECT_EQ(list->entries(), Names{"lower.txt"});
+    EXPECT_EQ(list->entries(), Names {"lower.txt"});
 }
 
 TEST_F(FileListTest, a_failed_change_of_directory_keeps_the_state)
@@ -215,7 +225,7 @@ TEST_F(FileListTest, a_failed_change_of_directory_keeps_the_state)
         EXPECT_EQ(e.message(), "File not found");
     }
     EXPECT_EQ(list->directory(), m_dir);
-    EXPECT_EQ(list->entries(), (Names{"a.txt", "b.txt"}));
+    EXPECT_EQ(list->entries(), (Names {"a.txt", "b.txt"}));
     EXPECT_EQ(list->selected(), 1u);
     EXPECT_THROW(list->changeDirectory(m_dir + "/a.txt"), dirpad::EInOutError);
 }
@@ -237,7 +247,7 @@ TEST_F(FileListTest, a_removed_directory_fails_the_refill_and_keeps_the_entries)
         EXPECT_EQ(e.message(), "File not found");
     }
     EXPECT_EQ(list->mask(), "*.INI") << "the new mask stays";
-    EXPECT_EQ(list->entries(), (Names{"a.INI", "b.txt"}));
+    EXPECT_EQ(list->entries(), (Names {"a.INI", "b.txt"}));
     EXPECT_EQ(list->selected(), 1u);
     EXPECT_TRUE(m_recorder.events.empty()) << "no change, no cursor";
     // Moving on to a directory that exists still works.
@@ -254,7 +264,7 @@ TEST_F(FileListTest, requests_before_the_window_exists_are_dropped)
     EXPECT_TRUE(list.entries().empty());
     EXPECT_TRUE(m_recorder.events.empty());
     list.windowCreated();
-    EXPECT_EQ(list.entries(), Names{"a.txt"});
+    EXPECT_EQ(list.entries(), Names {"a.txt"});
 }
 
 // The names in the order the search delivers them, and whether the hourglass shows.
@@ -318,7 +328,7 @@ TEST(file_list, hourglass_shows_from_the_101st_sorted_name_and_goes_back)
         list.setObserver(&recorder);
         list.windowCreated();
         EXPECT_EQ(list.entries().size(), row.count);
-        const Names expected = row.busy ? Names{"busy", "idle", "change"} : Names{"change"};
+        const Names expected = row.busy ? Names {"busy", "idle", "change"} : Names {"change"};
         EXPECT_EQ(recorder.events, expected);
     }
 }

@@ -24,7 +24,8 @@ TEST(LayoutScaling, text_height_16_moves_and_grows_the_controls)
     };
     for (const ScaleCase& row : cases) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(dirpad::shell_core::scaleBounds(row.designed, 16, 13, HeightRule::Scale), row.at16);
+        EXPECT_EQ(
+            dirpad::shell_core::scaleBounds(row.designed, 16, 13, HeightRule::Scale), row.at16);
     }
 }
 

@@ -45,8 +45,14 @@ TEST(mask, matches_table)
         {"star is a wildcard where the name holds a star", "a*", "a*b", true},
         {"star after a matched star in the name", "**\xFF*", "x*\xFF*y", true},
         {"non-ASCII fold", "\xC3\x84*", "\xC3\xA4rger", true},
-        {"invalid byte matches itself", "\xFF*", "\xFF" "a", true},
-        {"invalid byte not another", "\xFE*", "\xFF" "a", false},
+        {"invalid byte matches itself", "\xFF*",
+            "\xFF"
+            "a",
+            true},
+        {"invalid byte not another", "\xFE*",
+            "\xFF"
+            "a",
+            false},
         {"empty pattern", "", "anything", false},
         {"empty pattern, empty name", "", "", false},
     };

@@ -13,7 +13,7 @@ struct HotkeyCase {
     Captions shown;
 };
 
-class MenuHotkeys : public ::testing::Test {};
+class MenuHotkeys : public ::testing::Test { };
 
 TEST_F(MenuHotkeys, east_asian_system_appends_Y_and_Z)
 {

@@ -17,7 +17,8 @@ protected:
             GTEST_SKIP() << "no C.UTF-8 locale";
     }
     // Offsets of every character boundary, counted over the whole text.
-    std::vector<std::pair<TextPos, std::uint64_t>> model(const dirpad::editor::TextStore& text) const
+    std::vector<std::pair<TextPos, std::uint64_t>> model(
+        const dirpad::editor::TextStore& text) const
     {
         std::vector<std::pair<TextPos, std::uint64_t>> out;
         std::uint64_t units = 0;

@@ -1,9 +1,9 @@
 // A child for the fault-injection suite: loads or saves one file through the editor's real code
 // and reports the outcome on stdout, so that the suite can run it as another user (setpriv).
 // Usage: fault_helper load PATH | fault_helper save PATH BYTES
+#include "base/exceptions.h"
 #include "editor/text_file.h"
 #include "editor/text_store.h"
-#include "base/exceptions.h"
 
 #include <clocale>
 #include <cstdio>

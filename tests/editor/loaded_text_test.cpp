@@ -4,8 +4,8 @@
 #include "editor/loaded_text.h"
 #include "editor/text_file.h"
 #include "editor/text_format.h"
-#include "support/locale_scope.h"
 #include "support/file_bytes.h"
+#include "support/locale_scope.h"
 #include "support/temp_dir.h"
 
 #include <cstring>
@@ -20,15 +20,15 @@
 namespace {
 
 using dirpad::CodePage;
-using dirpad::editor::LoadedText;
 using dirpad::editor::kLineBlockSize;
+using dirpad::editor::LoadedText;
 using namespace std::string_literals;
 
 enum class Room { None, AsMuchAgain };
 
 dirpad::platform::FileBytes bufferOf(const std::string& bytes, Room room)
 {
-    dirpad::platform::FileBytes buffer{
+    dirpad::platform::FileBytes buffer {
         dirpad::platform::allocateBytes(bytes.size(), room == Room::AsMuchAgain ? bytes.size() : 0),
         bytes.size()};
     std::memcpy(buffer.data.get(), bytes.data(), bytes.size());
@@ -54,7 +54,10 @@ void expectSameAsTwoPasses(const std::string& in, const CodePage& page)
     }
 }
 
-std::string xs(std::size_t count) { return std::string(count, 'x'); }
+std::string xs(std::size_t count)
+{
+    return std::string(count, 'x');
+}
 
 struct Row {
     const char* name;
@@ -142,7 +145,7 @@ protected:
 
     std::string path(const std::string& name) const { return m_dir.path(name); }
 
-    dirpad::testing::TempDir m_dir{"loaded-text"};
+    dirpad::testing::TempDir m_dir {"loaded-text"};
 };
 
 TEST_F(LoadText, a_large_file_grows_in_its_own_buffer_and_keeps_no_spare_room)
@@ -211,7 +214,7 @@ TEST_F(LoadText, running_out_of_memory_throws_bad_alloc_and_leaves_nothing_behin
         if (child == 0) {
             const Footprint before = footprint();
             const rlim_t limit = static_cast<rlim_t>(before.addressSpaceKb) * 1024 + c.limitAbove;
-            const rlimit rl{limit, limit};
+            const rlimit rl {limit, limit};
             ::setrlimit(RLIMIT_AS, &rl);
             int code = 1;
             try {

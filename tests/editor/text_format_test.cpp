@@ -19,8 +19,11 @@ void checkRows(const std::vector<Row>& rows, const CodePage& page)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(dirpad::editor::textFromFileBytes(row.in, page), row.out);
-        EXPECT_EQ(dirpad::editor::applyLineBreakRuleByCharacters(dirpad::editor::cutAtNul(row.in), page), row.out);
-        dirpad::platform::FileBytes buffer{dirpad::platform::allocateBytes(row.in.size()), row.in.size()};
+        EXPECT_EQ(
+            dirpad::editor::applyLineBreakRuleByCharacters(dirpad::editor::cutAtNul(row.in), page),
+            row.out);
+        dirpad::platform::FileBytes buffer {
+            dirpad::platform::allocateBytes(row.in.size()), row.in.size()};
         std::copy(row.in.begin(), row.in.end(), buffer.data.get());
         EXPECT_EQ(dirpad::editor::textFromFileBytes(std::move(buffer), page).view(), row.out);
     }
@@ -30,25 +33,28 @@ TEST(text_format, line_break_rule_in_utf8)
 {
     const dirpad::testing::LocaleScope locale("C.UTF-8");
     using namespace std::string_literals;
-    checkRows({
-        {"empty", "", ""},
-        {"lone LF", "a\nb", "a\r\nb"},
-        {"lone CR", "a\rb", "a\r\nb"},
-        {"CR LF stays one", "a\r\nb", "a\r\nb"},
-        {"LF CR is two breaks", "a\n\rb", "a\r\n\r\nb"},
-        {"CR CR LF is two breaks", "a\r\r\nb", "a\r\n\r\nb"},
-        {"lone CR at the very end", "a\r", "a\r\n"},
-        {"final CR LF kept", "a\r\n", "a\r\n"},
-        {"no final break added", "abc", "abc"},
-        {"only breaks", "\n\r\n\r", "\r\n\r\n\r\n"},
-        {"invalid UTF-8 kept", "\xff\xfe\x80\n\xc3", "\xff\xfe\x80\r\n\xc3"},
-        {"control bytes kept", "\x01\x1b\x7f\t", "\x01\x1b\x7f\t"},
-        {"NUL at start", "\0abc"s, ""},
-        {"NUL in the middle", "ab\ncd\0ef\n"s, "ab\r\ncd"},
-        {"NUL at the end", "ab\r\0"s, "ab\r\n"},
-        {"long line crosses the scan blocks", std::string(100, 'x') + "\n" + std::string(37, 'y'),
-            std::string(100, 'x') + "\r\n" + std::string(37, 'y')},
-    }, CodePage::current());
+    checkRows(
+        {
+            {"empty", "", ""},
+            {"lone LF", "a\nb", "a\r\nb"},
+            {"lone CR", "a\rb", "a\r\nb"},
+            {"CR LF stays one", "a\r\nb", "a\r\nb"},
+            {"LF CR is two breaks", "a\n\rb", "a\r\n\r\nb"},
+            {"CR CR LF is two breaks", "a\r\r\nb", "a\r\n\r\nb"},
+            {"lone CR at the very end", "a\r", "a\r\n"},
+            {"final CR LF kept", "a\r\n", "a\r\n"},
+            {"no final break added", "abc", "abc"},
+            {"only breaks", "\n\r\n\r", "\r\n\r\n\r\n"},
+            {"invalid UTF-8 kept", "\xff\xfe\x80\n\xc3", "\xff\xfe\x80\r\n\xc3"},
+            {"control bytes kept", "\x01\x1b\x7f\t", "\x01\x1b\x7f\t"},
+            {"NUL at start", "\0abc"s, ""},
+            {"NUL in the middle", "ab\ncd\0ef\n"s, "ab\r\ncd"},
+            {"NUL at the end", "ab\r\0"s, "ab\r\n"},
+            {"long line crosses the scan blocks",
+                std::string(100, 'x') + "\n" + std::string(37, 'y'),
+                std::string(100, 'x') + "\r\n" + std::string(37, 'y')},
+        },
+        CodePage::current());
 }
 
 TEST(text_format, big5_trail_bytes_are_not_breaks)
@@ -57,17 +63,19 @@ TEST(text_format, big5_trail_bytes_are_not_breaks)
     const CodePage page = CodePage::current();
     ASSERT_TRUE(page.isMultiByte());
     // 0xA5 0x5C is one Big5 character whose trail byte is the backslash's code.
-    checkRows({
-        {"trail byte 0x5C", "\xa5\x5c\n\xa5\x5c", "\xa5\x5c\r\n\xa5\x5c"},
-        {"lead byte before a break", "\xa5\n", "\xa5\r\n"},
-    }, page);
+    checkRows(
+        {
+            {"trail byte 0x5C", "\xa5\x5c\n\xa5\x5c", "\xa5\x5c\r\n\xa5\x5c"},
+            {"lead byte before a break", "\xa5\n", "\xa5\r\n"},
+        },
+        page);
 }
 
 TEST(text_format, scanning_is_used_only_where_breaks_are_whole_characters)
 {
     const dirpad::testing::LocaleScope locale("C.UTF-8");
     EXPECT_TRUE(dirpad::editor::lineBreakBytesAreWholeCharacters(CodePage::current()));
-    EXPECT_TRUE(dirpad::editor::lineBreakBytesAreWholeCharacters(CodePage{}));
+    EXPECT_TRUE(dirpad::editor::lineBreakBytesAreWholeCharacters(CodePage {}));
 }
 
 // What the rule must give, written the simplest way.

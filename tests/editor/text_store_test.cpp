@@ -15,7 +15,7 @@ using dirpad::editor::UndoGroup;
 
 std::vector<TextPos> lineStartsOf(const std::string& text)
 {
-    std::vector<TextPos> starts{0};
+    std::vector<TextPos> starts {0};
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\n')
             starts.push_back(i + 1);
@@ -35,7 +35,7 @@ void expectSameAs(const TextStore& store, const std::string& model, std::size_t 
     std::uint64_t longest = 0;
     for (std::size_t line = 0; line < starts.size();
          line = (line + stride < starts.size() || line + 1 == starts.size()) ? line + stride
-                                                                          : starts.size() - 1) {
+                                                                             : starts.size() - 1) {
         ASSERT_EQ(store.lineStart(line), starts[line]) << "line " << line;
         TextPos end = line + 1 < starts.size() ? starts[line + 1] - 1 : model.size();
         if (line + 1 < starts.size() && end > starts[line] && model[end - 1] == '\r')
@@ -82,18 +82,18 @@ TEST(text_store, matches_a_string_model_through_random_edits_and_their_undoing)
 {
     std::mt19937 random(20261216);
     std::string model = sampleText(random, 12000);
-    TextStore store{std::string_view(model)};
+    TextStore store {std::string_view(model)};
     expectSameAs(store, model);
     expectLineOfEveryPosition(store, model);
 
-    std::vector<std::string> history{model};
+    std::vector<std::string> history {model};
     for (int step = 0; step < 300; ++step) {
         const TextPos from = random() % (model.size() + 1);
         const TextPos to = std::min<TextPos>(model.size(), from + random() % 40 * (step % 3));
         // Positions fall anywhere: between CR and LF and inside multi-byte characters too, and
         // some inserts are long enough to cross a block of the added bytes' index.
-        const std::string bytes = step % 25 == 0 ? sampleText(random, 4500)
-                                                 : sampleText(random, random() % 12);
+        const std::string bytes
+            = step % 25 == 0 ? sampleText(random, 4500) : sampleText(random, random() % 12);
         if (from == to && bytes.empty())
             continue; // not an edit: nothing to undo
         store.replace(from, to, bytes);
@@ -121,7 +121,7 @@ TEST(text_store, matches_a_string_model_through_random_edits_and_their_undoing)
 TEST(text_store, a_loaded_text_is_one_piece_with_its_exact_longest_line)
 {
     const std::string text = "ab\r\n" + std::string(5000, 'x') + "\r\n\r\nend";
-    TextStore store{std::string_view(text)};
+    TextStore store {std::string_view(text)};
     EXPECT_EQ(store.pieceCount(), 1u);
     EXPECT_EQ(store.longestLine(), 5000u);
     EXPECT_EQ(store.lineCount(), 4u);
@@ -130,44 +130,44 @@ TEST(text_store, a_loaded_text_is_one_piece_with_its_exact_longest_line)
 
 TEST(text_store, typing_joins_one_piece_and_one_undo_step)
 {
-    TextStore store{std::string_view("one\r\ntwo")};
+    TextStore store {std::string_view("one\r\ntwo")};
     store.insert(3, "X"); // an edit of its own first
     for (char c : std::string("abc"))
         store.insert(store.lineEnd(1), std::string_view(&c, 1), UndoGroup::Join);
     EXPECT_EQ(store.bytes(), "oneX\r\ntwoabc");
     EXPECT_EQ(store.pieceCount(), 4u) << "one, X, \\r\\ntwo, abc";
-    EXPECT_EQ(store.undo(), (TextRange{9, 9}));
+    EXPECT_EQ(store.undo(), (TextRange {9, 9}));
     EXPECT_EQ(store.bytes(), "oneX\r\ntwo");
-    EXPECT_EQ(store.undo(), (TextRange{3, 3}));
+    EXPECT_EQ(store.undo(), (TextRange {3, 3}));
     EXPECT_EQ(store.bytes(), "one\r\ntwo");
-    EXPECT_EQ(store.redo(), (TextRange{3, 4}));
+    EXPECT_EQ(store.redo(), (TextRange {3, 4}));
     EXPECT_EQ(store.bytes(), "oneX\r\ntwo");
 }
 
 TEST(text_store, replacing_a_selection_by_typing_undoes_in_one_step)
 {
-    TextStore store{std::string_view("hello world")};
+    TextStore store {std::string_view("hello world")};
     store.replace(0, 5, "j", UndoGroup::Join);
     store.insert(1, "o", UndoGroup::Join);
     store.insert(2, "y", UndoGroup::Join);
     EXPECT_EQ(store.bytes(), "joy world");
-    EXPECT_EQ(store.undo(), (TextRange{0, 5}));
+    EXPECT_EQ(store.undo(), (TextRange {0, 5}));
     EXPECT_EQ(store.bytes(), "hello world");
 }
 
 TEST(text_store, typing_after_the_group_ended_is_a_step_of_its_own)
 {
-    TextStore store{std::string_view("ab")};
+    TextStore store {std::string_view("ab")};
     store.insert(2, "c", UndoGroup::Join);
     store.endUndoGroup();
     store.insert(3, "d", UndoGroup::Join);
-    EXPECT_EQ(store.undo(), (TextRange{3, 3}));
+    EXPECT_EQ(store.undo(), (TextRange {3, 3}));
     EXPECT_EQ(store.bytes(), "abc");
 }
 
 TEST(text_store, an_edit_after_an_undo_drops_the_redo)
 {
-    TextStore store{std::string_view("abc")};
+    TextStore store {std::string_view("abc")};
     store.erase(0, 1);
     store.undo();
     EXPECT_TRUE(store.canRedo());
@@ -194,7 +194,7 @@ TEST(text_store, an_empty_text_has_one_empty_line)
 
 TEST(text_store, longest_line_grows_with_the_lines_an_edit_makes)
 {
-    TextStore store{std::string_view("ab\r\ncd")};
+    TextStore store {std::string_view("ab\r\ncd")};
     EXPECT_EQ(store.longestLine(), 2u);
     store.insert(6, "\r\n" + std::string(10, 'x') + "\r\ny");
     EXPECT_EQ(store.longestLine(), 10u) << "a line inside the inserted text";
@@ -229,10 +229,11 @@ TEST(line_index, counts_lfs_per_block_at_block_edges)
         for (std::size_t i = 0; i <= blocks; ++i) {
             const std::size_t end = std::min(i * b, row.text.size());
             EXPECT_EQ(index.lfBefore[i],
-                static_cast<std::uint64_t>(std::count(row.text.begin(), row.text.begin() + end, '\n')))
+                static_cast<std::uint64_t>(
+                    std::count(row.text.begin(), row.text.begin() + end, '\n')))
                 << "block " << i;
         }
-        TextStore store{std::string_view(row.text)};
+        TextStore store {std::string_view(row.text)};
         expectSameAs(store, row.text);
         expectLineOfEveryPosition(store, row.text);
     }

@@ -1,17 +1,15 @@
 // The directory list model on real temporary directories of this machine.
-#include "navigator/directory_list.h"
-
 #include "base/exceptions.h"
+#include "navigator/directory_list.h"
 #include "support/locale_scope.h"
 #include "support/temp_dir.h"
-
-#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -45,13 +43,14 @@ protected:
     DirectoryList startIn(const fs::path& directory)
     {
         fs::current_path(directory);
-        DirectoryList list(dirpad::platform::systemFileSystem(), PathSyntax::posix(CodePage::current()));
+        DirectoryList list(
+            dirpad::platform::systemFileSystem(), PathSyntax::posix(CodePage::current()));
         list.rebuild();
         return list;
     }
 
-    dirpad::testing::LocaleScope m_locale{"C.UTF-8"};
-    dirpad::testing::TempDir m_temp{"dirlist"};
+    dirpad::testing::LocaleScope m_locale {"C.UTF-8"};
+    dirpad::testing::TempDir m_temp {"dirlist"};
     fs::path m_base;
 };
 
@@ -67,7 +66,7 @@ TEST_F(DirectoryListDiskTest, lists_ancestors_and_the_directories_a_user_can_wal
     fs::create_symlink(notes / "missing", notes / "dangling");
 
     DirectoryList list = startIn(notes);
-    std::vector<std::string> expected{"/"};
+    std::vector<std::string> expected {"/"};
     for (const auto& part : fs::relative(notes, "/"))
         expected.push_back(part.string());
     const std::size_t pathEntries = expected.size();
@@ -90,7 +89,7 @@ TEST_F(DirectoryListDiskTest, lists_ancestors_and_the_directories_a_user_can_wal
     // The current directory is spelled as the system gives it: the directory the link leads to.
     EXPECT_EQ(list.directory(), (notes / "Zeta").string());
     EXPECT_EQ(fs::current_path(), notes / "Zeta");
-    EXPECT_EQ(follower.given, std::vector<std::string>{(notes / "Zeta").string()});
+    EXPECT_EQ(follower.given, std::vector<std::string> {(notes / "Zeta").string()});
 }
 
 TEST_F(DirectoryListDiskTest, vanished_directory_fails_keeps_its_entry_and_retries)
@@ -120,7 +119,15 @@ TEST_F(DirectoryListDiskTest, vanished_directory_fails_keeps_its_entry_and_retri
 }
 
 // Child exit codes of the unprivileged check below.
-enum Outcome { Passed = 0, WrongMessage = 10, NoError, MovedOnDenial, ReadableFailed, ListedUnreadable, DropFailed };
+enum Outcome {
+    Passed = 0,
+    WrongMessage = 10,
+    NoError,
+    MovedOnDenial,
+    ReadableFailed,
+    ListedUnreadable,
+    DropFailed
+};
 
 // Runs in a child that has given up root, since root passes every permission bit.
 Outcome enterAsUnprivilegedUser(const fs::path& base)
@@ -131,7 +138,8 @@ Outcome enterAsUnprivilegedUser(const fs::path& base)
         return DropFailed;
     if (::chdir(base.c_str()) != 0)
         return DropFailed;
-    DirectoryList list(dirpad::platform::systemFileSystem(), PathSyntax::posix(CodePage::current()));
+    DirectoryList list(
+        dirpad::platform::systemFileSystem(), PathSyntax::posix(CodePage::current()));
     list.rebuild();
     try {
         list.goToDirectory((base / "closed").string());

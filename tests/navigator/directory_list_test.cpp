@@ -1,13 +1,11 @@
 // The directory list model against the in-memory file system, in both path syntaxes.
-#include "navigator/directory_list.h"
-
 #include "base/exceptions.h"
+#include "navigator/directory_list.h"
 #include "support/fake_file_system.h"
 #include "support/locale_scope.h"
 
-#include <gtest/gtest.h>
-
 #include <cerrno>
+#include <gtest/gtest.h>
 #include <map>
 
 using namespace dirpad::navigator;
@@ -20,12 +18,16 @@ namespace {
 
 // Records each directory given down the chain with the list as it stood at that moment.
 struct Follower : DirectoryFollower {
-    explicit Follower(const DirectoryList& list) : list(list) {}
+    explicit Follower(const DirectoryList& list)
+        : list(list)
+    {
+    }
     void changeDirectory(const std::string& directory) override
     {
         given.push_back(directory);
         listAtCall.push_back(list.directory());
-        currentEntryAtCall.push_back(list.selected() ? list.pathOf(*list.selected()) : std::string());
+        currentEntryAtCall.push_back(
+            list.selected() ? list.pathOf(*list.selected()) : std::string());
     }
     const DirectoryList& list;
     std::vector<std::string> given, listAtCall, currentEntryAtCall;
@@ -50,14 +52,21 @@ bool operator==(const Shown& a, const Shown& b)
     return a.text == b.text && a.glyph == b.glyph && a.indent == b.indent;
 }
 
-void PrintTo(const Shown& s, std::ostream* os) { *os << s.text << "/" << int(s.glyph) << "/" << s.indent; }
+void PrintTo(const Shown& s, std::ostream* os)
+{
+    *os << s.text << "/" << int(s.glyph) << "/" << s.indent;
+}
 
 constexpr Glyph Open = Glyph::OpenFolder;
 constexpr Glyph Cur = Glyph::CurrentFolder;
 constexpr Glyph Closed = Glyph::ClosedFolder;
 
 struct Tree {
-    explicit Tree(PathStyle style) : fs(PathSyntax(style, CodePage::current())), style(style) {}
+    explicit Tree(PathStyle style)
+        : fs(PathSyntax(style, CodePage::current()))
+        , style(style)
+    {
+    }
     DirectoryList start(const std::string& directory)
     {
         fs.setWorkingDirectory(directory);
@@ -71,7 +80,7 @@ struct Tree {
 
 class DirectoryListTest : public ::testing::Test {
 protected:
-    LocaleScope locale{"C.UTF-8"};
+    LocaleScope locale {"C.UTF-8"};
 };
 
 struct BuildRow {
@@ -86,16 +95,25 @@ struct BuildRow {
 TEST_F(DirectoryListTest, builds_root_ancestors_current_and_sorted_subdirectories)
 {
     const std::vector<BuildRow> rows = {
-        {"drive path", PathStyle::Windows, {"C:\\Work\\Notes\\beta", "C:\\Work\\Notes\\Alpha"}, "C:\\Work\\Notes",
-            {{"C:\\", Open, 0}, {"Work", Open, 1}, {"Notes", Cur, 2}, {"Alpha", Closed, 3}, {"beta", Closed, 3}}, 2},
+        {"drive path", PathStyle::Windows, {"C:\\Work\\Notes\\beta", "C:\\Work\\Notes\\Alpha"},
+            "C:\\Work\\Notes",
+            {{"C:\\", Open, 0}, {"Work", Open, 1}, {"Notes", Cur, 2}, {"Alpha", Closed, 3},
+                {"beta", Closed, 3}},
+            2},
         {"drive root", PathStyle::Windows, {"C:\\Work", "C:\\Apps"}, "C:\\",
             {{"C:\\", Cur, 0}, {"Apps", Closed, 1}, {"Work", Closed, 1}}, 0},
-        {"network path", PathStyle::Windows, {"\\\\server\\share\\Notes\\b", "\\\\server\\share\\Notes\\A"}, "\\\\server\\share\\Notes",
-            {{"\\\\server\\share\\", Open, 0}, {"Notes", Cur, 1}, {"A", Closed, 2}, {"b", Closed, 2}}, 1},
+        {"network path", PathStyle::Windows,
+            {"\\\\server\\share\\Notes\\b", "\\\\server\\share\\Notes\\A"},
+            "\\\\server\\share\\Notes",
+            {{"\\\\server\\share\\", Open, 0}, {"Notes", Cur, 1}, {"A", Closed, 2},
+                {"b", Closed, 2}},
+            1},
         {"share root", PathStyle::Windows, {"\\\\server\\share\\Notes"}, "\\\\server\\share",
             {{"\\\\server\\share\\", Open, 0}, {"Notes", Closed, 1}}, 0},
         {"posix path", PathStyle::Posix, {"/work/notes/beta", "/work/notes/Alpha"}, "/work/notes",
-            {{"/", Open, 0}, {"work", Open, 1}, {"notes", Cur, 2}, {"Alpha", Closed, 3}, {"beta", Closed, 3}}, 2},
+            {{"/", Open, 0}, {"work", Open, 1}, {"notes", Cur, 2}, {"Alpha", Closed, 3},
+                {"beta", Closed, 3}},
+            2},
         {"posix root", PathStyle::Posix, {"/work", "/Apps"}, "/",
             {{"/", Cur, 0}, {"Apps", Closed, 1}, {"work", Closed, 1}}, 0},
     };
@@ -121,10 +139,12 @@ TEST_F(DirectoryListTest, path_of_each_entry)
 {
     const std::vector<PathRow> rows = {
         {"drive path", PathStyle::Windows, "C:\\Work\\Notes\\Old",
-            {"C:\\", "C:\\Work", "C:\\Work\\Notes", "C:\\Work\\Notes\\Old", "C:\\Work\\Notes\\Old\\Sub", ""}},
+            {"C:\\", "C:\\Work", "C:\\Work\\Notes", "C:\\Work\\Notes\\Old",
+                "C:\\Work\\Notes\\Old\\Sub", ""}},
         {"drive root", PathStyle::Windows, "C:\\", {"C:\\", "C:\\Sub", ""}},
         {"network path", PathStyle::Windows, "\\\\server\\share\\Notes",
-            {"\\\\server\\share\\", "\\\\server\\share\\Notes", "\\\\server\\share\\Notes\\Sub", ""}},
+            {"\\\\server\\share\\", "\\\\server\\share\\Notes", "\\\\server\\share\\Notes\\Sub",
+                ""}},
         {"posix path", PathStyle::Posix, "/work/notes/old",
             {"/", "/work", "/work/notes", "/work/notes/old", "/work/notes/old/Sub", ""}},
     };
@@ -201,7 +221,7 @@ TEST_F(DirectoryListTest, gives_each_successful_change_once_after_the_rebuild)
 
     list.select(3); // Old
     list.openSelectedEntry();
-    ASSERT_EQ(follower.given, (std::vector<std::string>{"C:\\Work\\Notes\\Old"}));
+    ASSERT_EQ(follower.given, (std::vector<std::string> {"C:\\Work\\Notes\\Old"}));
     EXPECT_EQ(follower.listAtCall[0], "C:\\Work\\Notes\\Old");
     EXPECT_EQ(follower.currentEntryAtCall[0], "C:\\Work\\Notes\\Old");
     EXPECT_EQ(tree.fs.workingDirectory(), "C:\\Work\\Notes\\Old");
@@ -210,8 +230,9 @@ TEST_F(DirectoryListTest, gives_each_successful_change_once_after_the_rebuild)
     list.openSelectedEntry();
     EXPECT_EQ(follower.given.size(), 2u);
     EXPECT_EQ(list.directory(), "C:\\Work");
-    EXPECT_EQ(shown(list), (std::vector<Shown>{{"C:\\", Open, 0}, {"Work", Cur, 1},
-                               {"Gone", Closed, 2}, {"Notes", Closed, 2}}));
+    EXPECT_EQ(shown(list),
+        (std::vector<Shown> {
+            {"C:\\", Open, 0}, {"Work", Cur, 1}, {"Gone", Closed, 2}, {"Notes", Closed, 2}}));
 }
 
 TEST_F(DirectoryListTest, failed_change_keeps_everything_and_enter_retries)
@@ -261,7 +282,10 @@ TEST_F(DirectoryListTest, failed_change_keeps_everything_and_enter_retries)
 TEST_F(DirectoryListTest, file_list_failure_after_the_move_leaves_the_list_moved)
 {
     struct Refusing : DirectoryFollower {
-        void changeDirectory(const std::string&) override { throw EInOutError("File access denied", 5); }
+        void changeDirectory(const std::string&) override
+        {
+            throw EInOutError("File access denied", 5);
+        }
     } refusing;
     Tree tree(PathStyle::Posix);
     tree.fs.addDirectory("/a/b");
@@ -283,7 +307,10 @@ struct MountDrives : Drives {
     {
         return remembered.count(drive) ? remembered[drive] : drive;
     }
-    void directoryEntered(const std::string& directory) override { remembered[driveOf(directory)] = directory; }
+    void directoryEntered(const std::string& directory) override
+    {
+        remembered[driveOf(directory)] = directory;
+    }
     // The drive list answers a choice by switching `switched` (when given) to the drive, as the
     // drive combo does.
     void chooseDrive(const std::string& drive) override
@@ -312,7 +339,7 @@ TEST_F(DirectoryListTest, switch_drive_enters_the_drive_working_directory)
     EXPECT_TRUE(follower.given.empty());
 
     list.switchDrive(std::string("/mnt/usb"));
-    EXPECT_EQ(follower.given, (std::vector<std::string>{"/mnt/usb"}));
+    EXPECT_EQ(follower.given, (std::vector<std::string> {"/mnt/usb"}));
     list.select(list.entries().size() - 1); // photos
     list.openSelectedEntry();
     list.switchDrive(std::string("/"));
@@ -349,9 +376,9 @@ TEST_F(DirectoryListTest, going_to_another_drive_chooses_it_and_changes_once)
     drives.switched = &list;
     list.select(0); // the root "/" lies on another volume than /mnt/usb
     list.openSelectedEntry();
-    EXPECT_EQ(drives.chosen, (std::vector<std::string>{"/"}));
+    EXPECT_EQ(drives.chosen, (std::vector<std::string> {"/"}));
     EXPECT_EQ(list.directory(), "/");
-    EXPECT_EQ(follower.given, (std::vector<std::string>{"/"}));
+    EXPECT_EQ(follower.given, (std::vector<std::string> {"/"}));
 }
 
 TEST_F(DirectoryListTest, big5_name_with_backslash_trail_byte_is_one_name)
@@ -364,12 +391,14 @@ TEST_F(DirectoryListTest, big5_name_with_backslash_trail_byte_is_one_name)
     Tree tree(PathStyle::Windows);
     tree.fs.addDirectory("C:\\" + name + "\\" + sub);
     DirectoryList list = tree.start("C:\\" + name);
-    EXPECT_EQ(shown(list), (std::vector<Shown>{{"C:\\", Open, 0}, {name, Cur, 1}, {sub, Closed, 2}}));
+    EXPECT_EQ(
+        shown(list), (std::vector<Shown> {{"C:\\", Open, 0}, {name, Cur, 1}, {sub, Closed, 2}}));
     EXPECT_EQ(list.pathOf(2), "C:\\" + name + "\\" + sub);
     list.select(2);
     list.openSelectedEntry();
     EXPECT_EQ(list.directory(), "C:\\" + name + "\\" + sub);
-    EXPECT_EQ(shown(list), (std::vector<Shown>{{"C:\\", Open, 0}, {name, Open, 1}, {sub, Cur, 2}}));
+    EXPECT_EQ(
+        shown(list), (std::vector<Shown> {{"C:\\", Open, 0}, {name, Open, 1}, {sub, Cur, 2}}));
     EXPECT_EQ(list.pathOf(1), "C:\\" + name);
 }
 
@@ -395,7 +424,8 @@ TEST_F(DirectoryListTest, type_ahead)
         {"backspace to empty opens the root", {{T, "a", 0, 3}, {TypedKey::Backspace, "", 10, 0}}},
         {"backspace with nothing typed", {{TypedKey::Backspace, "", 0, 0}}},
         {"enter and escape match nothing",
-            {{T, "a", 0, 3}, {TypedKey::Enter, "", 10, std::nullopt}, {TypedKey::Escape, "", 20, std::nullopt}}},
+            {{T, "a", 0, 3}, {TypedKey::Enter, "", 10, std::nullopt},
+                {TypedKey::Escape, "", 20, std::nullopt}}},
         {"drive letter as a fresh prefix", {{T, "c", 0, 0}}},
     };
     for (const Row& row : rows) {
@@ -405,7 +435,8 @@ TEST_F(DirectoryListTest, type_ahead)
         tree.fs.addDirectory("C:\\Work\\Notes\\Apps");
         DirectoryList list = tree.start("C:\\Work\\Notes");
         for (const Key& key : row.keys)
-            EXPECT_EQ(list.typeAhead(key.key, key.text, key.atMs), key.selects) << "at " << key.atMs;
+            EXPECT_EQ(list.typeAhead(key.key, key.text, key.atMs), key.selects)
+                << "at " << key.atMs;
     }
 }
 

@@ -1,7 +1,6 @@
-#include "navigator/drive_list.h"
-
-#include "platform/io_error.h"
 #include "base/exceptions.h"
+#include "navigator/drive_list.h"
+#include "platform/io_error.h"
 #include "support/fake_file_system.h"
 #include "support/locale_scope.h"
 #include "support/temp_dir.h"
@@ -14,9 +13,9 @@
 
 using namespace dirpad;
 using namespace dirpad::navigator;
+using dirpad::testing::FakeFileSystem;
 using platform::Volume;
 using platform::VolumeKind;
-using dirpad::testing::FakeFileSystem;
 
 namespace {
 
@@ -37,17 +36,22 @@ TEST(DriveList, entry_texts_and_glyphs)
         DriveGlyph glyph;
     };
     const std::vector<Row> rows = {
-        {"fixed with label", {"/", VolumeKind::Fixed, "SYSTEM", "/dev/vda"}, "/ [system]", DriveGlyph::Hard},
-        {"fixed without label", {"/srv", VolumeKind::Fixed, "", "/dev/vdb"}, "/srv []", DriveGlyph::Hard},
-        {"cd without disc label", {"/mnt/cd", VolumeKind::Cd, "", "/dev/sr0"}, "/mnt/cd []", DriveGlyph::Cdrom},
+        {"fixed with label", {"/", VolumeKind::Fixed, "SYSTEM", "/dev/vda"}, "/ [system]",
+            DriveGlyph::Hard},
+        {"fixed without label", {"/srv", VolumeKind::Fixed, "", "/dev/vdb"}, "/srv []",
+            DriveGlyph::Hard},
+        {"cd without disc label", {"/mnt/cd", VolumeKind::Cd, "", "/dev/sr0"}, "/mnt/cd []",
+            DriveGlyph::Cdrom},
         {"ram disk", {"/tmp", VolumeKind::RamDisk, "", "tmpfs"}, "/tmp []", DriveGlyph::Ram},
         {"network shows its source", {"/mnt/nas", VolumeKind::Network, "", "//NAS/Share"},
             "/mnt/nas //nas/share", DriveGlyph::Network},
-        {"network without source", {"/mnt/x", VolumeKind::Network, "", ""}, "/mnt/x []", DriveGlyph::Network},
+        {"network without source", {"/mnt/x", VolumeKind::Network, "", ""}, "/mnt/x []",
+            DriveGlyph::Network},
         {"removable shows no label", {"/media/Stick", VolumeKind::Removable, "STICK", "/dev/sdb1"},
             "/media/Stick", DriveGlyph::Floppy},
-        {"mount point keeps its case, ampersand kept", {"/mnt/A&B", VolumeKind::Fixed, "Tom&Jerry", ""},
-            "/mnt/A&B [tom&jerry]", DriveGlyph::Hard},
+        {"mount point keeps its case, ampersand kept",
+            {"/mnt/A&B", VolumeKind::Fixed, "Tom&Jerry", ""}, "/mnt/A&B [tom&jerry]",
+            DriveGlyph::Hard},
         {"non-ASCII label lower-cased", {"/data", VolumeKind::Fixed, "ÄRGER", ""}, "/data [ärger]",
             DriveGlyph::Hard},
     };
@@ -71,7 +75,7 @@ TEST(DriveList, drive_of_path_is_longest_mount_point)
         const char* path;
         const char* drive;
     };
-    for (const Row& row : std::vector<Row>{{"/", "/"}, {"/etc", "/"}, {"/homework", "/"},
+    for (const Row& row : std::vector<Row> {{"/", "/"}, {"/etc", "/"}, {"/homework", "/"},
              {"/home", "/home"}, {"/home/me", "/home"}, {"/home/me/nas", "/home/me/nas"},
              {"/home/me/nas/a/b", "/home/me/nas"}, {"/home/me/nasty", "/home"}}) {
         SCOPED_TRACE(row.path);
@@ -95,7 +99,8 @@ class FakeVolumeTable final : public platform::VolumeTable {
 public:
     std::vector<Volume> volumes() override
     {
-        return {{"/", VolumeKind::Fixed, "system", "/dev/vda"}, {"/home", VolumeKind::Fixed, "", "/dev/vdb"},
+        return {{"/", VolumeKind::Fixed, "system", "/dev/vda"},
+            {"/home", VolumeKind::Fixed, "", "/dev/vdb"},
             {"/media/cdrom", VolumeKind::Cd, "", "/dev/sr0"},
             {"/mnt/dead", VolumeKind::Network, "", "//gone/share"}};
     }
@@ -106,7 +111,11 @@ public:
 class FakeDirList final {
 public:
     FakeDirList(DriveList& list, platform::FileSystem& fs, std::string start)
-        : m_list(list), m_fs(fs), directory(std::move(start)) {}
+        : m_list(list)
+        , m_fs(fs)
+        , directory(std::move(start))
+    {
+    }
     void switchDrive(const std::optional<std::string>& drive)
     {
         ++calls;
@@ -133,7 +142,7 @@ struct Chooser {
     FakeVolumeTable table;
     FakeFileSystem fs = volumesNotReady();
     DriveList list;
-    FakeDirList dirList{list, fs, "/home/me"};
+    FakeDirList dirList {list, fs, "/home/me"};
 
     Chooser()
     {
@@ -248,10 +257,11 @@ TEST(TypeAhead, keys_select_by_prefix)
     const std::vector<Row> rows = {
         {"prefix grows", {{"/", 0, 0, "/"}, {"m", 100, 2, "/m"}, {"N", 200, 3, "/mN"}}},
         {"no match keeps prefix", {{"/", 0, 0, "/"}, {"x", 100, {}, "/"}, {"h", 200, 1, "/h"}}},
-        {"pause of 500 ms empties the prefix", {{"/", 0, 0, "/"}, {"h", 499, 1, "/h"}, {"/", 999, 0, "/"}}},
+        {"pause of 500 ms empties the prefix",
+            {{"/", 0, 0, "/"}, {"h", 499, 1, "/h"}, {"/", 999, 0, "/"}}},
         {"first key must match from the start", {{"h", 0, {}, ""}}},
-        {"backspace takes one character", {{"/", 0, 0, "/"}, {"m", 10, 2, "/m"}, {"\b", 20, {}, "/"},
-                                              {"h", 30, 1, "/h"}}},
+        {"backspace takes one character",
+            {{"/", 0, 0, "/"}, {"m", 10, 2, "/m"}, {"\b", 20, {}, "/"}, {"h", 30, 1, "/h"}}},
         {"backspace after a pause", {{"/", 0, 0, "/"}, {"\b", 600, {}, ""}}},
     };
     for (const Row& row : rows) {
@@ -262,7 +272,8 @@ TEST(TypeAhead, keys_select_by_prefix)
             if (std::string_view(step.key) == "\b") {
                 (void)typeAhead.backspace(step.at, typeAheadEntries(entries, codePage));
             } else {
-                EXPECT_EQ(typeAhead.key(step.key, step.at, typeAheadEntries(entries, codePage)), step.selects);
+                EXPECT_EQ(typeAhead.key(step.key, step.at, typeAheadEntries(entries, codePage)),
+                    step.selects);
             }
             EXPECT_EQ(typeAhead.prefix(), step.prefix);
         }

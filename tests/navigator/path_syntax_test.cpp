@@ -1,12 +1,11 @@
 #include "navigator/path_syntax.h"
-
 #include "support/locale_scope.h"
 
 #include <gtest/gtest.h>
 
 using dirpad::CodePage;
-using dirpad::navigator::PathSyntax;
 using dirpad::navigator::PathStyle;
+using dirpad::navigator::PathSyntax;
 using dirpad::testing::LocaleScope;
 
 namespace {
@@ -26,13 +25,18 @@ TEST(PathSyntax, splits_both_syntaxes)
     LocaleScope locale("C.UTF-8");
     const std::vector<SplitRow> rows = {
         {"posix root", PathStyle::Posix, "/", "/", {}, true, "/"},
-        {"posix nested", PathStyle::Posix, "/home/ann/notes", "/", {"home", "ann", "notes"}, false, "/home/ann/notes"},
+        {"posix nested", PathStyle::Posix, "/home/ann/notes", "/", {"home", "ann", "notes"}, false,
+            "/home/ann/notes"},
         {"posix trailing", PathStyle::Posix, "/home/", "/", {"home"}, true, "/home"},
         {"drive root", PathStyle::Windows, "C:\\", "C:\\", {}, true, "C:\\"},
-        {"drive path", PathStyle::Windows, "C:\\Work\\Notes", "C:\\", {"Work", "Notes"}, false, "C:\\Work\\Notes"},
-        {"share root", PathStyle::Windows, "\\\\server\\share", "\\\\server\\share\\", {}, false, "\\\\server\\share"},
-        {"share root with separator", PathStyle::Windows, "\\\\server\\share\\", "\\\\server\\share\\", {}, true, "\\\\server\\share"},
-        {"share path", PathStyle::Windows, "\\\\server\\share\\Notes\\Old", "\\\\server\\share\\", {"Notes", "Old"}, false, "\\\\server\\share\\Notes\\Old"},
+        {"drive path", PathStyle::Windows, "C:\\Work\\Notes", "C:\\", {"Work", "Notes"}, false,
+            "C:\\Work\\Notes"},
+        {"share root", PathStyle::Windows, "\\\\server\\share", "\\\\server\\share\\", {}, false,
+            "\\\\server\\share"},
+        {"share root with separator", PathStyle::Windows, "\\\\server\\share\\",
+            "\\\\server\\share\\", {}, true, "\\\\server\\share"},
+        {"share path", PathStyle::Windows, "\\\\server\\share\\Notes\\Old", "\\\\server\\share\\",
+            {"Notes", "Old"}, false, "\\\\server\\share\\Notes\\Old"},
     };
     for (const SplitRow& row : rows) {
         SCOPED_TRACE(row.name);
@@ -76,7 +80,7 @@ TEST(PathSyntax, big5_trail_byte_is_not_a_separator)
     const std::string name = dirpad::testing::kBig5TrailBackslash;
     const PathSyntax windows = PathSyntax::windows(CodePage::current());
     const std::string path = "C:\\" + name + "\\" + name;
-    EXPECT_EQ(windows.names(path), (std::vector<std::string>{name, name}));
+    EXPECT_EQ(windows.names(path), (std::vector<std::string> {name, name}));
     EXPECT_FALSE(windows.endsWithSeparator(path));
     EXPECT_EQ(windows.withoutTrailingSeparator(path), path);
     EXPECT_EQ(windows.join(path, "x"), path + "\\x");

@@ -10,9 +10,9 @@ using dirpad::CodePage;
 
 // Big5 characters whose trail byte has the value of a plain ASCII character.
 const std::string kBig5Backslash = "\xB3\x5C"; // 許: trail byte "\"
-const std::string kBig5Bar = "\xA6\x7C";       // 功-like: trail byte "|"
-const std::string kBig5CapitalA = "\xA4\x41";  // trail byte "A"
-const std::string kBig5SmallA = "\xA4\x61";    // trail byte "a", another character
+const std::string kBig5Bar = "\xA6\x7C"; // 功-like: trail byte "|"
+const std::string kBig5CapitalA = "\xA4\x41"; // trail byte "A"
+const std::string kBig5SmallA = "\xA4\x61"; // trail byte "a", another character
 
 TEST(code_page, utf8_steps_by_characters)
 {
@@ -57,7 +57,9 @@ TEST(code_page, utf8_round_trips_unicode)
     DIRPAD_USE_LOCALE("C.UTF-8");
     const CodePage page = CodePage::current();
     EXPECT_EQ(page.toUnicode("a\xE6\xAA\x94"), std::u32string(U"a\u6A94"));
-    EXPECT_EQ(page.toUnicode("a\xFF" "b"), std::u32string(U"a\uFFFDb"));
+    EXPECT_EQ(page.toUnicode("a\xFF"
+                             "b"),
+        std::u32string(U"a\uFFFDb"));
     EXPECT_EQ(page.fromUnicode(U"a\u6A94"), "a\xE6\xAA\x94");
 }
 

@@ -28,8 +28,8 @@ namespace {
 
 using dirpad::platform::kSharingViolation;
 using dirpad::platform::readWholeFile;
-using dirpad::platform::saveWholeFile;
 using dirpad::platform::SaveStage;
+using dirpad::platform::saveWholeFile;
 
 // A text cut into `count` pieces of varied sizes, some of them empty, and the text they make.
 struct Pieces {
@@ -121,7 +121,8 @@ protected:
         std::size_t count = 0;
         DIR* dir = ::opendir(m_dir->path().c_str());
         while (dirent* entry = ::readdir(dir))
-            count += std::string_view(entry->d_name) != "." && std::string_view(entry->d_name) != "..";
+            count += std::string_view(entry->d_name) != "."
+                && std::string_view(entry->d_name) != "..";
         ::closedir(dir);
         return count;
     }
@@ -130,7 +131,7 @@ protected:
     static int holdLock(const std::string& file, short type)
     {
         const int fd = ::open(file.c_str(), type == F_RDLCK ? O_RDONLY : O_RDWR);
-        struct flock lock {};
+        struct flock lock { };
         lock.l_type = type;
         lock.l_whence = SEEK_SET;
         EXPECT_EQ(::fcntl(fd, F_OFD_SETLK, &lock), 0);
@@ -161,7 +162,7 @@ protected:
     }
 
     // Made again elsewhere by moveToDirectoryWithAttributes.
-    std::optional<dirpad::testing::TempDir> m_dir{std::in_place, "file-io"};
+    std::optional<dirpad::testing::TempDir> m_dir {std::in_place, "file-io"};
     bool m_mounted = false;
 };
 
@@ -249,12 +250,12 @@ TEST(gathered_write, resumes_after_short_and_interrupted_writes)
 {
     const std::string text = sampleText(5000);
     const Pieces pieces = cutIntoPieces(text, 2500);
-    for (const std::size_t most : {std::size_t{1}, std::size_t{3}, std::size_t{4096}}) {
+    for (const std::size_t most : {std::size_t {1}, std::size_t {3}, std::size_t {4096}}) {
         SCOPED_TRACE(most);
         std::string written(pieces.joined.size(), '?');
         int calls = 0;
-        const int error = dirpad::platform::writeGathered(pieces.views, 0,
-            [&](const iovec* batch, int count, off_t offset) -> ssize_t {
+        const int error = dirpad::platform::writeGathered(
+            pieces.views, 0, [&](const iovec* batch, int count, off_t offset) -> ssize_t {
                 EXPECT_LE(count, dirpad::platform::kMaxPiecesPerWrite);
                 if (++calls % 5 == 0) {
                     errno = EINTR;
@@ -273,12 +274,12 @@ TEST(gathered_write, resumes_after_short_and_interrupted_writes)
     }
     // A call that writes nothing is a full disk; one that fails gives its error.
     for (const auto& [result, errorNumber, expected] :
-        {std::tuple{0, 0, ENOSPC}, std::tuple{-1, EIO, EIO}}) {
+        {std::tuple {0, 0, ENOSPC}, std::tuple {-1, EIO, EIO}}) {
         // Copied for the lambda: clang 14 cannot capture structured bindings.
         const int callResult = result;
         const int callError = errorNumber;
-        const int error = dirpad::platform::writeGathered(pieces.views, 0,
-            [&](const iovec*, int, off_t) -> ssize_t {
+        const int error = dirpad::platform::writeGathered(
+            pieces.views, 0, [&](const iovec*, int, off_t) -> ssize_t {
                 errno = callError;
                 return callResult;
             });
@@ -290,7 +291,7 @@ TEST(byte_buffer, capacity_grows_and_shrinks_keeping_the_bytes)
 {
     using dirpad::platform::allocateBytes;
     // A heap buffer and a mapped one, each grown past its room and shrunk again.
-    for (const std::size_t size : {std::size_t{100}, std::size_t{3} << 20}) {
+    for (const std::size_t size : {std::size_t {100}, std::size_t {3} << 20}) {
         SCOPED_TRACE(size);
         dirpad::platform::ByteBuffer buffer = allocateBytes(size, size / 2);
         EXPECT_GE(buffer.get_deleter().capacity, size + size / 2);
@@ -347,7 +348,7 @@ TEST_F(FileIo, save_keeps_permissions_and_follows_a_symbolic_link)
     ASSERT_EQ(::chmod(path("target").c_str(), 0640), 0);
     ASSERT_EQ(::symlink("target", path("link").c_str()), 0);
     EXPECT_EQ(saveWholeFile(path("link"), "new").stage, SaveStage::Done);
-    struct stat st {};
+    struct stat st { };
     ASSERT_EQ(::lstat(path("link").c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     EXPECT_EQ(contents(path("target")), "new");
@@ -408,7 +409,7 @@ TEST_F(FileIo, save_keeps_extended_attributes_and_the_access_list)
                 0);
         }
         const Attributes before = attributesOf(file);
-        struct stat st {};
+        struct stat st { };
         ASSERT_EQ(::stat(file.c_str(), &st), 0);
         const mode_t modeBefore = st.st_mode;
 

@@ -1,5 +1,5 @@
-#include "platform/io_error.h"
 #include "base/exceptions.h"
+#include "platform/io_error.h"
 
 #include <cerrno>
 #include <gtest/gtest.h>

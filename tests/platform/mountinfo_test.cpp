@@ -13,17 +13,18 @@ namespace {
 
 // Lines as the kernel writes them: optional fields before the separator, octal escapes, a bind
 // mount of a subdirectory, and the network and removable file systems the drive list tells apart.
-constexpr const char* kFixture =
-    "27 1 254:0 / / rw,relatime shared:1 - ext4 /dev/vda rw,discard\n"
-    "40 27 8:17 / /media/me/My\\040Stick rw,nosuid shared:40 master:2 - vfat /dev/sdb1 rw,fmask=0022\n"
-    "41 27 254:0 /srv/data /home/me/data rw,relatime shared:1 - ext4 /dev/vda rw\n"
-    "42 27 0:45 / /mnt/nas rw,relatime - nfs4 nas:/export/Share rw,vers=4.2,addr=10.0.0.2\n"
-    "43 27 0:46 / /mnt/win rw,relatime - cifs //FILESERVER/Public rw,vers=3.1.1\n"
-    "44 27 0:47 / /home/me/remote rw,nosuid,nodev - fuse.sshfs me@host:/home/me rw,user_id=0\n"
-    "45 27 11:0 / /media/cdrom ro,relatime - iso9660 /dev/sr0 ro,nojoliet\n"
-    "46 27 0:48 / /tmp rw,nosuid,nodev - tmpfs tmpfs rw,size=1024k\n"
-    "47 27 0:49 / /weird\\011tab\\134back\\012nl rw - ext4 /dev/vdb rw\n"
-    "48 27 0:50 / /mnt/empty rw - tmpfs\n";
+constexpr const char* kFixture
+    = "27 1 254:0 / / rw,relatime shared:1 - ext4 /dev/vda rw,discard\n"
+      "40 27 8:17 / /media/me/My\\040Stick rw,nosuid shared:40 master:2 - vfat /dev/sdb1 "
+      "rw,fmask=0022\n"
+      "41 27 254:0 /srv/data /home/me/data rw,relatime shared:1 - ext4 /dev/vda rw\n"
+      "42 27 0:45 / /mnt/nas rw,relatime - nfs4 nas:/export/Share rw,vers=4.2,addr=10.0.0.2\n"
+      "43 27 0:46 / /mnt/win rw,relatime - cifs //FILESERVER/Public rw,vers=3.1.1\n"
+      "44 27 0:47 / /home/me/remote rw,nosuid,nodev - fuse.sshfs me@host:/home/me rw,user_id=0\n"
+      "45 27 11:0 / /media/cdrom ro,relatime - iso9660 /dev/sr0 ro,nojoliet\n"
+      "46 27 0:48 / /tmp rw,nosuid,nodev - tmpfs tmpfs rw,size=1024k\n"
+      "47 27 0:49 / /weird\\011tab\\134back\\012nl rw - ext4 /dev/vdb rw\n"
+      "48 27 0:50 / /mnt/empty rw - tmpfs\n";
 
 struct Expected {
     std::string mountPoint;

@@ -31,7 +31,7 @@ protected:
     {
         ASSERT_TRUE(m_temp.touch(name, mode)) << name;
     }
-    dirpad::testing::TempDir m_temp{"fs"};
+    dirpad::testing::TempDir m_temp {"fs"};
     std::string m_dir;
 };
 
@@ -40,7 +40,8 @@ TEST_F(PosixFileSystemTest, lists_every_kind_of_entry_classified)
     touch("plain.txt");
     touch("readonly.txt", 0444);
     touch(".hidden");
-    touch("bad\xFF" "name");
+    touch("bad\xFF"
+          "name");
     ASSERT_EQ(::mkdir((m_dir + "/sub").c_str(), 0755), 0);
     ASSERT_EQ(::mkfifo((m_dir + "/fifo").c_str(), 0644), 0);
     ASSERT_EQ(::symlink("plain.txt", (m_dir + "/link-to-file").c_str()), 0);
@@ -51,7 +52,7 @@ TEST_F(PosixFileSystemTest, lists_every_kind_of_entry_classified)
     ASSERT_EQ(::symlink(".", (m_dir + "/self").c_str()), 0);
     const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
     ASSERT_GE(sock, 0);
-    sockaddr_un address{};
+    sockaddr_un address {};
     address.sun_family = AF_UNIX;
     const std::string socketPath = m_dir + "/socket";
     socketPath.copy(address.sun_path, sizeof address.sun_path - 1);
@@ -67,7 +68,9 @@ TEST_F(PosixFileSystemTest, lists_every_kind_of_entry_classified)
         {"plain.txt", {EntryKind::File, false}},
         {"readonly.txt", {EntryKind::File, false}},
         {".hidden", {EntryKind::File, true}},
-        {"bad\xFF" "name", {EntryKind::File, false}},
+        {"bad\xFF"
+         "name",
+            {EntryKind::File, false}},
         {"sub", {EntryKind::Directory, false}},
         {"fifo", {EntryKind::Other, false}},
         {"socket", {EntryKind::Other, false}},

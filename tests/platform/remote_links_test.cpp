@@ -6,13 +6,12 @@
 #include "support/hung_share.h"
 #include "support/temp_dir.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <chrono>
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <map>
 #include <optional>
 #include <sched.h>
@@ -29,7 +28,7 @@ using dirpad::platform::systemFileSystem;
 using dirpad::testing::HungShare;
 namespace fs = std::filesystem;
 
-constexpr std::chrono::seconds kDeadline{20};
+constexpr std::chrono::seconds kDeadline {20};
 
 class RemoteLinksTest : public ::testing::Test {
 protected:
@@ -38,7 +37,8 @@ protected:
         // Before any thread starts: a new mount namespace needs a single-threaded process.
         if (::geteuid() != 0)
             s_whyNot = "mounting a FUSE share needs root; run the tests as root to cover this";
-        else if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        else if (::unshare(CLONE_NEWNS) != 0
+            || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
             s_whyNot = "no private mount namespace here";
     }
 
@@ -117,10 +117,12 @@ TEST_F(RemoteLinksTest, lists_start_beside_the_share_without_waiting_for_it)
     std::vector<std::string> files;
     {
         HungShare::Watch watch(*m_share, kDeadline);
-        DirectoryList dirList(systemFileSystem(), dirpad::navigator::PathSyntax::posix(CodePage::current()));
+        DirectoryList dirList(
+            systemFileSystem(), dirpad::navigator::PathSyntax::posix(CodePage::current()));
         dirList.rebuild();
         for (int i = 0; i < static_cast<int>(dirList.entries().size()); ++i) {
-            if (dirList.entries()[static_cast<std::size_t>(i)].role == dirpad::navigator::EntryRole::Subdirectory)
+            if (dirList.entries()[static_cast<std::size_t>(i)].role
+                == dirpad::navigator::EntryRole::Subdirectory)
                 directories.push_back(dirList.entries()[static_cast<std::size_t>(i)].text);
         }
         dirpad::navigator::FileList fileList(
@@ -134,8 +136,10 @@ TEST_F(RemoteLinksTest, lists_start_beside_the_share_without_waiting_for_it)
     EXPECT_FALSE(m_share->released()) << "the lists waited for the share's server";
     // Links into the share are offered as directories to walk into; the file list keeps to what
     // it knows to be files.
-    EXPECT_EQ(directories, (std::vector<std::string>{"chain", "deep", "dirlink", "share", "sub", "updown", "via hop"}));
-    EXPECT_EQ(files, (std::vector<std::string>{"file.txt", "local"}));
+    EXPECT_EQ(directories,
+        (std::vector<std::string> {
+            "chain", "deep", "dirlink", "share", "sub", "updown", "via hop"}));
+    EXPECT_EQ(files, (std::vector<std::string> {"file.txt", "local"}));
 }
 
 } // namespace

@@ -15,28 +15,28 @@ using dirpad::testing::TempDir;
 
 namespace {
 
-constexpr const char* kFixture =
-    "20 27 0:20 / /proc rw - proc proc rw\n"
-    "21 27 0:21 / /sys rw - sysfs sysfs rw\n"
-    "22 27 0:6 / /dev rw - devtmpfs devtmpfs rw\n"
-    "23 22 0:23 / /dev/shm rw - tmpfs tmpfs rw\n"
-    "24 27 0:24 / /run rw - tmpfs tmpfs rw\n"
-    "25 24 0:25 / /run/user/1000 rw - tmpfs tmpfs rw\n"
-    "26 24 8:17 / /run/media/me/STICK rw - vfat /dev/sdb1 rw\n"
-    "27 1 254:0 / / rw shared:1 - ext4 /dev/vda rw\n"
-    "28 27 254:0 /srv/data /home/me/data rw - ext4 /dev/vda rw\n"
-    "29 27 0:45 / /mnt/nas rw - nfs4 NAS:/export/Share rw\n"
-    "30 27 0:46 / /mnt/win rw - cifs //FILESERVER/Public rw\n"
-    "31 27 0:47 / /home/me/remote rw - fuse.sshfs me@host:/home/me rw\n"
-    "32 27 11:0 / /media/cdrom ro - iso9660 /dev/sr0 ro\n"
-    "33 27 0:48 / /tmp rw - tmpfs tmpfs rw\n"
-    "34 27 8:33 / /mnt/camera rw - vfat /dev/sdc1 rw\n"
-    "35 27 0:49 / /snap/core/1 ro - squashfs /dev/loop0 ro\n"
-    "36 27 0:50 / /mnt/auto rw - autofs systemd-1 rw\n"
-    "37 27 8:2 / /mnt/old rw - ext4 /dev/sda2 rw\n"
-    "38 27 8:3 / /mnt/old rw - xfs /dev/sda3 rw\n"
-    "39 27 0:51 /@home /home rw - btrfs /dev/sda4 rw,subvol=/@home\n"
-    "40 27 0:52 / /mnt/gvfs rw - fuse.gvfsd-fuse gvfsd-fuse rw\n";
+constexpr const char* kFixture
+    = "20 27 0:20 / /proc rw - proc proc rw\n"
+      "21 27 0:21 / /sys rw - sysfs sysfs rw\n"
+      "22 27 0:6 / /dev rw - devtmpfs devtmpfs rw\n"
+      "23 22 0:23 / /dev/shm rw - tmpfs tmpfs rw\n"
+      "24 27 0:24 / /run rw - tmpfs tmpfs rw\n"
+      "25 24 0:25 / /run/user/1000 rw - tmpfs tmpfs rw\n"
+      "26 24 8:17 / /run/media/me/STICK rw - vfat /dev/sdb1 rw\n"
+      "27 1 254:0 / / rw shared:1 - ext4 /dev/vda rw\n"
+      "28 27 254:0 /srv/data /home/me/data rw - ext4 /dev/vda rw\n"
+      "29 27 0:45 / /mnt/nas rw - nfs4 NAS:/export/Share rw\n"
+      "30 27 0:46 / /mnt/win rw - cifs //FILESERVER/Public rw\n"
+      "31 27 0:47 / /home/me/remote rw - fuse.sshfs me@host:/home/me rw\n"
+      "32 27 11:0 / /media/cdrom ro - iso9660 /dev/sr0 ro\n"
+      "33 27 0:48 / /tmp rw - tmpfs tmpfs rw\n"
+      "34 27 8:33 / /mnt/camera rw - vfat /dev/sdc1 rw\n"
+      "35 27 0:49 / /snap/core/1 ro - squashfs /dev/loop0 ro\n"
+      "36 27 0:50 / /mnt/auto rw - autofs systemd-1 rw\n"
+      "37 27 8:2 / /mnt/old rw - ext4 /dev/sda2 rw\n"
+      "38 27 8:3 / /mnt/old rw - xfs /dev/sda3 rw\n"
+      "39 27 0:51 /@home /home rw - btrfs /dev/sda4 rw,subvol=/@home\n"
+      "40 27 0:52 / /mnt/gvfs rw - fuse.gvfsd-fuse gvfsd-fuse rw\n";
 
 // The devices of the fixture: sdb is a removable stick, sdc a USB camera; labels by source.
 class FakeProbe final : public DeviceProbe {
@@ -174,8 +174,10 @@ TEST(Volumes, real_labelled_disk_is_fixed_with_its_label)
     const std::string image = base.path("disk.img");
     const std::string mountPoint = base.path("disk");
     ASSERT_EQ(::mkdir(mountPoint.c_str(), 0700), 0);
-    ASSERT_EQ(std::system(("mke2fs -q -F -t ext4 -L 'Data&Disk' '" + image + "' 4096 >/dev/null 2>&1 && "
-                              "mount -o loop '" + image + "' '" + mountPoint + "'")
+    ASSERT_EQ(std::system(("mke2fs -q -F -t ext4 -L 'Data&Disk' '" + image
+                  + "' 4096 >/dev/null 2>&1 && "
+                    "mount -o loop '"
+                  + image + "' '" + mountPoint + "'")
                               .c_str()),
         0);
 

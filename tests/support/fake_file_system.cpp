@@ -54,9 +54,15 @@ void FakeFileSystem::add(const std::string& path, bool directory)
     m_nodes[key].directory = directory;
 }
 
-void FakeFileSystem::addDirectory(const std::string& path) { add(path, true); }
+void FakeFileSystem::addDirectory(const std::string& path)
+{
+    add(path, true);
+}
 
-void FakeFileSystem::addFile(const std::string& path) { add(path, false); }
+void FakeFileSystem::addFile(const std::string& path)
+{
+    add(path, false);
+}
 
 void FakeFileSystem::addFiles(const std::string& directory, const std::vector<std::string>& names)
 {
@@ -149,6 +155,9 @@ int FakeFileSystem::visitDirectory(const std::string& path, const EntryVisitor& 
     return 0;
 }
 
-platform::VolumeFlags FakeFileSystem::volumeFlags(const std::string&) { return m_flags; }
+platform::VolumeFlags FakeFileSystem::volumeFlags(const std::string&)
+{
+    return m_flags;
+}
 
 } // namespace dirpad::testing

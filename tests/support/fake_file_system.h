@@ -18,7 +18,10 @@ namespace dirpad::testing {
 
 class FakeFileSystem final : public platform::FileSystem {
 public:
-    explicit FakeFileSystem(navigator::PathSyntax syntax) : m_syntax(std::move(syntax)) {}
+    explicit FakeFileSystem(navigator::PathSyntax syntax)
+        : m_syntax(std::move(syntax))
+    {
+    }
 
     // Adds a directory with all the directories above it; a path ending in a separator is a root.
     void addDirectory(const std::string& path);

@@ -22,15 +22,19 @@ namespace dirpad::testing {
 class HungShare {
 public:
     // Mounts the share on the existing directory `dir`. whyNot() tells when that failed.
-    explicit HungShare(std::string dir) : m_dir(std::move(dir))
+    explicit HungShare(std::string dir)
+        : m_dir(std::move(dir))
     {
         m_fd = ::open("/dev/fuse", O_RDWR | O_CLOEXEC);
         if (m_fd < 0) {
             m_whyNot = "no /dev/fuse here";
             return;
         }
-        const std::string options = "fd=" + std::to_string(m_fd) + ",rootmode=40000,user_id=0,group_id=0";
-        if (::mount("hung.host:/share", m_dir.c_str(), "fuse.sshfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0) {
+        const std::string options
+            = "fd=" + std::to_string(m_fd) + ",rootmode=40000,user_id=0,group_id=0";
+        if (::mount("hung.host:/share", m_dir.c_str(), "fuse.sshfs", MS_NOSUID | MS_NODEV,
+                options.c_str())
+            != 0) {
             m_whyNot = "the FUSE mount failed";
             ::close(m_fd);
             m_fd = -1;
@@ -57,7 +61,8 @@ public:
     class Watch {
     public:
         Watch(HungShare& share, std::chrono::seconds deadline)
-            : m_share(share), m_thread([this, deadline] { run(deadline); })
+            : m_share(share)
+            , m_thread([this, deadline] { run(deadline); })
         {
         }
         ~Watch()

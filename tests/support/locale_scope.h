@@ -11,7 +11,8 @@ namespace dirpad::testing {
 class LocaleScope {
 public:
     explicit LocaleScope(const char* name)
-        : m_saved(std::setlocale(LC_ALL, nullptr)), m_ok(std::setlocale(LC_ALL, name) != nullptr)
+        : m_saved(std::setlocale(LC_ALL, nullptr))
+        , m_ok(std::setlocale(LC_ALL, name) != nullptr)
     {
     }
     ~LocaleScope() { std::setlocale(LC_ALL, m_saved.c_str()); }
@@ -30,15 +31,15 @@ inline const std::string kBig5TrailBackslash = "\xB3\x5C";
 // Another one, U+529F, "gong".
 inline const std::string kBig5TrailBackslash2 = "\xA5\x5C";
 inline constexpr const char* kBig5Locale = "zh_TW.BIG5";
-inline constexpr const char* kBig5Missing =
-    "the zh_TW.BIG5 locale is missing (make it with: localedef -f BIG5 -i zh_TW zh_TW.BIG5)";
+inline constexpr const char* kBig5Missing
+    = "the zh_TW.BIG5 locale is missing (make it with: localedef -f BIG5 -i zh_TW zh_TW.BIG5)";
 
 } // namespace dirpad::testing
 
 // Use at the top of a GoogleTest test: switches to `name` until the test ends, or skips the test
 // with the reason.
-#define DIRPAD_USE_LOCALE(name)                                                               \
-    ::dirpad::testing::LocaleScope dirpadLocale_(name);                                       \
-    if (!dirpadLocale_.ok())                                                                  \
-    GTEST_SKIP() << "locale " name " is not installed (scripts/setup.sh generates it with "  \
+#define DIRPAD_USE_LOCALE(name)                                                                    \
+    ::dirpad::testing::LocaleScope dirpadLocale_(name);                                            \
+    if (!dirpadLocale_.ok())                                                                       \
+    GTEST_SKIP() << "locale " name " is not installed (scripts/setup.sh generates it with "        \
                     "localedef -f BIG5 -i zh_TW zh_TW.BIG5)"

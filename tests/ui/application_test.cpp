@@ -2,10 +2,10 @@
 // program goes on; the close operation ends the loop with exit code 0; an error that escapes
 // start-up ends in the fatal error box with exit code 1.
 #include "Unit1.h"
-#include "controls/memo.h"
-#include "controls/call_handler.h"
-#include "shell/application.h"
 #include "base/exceptions.h"
+#include "controls/call_handler.h"
+#include "controls/memo.h"
+#include "shell/application.h"
 #include "ui/form_test_support.h"
 
 #include <QProcess>
@@ -109,7 +109,8 @@ private slots:
         dirpad::test::BoxCloser closer;
         m_form->Memo1->setFocus();
         connect(m_form->Button2, &QPushButton::clicked, this, [] {
-            dirpad::controls::callHandler([] { throw dirpad::EFCreateError("Cannot create file \"\""); });
+            dirpad::controls::callHandler(
+                [] { throw dirpad::EFCreateError("Cannot create file \"\""); });
         });
         QTest::mouseClick(m_form->Button2, Qt::LeftButton);
         QTRY_VERIFY(!closer.boxes().empty());

@@ -24,10 +24,10 @@ public:
     std::string lastError;
 };
 
-#define DIRPAD_TEST_MAIN(TestObject)                                   \
-    int main(int argc, char** argv)                                    \
-    {                                                                  \
-        CatchingApplication app(argc, argv);                           \
-        TestObject test;                                               \
-        return QTest::qExec(&test, argc, argv);                        \
+#define DIRPAD_TEST_MAIN(TestObject)                                                               \
+    int main(int argc, char** argv)                                                                \
+    {                                                                                              \
+        CatchingApplication app(argc, argv);                                                       \
+        TestObject test;                                                                           \
+        return QTest::qExec(&test, argc, argv);                                                    \
     }

@@ -1,15 +1,14 @@
-// TDirectoryListBox driven by real clicks and keys on the offscreen platform, over a temporary tree.
-#include "controls/directory_list_box.h"
-
-#include "controls/drive_combo_box.h"
-
+// TDirectoryListBox driven by real clicks and keys on the offscreen platform, over a temporary
+// tree.
 #include "Unit1.h"
+#include "controls/directory_list_box.h"
+#include "controls/drive_combo_box.h"
+#include "controls/file_list_box.h"
 #include "controls/memo.h"
 #include "navigator/directory_list.h"
-#include "controls/file_list_box.h"
+#include "support/temp_dir.h"
 #include "ui/catching_application.h"
 #include "ui/stray_clicks.h"
-#include "support/temp_dir.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -27,7 +26,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-CatchingApplication* app() { return static_cast<CatchingApplication*>(qApp); }
+CatchingApplication* app()
+{
+    return static_cast<CatchingApplication*>(qApp);
+}
 
 } // namespace
 
@@ -143,7 +145,8 @@ void DirectoryListBoxTest::click_opens_an_entry_and_a_click_on_the_current_entry
     // A right-click or a click below the rows chooses nothing and moves no selection.
     const QRect root = m_box->visualRect(m_box->model()->index(0, 0));
     QTest::mouseClick(m_box->viewport(), Qt::RightButton, {}, root.center());
-    QTest::mouseClick(m_box->viewport(), Qt::LeftButton, {}, QPoint(20, m_box->viewport()->height() - 2));
+    QTest::mouseClick(
+        m_box->viewport(), Qt::LeftButton, {}, QPoint(20, m_box->viewport()->height() - 2));
     QCOMPARE(m_box->currentIndex().row(), rowOf("beta"));
     QCOMPARE(m_clicks->count(), 2);
 
@@ -267,7 +270,7 @@ void DirectoryListBoxTest::file_list_of_the_window_follows()
         box->visualRect(box->model()->index(gamma, 0)).center());
     QCOMPARE(box->directory(), (m_start / "Gamma").string());
     QCOMPARE(form.FileListBox1->directory(), (m_start / "Gamma").string());
-    QCOMPARE(form.FileListBox1->items(), std::vector<std::string>{"g.txt"});
+    QCOMPARE(form.FileListBox1->items(), std::vector<std::string> {"g.txt"});
 
     // A file opened there saves back to it.
     TFileListBox* files = form.FileListBox1;
@@ -301,7 +304,7 @@ void DirectoryListBoxTest::window_started_inside_a_mount_stays_there_and_the_dri
 {
     const fs::path mnt = m_base / "mnt";
     fs::create_directory(mnt);
-    MountGuard guard{mnt, m_base};
+    MountGuard guard {mnt, m_base};
     guard.mounted = ::mount("dirpad-test", mnt.c_str(), "tmpfs", 0, "size=1m") == 0;
     if (!guard.mounted)
         QSKIP("mounting a tmpfs needs root; the start inside a mount is not tested");
@@ -315,7 +318,8 @@ void DirectoryListBoxTest::window_started_inside_a_mount_stays_there_and_the_dri
     QCOMPARE(form.DriveComboBox1->drive(), std::optional<std::string>(mnt.string()));
 
     // The root entry lies on another volume: the drive list follows, the file list once.
-    QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, box->visualRect(box->model()->index(0, 0)).center());
+    QTest::mouseClick(
+        box->viewport(), Qt::LeftButton, {}, box->visualRect(box->model()->index(0, 0)).center());
     QCOMPARE(box->directory(), std::string("/"));
     QCOMPARE(form.DriveComboBox1->drive(), std::optional<std::string>("/"));
     QCOMPARE(form.FileListBox1->directory(), std::string("/"));

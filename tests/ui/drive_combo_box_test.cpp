@@ -1,10 +1,9 @@
 // The drive combo on its own, offscreen: the list built once, the start volume selected, keys and
 // type-ahead as choices, and the rows as drawn.
 #include "controls/drive_combo_box.h"
-
+#include "support/temp_dir.h"
 #include "ui/catching_application.h"
 #include "ui/stray_clicks.h"
-#include "support/temp_dir.h"
 
 #include <QAbstractItemView>
 #include <QScrollBar>
@@ -27,7 +26,10 @@ namespace {
 // The machine's volumes can't be a CD drive without a disc or a dead share; these can.
 class FakeVolumeTable final : public dirpad::platform::VolumeTable {
 public:
-    explicit FakeVolumeTable(std::string base) : m_base(std::move(base)) {}
+    explicit FakeVolumeTable(std::string base)
+        : m_base(std::move(base))
+    {
+    }
     std::vector<Volume> volumes() override
     {
         ++calls;
@@ -56,7 +58,8 @@ private:
     std::string m_base;
 
     struct Box {
-        explicit Box(const std::string& base) : table(base)
+        explicit Box(const std::string& base)
+            : table(base)
         {
             combo.setVolumeTable(table);
             combo.setDirList(&dirList);
@@ -105,7 +108,8 @@ private slots:
         QCOMPARE(box.selectedDrive(), m_base + "/vol");
         QCOMPARE(box.combo.currentIndex(), 4);
         const QStringList expected = {"/ [system]", "/media/cdrom []", "/mnt/dead //gone/share",
-            QString::fromStdString(m_base + "/A&B [tom&jerry]"), QString::fromStdString(m_base + "/vol []")};
+            QString::fromStdString(m_base + "/A&B [tom&jerry]"),
+            QString::fromStdString(m_base + "/vol []")};
         for (int i = 0; i < expected.size(); ++i)
             QCOMPARE(box.combo.itemText(i), expected[i]);
         box.combo.hide();
@@ -236,7 +240,8 @@ private slots:
         // The hard disk glyph: its outline starts one pixel in on its third row.
         const int glyphTop = field.top() + (field.height() - 11) / 2;
         QCOMPARE(shot.pixelColor(field.left() + 2 + 1, glyphTop + 2), QColor(Qt::black));
-        QCOMPARE(shot.pixelColor(field.left() + 2, glyphTop + 2), base); // its key colour is see-through
+        QCOMPARE(
+            shot.pixelColor(field.left() + 2, glyphTop + 2), base); // its key colour is see-through
         for (int y = 0; y < shot.height(); ++y) {
             for (int x = 0; x < shot.width(); ++x)
                 QVERIFY(shot.pixelColor(x, y) != QColor(0x00, 0x80, 0x80));

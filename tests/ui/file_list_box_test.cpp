@@ -1,11 +1,11 @@
-#include "navigator/file_list.h"
 #include "controls/file_list_box.h"
 #include "controls/filter_combo_box.h"
+#include "navigator/file_list.h"
 #include "platform/file_system.h"
-#include "ui/catching_application.h"
-#include "ui/stray_clicks.h"
 #include "support/fake_file_system.h"
 #include "support/temp_dir.h"
+#include "ui/catching_application.h"
+#include "ui/stray_clicks.h"
 
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -58,7 +58,9 @@ void FileListBoxTest::firstRefillWhenShownListsPlainFilesOnly()
 {
     TempDir dir;
     QVERIFY(dir.valid() && dir.enter());
-    for (const char* name : {"b.txt", "README", ".hidden", "A.ini", "bad\xFF" "name"})
+    for (const char* name : {"b.txt", "README", ".hidden", "A.ini",
+             "bad\xFF"
+             "name"})
         QVERIFY(dir.touch(name));
     QVERIFY(dir.touch("readonly", 0444));
     QCOMPARE(::mkdir("sub", 0755), 0);
@@ -66,7 +68,7 @@ void FileListBoxTest::firstRefillWhenShownListsPlainFilesOnly()
     QCOMPARE(::symlink("b.txt", "link"), 0);
     QCOMPARE(::symlink("missing", "dangling"), 0);
     const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
+    sockaddr_un address {};
     address.sun_family = AF_UNIX;
     std::string("socket").copy(address.sun_path, sizeof address.sun_path - 1);
     QCOMPARE(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
@@ -78,7 +80,10 @@ void FileListBoxTest::firstRefillWhenShownListsPlainFilesOnly()
     QCOMPARE(box.directory(), dir.path());
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
-    const Names expected = {"A.ini", "b.txt", "bad\xFF" "name", "link", "README", "readonly"};
+    const Names expected = {"A.ini", "b.txt",
+        "bad\xFF"
+        "name",
+        "link", "README", "readonly"};
     QCOMPARE(box.items(), expected);
     QCOMPARE(changes.count(), 1);
     QCOMPARE(box.itemIndex(), -1);
@@ -86,7 +91,10 @@ void FileListBoxTest::firstRefillWhenShownListsPlainFilesOnly()
     // The invalid name is shown with a replacement mark and opened by its exact bytes.
     QCOMPARE(box.model()->index(2, 0).data().toString(), QString::fromUtf8("bad\xEF\xBF\xBDname"));
     QTest::mouseClick(box.viewport(), Qt::LeftButton, {}, rowCenter(box, 2));
-    QCOMPARE(box.selectedFilePath(), dir.path() + "/bad\xFF" "name");
+    QCOMPARE(box.selectedFilePath(),
+        dir.path()
+            + "/bad\xFF"
+              "name");
 }
 
 void FileListBoxTest::rowsAreUniformAndDoNotScrollSideways()
@@ -233,7 +241,7 @@ void FileListBoxTest::eachRefillClearsTheSelection()
     QVERIFY(!box.selectionModel()->hasSelection());
     QTest::mouseClick(box.viewport(), Qt::LeftButton, {}, rowCenter(box, 0));
     box.changeDirectory("sub");
-    QCOMPARE(box.items(), Names{"c.ini"});
+    QCOMPARE(box.items(), Names {"c.ini"});
     QCOMPARE(box.itemIndex(), -1);
     QVERIFY(!box.selectionModel()->hasSelection());
     QCOMPARE(changes.count(), 4);
@@ -277,7 +285,7 @@ void FileListBoxTest::removedDirectoryThenFilterChangeKeepsOldEntries()
     filter->setFileList(list);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QCOMPARE(list->items(), (Names{"notes.txt", "win.ini"}));
+    QCOMPARE(list->items(), (Names {"notes.txt", "win.ini"}));
     QVERIFY(::chdir(dir.path().c_str()) == 0);
     std::filesystem::remove_all(dir.path() + "/gone");
 
@@ -286,7 +294,7 @@ void FileListBoxTest::removedDirectoryThenFilterChangeKeepsOldEntries()
     filter->setFocus();
     QTest::keyClick(filter, Qt::Key_Down);
     QCOMPARE(app->lastError, std::string("File not found"));
-    QCOMPARE(list->items(), (Names{"notes.txt", "win.ini"}));
+    QCOMPARE(list->items(), (Names {"notes.txt", "win.ini"}));
     QCOMPARE(filter->currentText(), QString("INIfiles (*.INI)"));
     QCOMPARE(list->mask(), std::string("*.INI"));
 }

@@ -3,11 +3,11 @@
 // with ENOTCONN), and shares whose server never answers at all. All are mounted in a mount
 // namespace of this test's own, so nothing else on the machine sees them; that needs root.
 #include "Unit1.h"
-#include "controls/memo.h"
-#include "navigator/directory_list.h"
 #include "controls/directory_list_box.h"
 #include "controls/drive_combo_box.h"
 #include "controls/file_list_box.h"
+#include "controls/memo.h"
+#include "navigator/directory_list.h"
 #include "support/hung_share.h"
 #include "support/temp_dir.h"
 #include "ui/catching_application.h"
@@ -20,8 +20,8 @@
 #include <climits>
 #include <clocale>
 #include <cstdio>
-#include <filesystem>
 #include <fcntl.h>
+#include <filesystem>
 #include <linux/capability.h>
 #include <memory>
 #include <optional>
@@ -36,10 +36,10 @@ namespace {
 
 struct Mounts {
     std::optional<dirpad::testing::TempDir> dir;
-    std::string base;  // a plain directory on "/"
+    std::string base; // a plain directory on "/"
     std::string start; // the directory the program starts in
-    std::string ram;   // a tmpfs
-    std::string dead;  // the dead share
+    std::string ram; // a tmpfs
+    std::string dead; // the dead share
     std::string linked; // a directory beside a link into the hung share
     std::string covered; // a directory that a hung share is mounted over while the window is in it
     std::unique_ptr<dirpad::testing::HungShare> hung;
@@ -49,13 +49,14 @@ Mounts g_mounts;
 
 using dirpad::testing::HungShare;
 // Far longer than any step takes; a step that waits for a hung share fails at it.
-constexpr std::chrono::seconds kDeadline{20};
+constexpr std::chrono::seconds kDeadline {20};
 
 std::string mountAll()
 {
     if (::geteuid() != 0)
         return "mounting a tmpfs and a dead share needs root; run the tests as root to cover this";
-    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+    if (::unshare(CLONE_NEWNS) != 0
+        || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
         return "no private mount namespace here";
     g_mounts.dir.emplace("drives");
     if (!g_mounts.dir->valid())
@@ -80,7 +81,8 @@ std::string mountAll()
     const int fuse = ::open("/dev/fuse", O_RDWR | O_CLOEXEC);
     if (fuse < 0)
         return "no /dev/fuse here";
-    const std::string options = "fd=" + std::to_string(fuse) + ",rootmode=40000,user_id=0,group_id=0";
+    const std::string options
+        = "fd=" + std::to_string(fuse) + ",rootmode=40000,user_id=0,group_id=0";
     const int mounted = ::mount("Dead.Host:/Share", g_mounts.dead.c_str(), "fuse.sshfs",
         MS_NOSUID | MS_NODEV, options.c_str());
     ::close(fuse); // the "daemon" hangs up: the share is dead from here on
@@ -104,11 +106,15 @@ std::string workingDirectory()
 int entryOf(const TDriveComboBox& combo, const std::string& drive)
 {
     const auto& entries = combo.driveList().entries();
-    const auto it = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.drive == drive; });
+    const auto it = std::find_if(
+        entries.begin(), entries.end(), [&](const auto& e) { return e.drive == drive; });
     return it == entries.end() ? -1 : static_cast<int>(it - entries.begin());
 }
 
-CatchingApplication& app() { return *static_cast<CatchingApplication*>(QCoreApplication::instance()); }
+CatchingApplication& app()
+{
+    return *static_cast<CatchingApplication*>(QCoreApplication::instance());
+}
 
 // Takes CAP_DAC_OVERRIDE and CAP_DAC_READ_SEARCH out of this thread's effective set for its
 // lifetime, so that permission bits bind this root process as they bind any user.
@@ -116,7 +122,7 @@ class WithoutDacOverride {
 public:
     WithoutDacOverride()
     {
-        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_header_struct header {_LINUX_CAPABILITY_VERSION_3, 0};
         if (::syscall(SYS_capget, &header, m_saved) != 0)
             return;
         __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
@@ -125,7 +131,7 @@ public:
     }
     ~WithoutDacOverride()
     {
-        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_header_struct header {_LINUX_CAPABILITY_VERSION_3, 0};
         if (m_ok)
             (void)::syscall(SYS_capset, &header, m_saved);
     }
@@ -169,7 +175,8 @@ class FormDriveListTest : public QObject {
                 continue;
             const QModelIndex index = dirList->model()->index(static_cast<int>(row), 0);
             dirList->scrollTo(index);
-            QTest::mouseClick(dirList->viewport(), Qt::LeftButton, {}, dirList->visualRect(index).center());
+            QTest::mouseClick(
+                dirList->viewport(), Qt::LeftButton, {}, dirList->visualRect(index).center());
             return true;
         }
         return false;
@@ -183,7 +190,10 @@ class FormDriveListTest : public QObject {
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
     }
-    [[nodiscard]] std::uint64_t rebuilds() const { return m_form->DirectoryListBox1->entries().generation(); }
+    [[nodiscard]] std::uint64_t rebuilds() const
+    {
+        return m_form->DirectoryListBox1->entries().generation();
+    }
 
 private slots:
     void init()
@@ -220,12 +230,13 @@ private slots:
         QCOMPARE(app().lastError, std::string());
         QCOMPARE(m_form->DirectoryListBox1->directory(), g_mounts.ram);
         QCOMPARE(m_form->FileListBox1->directory(), g_mounts.ram);
-        QCOMPARE(m_form->FileListBox1->items(), std::vector<std::string>{"note.txt"});
+        QCOMPARE(m_form->FileListBox1->items(), std::vector<std::string> {"note.txt"});
         QCOMPARE(workingDirectory(), g_mounts.ram);
 
         // A file saved now lands on the ram disk.
         TFileListBox* files = m_form->FileListBox1;
-        QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualRect(files->model()->index(0, 0)).center());
+        QTest::mouseClick(files->viewport(), Qt::LeftButton, {},
+            files->visualRect(files->model()->index(0, 0)).center());
         QCOMPARE(files->selectedFilePath(), g_mounts.ram + "/note.txt");
         m_form->Memo1->setTextBytes("saved on the ram disk\r\n");
         QTest::mouseClick(m_form->Button2, Qt::LeftButton);
@@ -271,7 +282,8 @@ private slots:
             startIn(g_mounts.linked);
             // The link is offered as a directory to walk into; nothing asked the share about it.
             const auto& entries = m_form->DirectoryListBox1->entries().entries();
-            QVERIFY(std::any_of(entries.begin(), entries.end(), [](const auto& e) { return e.text == "projects"; }));
+            QVERIFY(std::any_of(entries.begin(), entries.end(),
+                [](const auto& e) { return e.text == "projects"; }));
             QVERIFY(m_form->FileListBox1->items().empty());
             QVERIFY(clickDirectory(g_mounts.base.substr(g_mounts.base.rfind('/') + 1)));
             QCOMPARE(app().lastError, std::string());

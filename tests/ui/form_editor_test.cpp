@@ -1,10 +1,10 @@
 #include "Unit1.h"
-#include "support/file_bytes.h"
-#include "controls/memo.h"
 #include "controls/file_list_box.h"
 #include "controls/label.h"
-#include "ui/catching_application.h"
+#include "controls/memo.h"
+#include "support/file_bytes.h"
 #include "support/temp_dir.h"
+#include "ui/catching_application.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -113,7 +113,8 @@ void FormEditorTest::failuresKeepMemoAndLabel()
         form.Button2Click(form.Button2);
         QFAIL("no error raised");
     } catch (const dirpad::EFCreateError& error) {
-        QCOMPARE(error.message(), std::string("Cannot create file \"\". No such file or directory"));
+        QCOMPARE(
+            error.message(), std::string("Cannot create file \"\". No such file or directory"));
     }
     QCOMPARE(form.Label1->caption(), dir.path() + "/a.txt");
 }

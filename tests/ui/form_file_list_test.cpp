@@ -2,8 +2,8 @@
 #include "controls/file_list_box.h"
 #include "controls/filter_combo_box.h"
 #include "controls/label.h"
-#include "ui/catching_application.h"
 #include "support/temp_dir.h"
+#include "ui/catching_application.h"
 
 #include <QTest>
 #include <sys/stat.h>
@@ -23,8 +23,8 @@ void FormFileListTest::startsWithThePlainFilesOfTheWorkingDirectory()
 {
     TempDir dir;
     QVERIFY(dir.valid() && dir.enter());
-    for (const char* name : {"win.ini", "SYSTEM.INI", "notes.txt", "README", "b.TXT", ".hidden",
-             "win.ini.bak"})
+    for (const char* name :
+        {"win.ini", "SYSTEM.INI", "notes.txt", "README", "b.TXT", ".hidden", "win.ini.bak"})
         QVERIFY(dir.touch(name));
     QCOMPARE(::mkdir("sub", 0755), 0);
     QCOMPARE(::mkdir("dir.ini", 0755), 0);
@@ -36,7 +36,7 @@ void FormFileListTest::startsWithThePlainFilesOfTheWorkingDirectory()
     TFilterComboBox* filter = form.FilterComboBox1;
     QCOMPARE(list->directory(), dir.path());
     QCOMPARE(list->items(),
-        (Names{"b.TXT", "notes.txt", "README", "SYSTEM.INI", "win.ini", "win.ini.bak"}));
+        (Names {"b.TXT", "notes.txt", "README", "SYSTEM.INI", "win.ini", "win.ini.bak"}));
     QCOMPARE(list->mask(), std::string("*.*"));
     QCOMPARE(list->visualRect(list->model()->index(1, 0)).height(), 13);
     QCOMPARE(filter->currentText(), QString("All files (*.*)"));
@@ -49,7 +49,7 @@ void FormFileListTest::startsWithThePlainFilesOfTheWorkingDirectory()
     filter->setFocus();
     QTest::keyClick(filter, Qt::Key_Down);
     QCOMPARE(filter->currentText(), QString("INIfiles (*.INI)"));
-    QCOMPARE(list->items(), (Names{"SYSTEM.INI", "win.ini"}));
+    QCOMPARE(list->items(), (Names {"SYSTEM.INI", "win.ini"}));
     QCOMPARE(list->selectedFilePath(), std::string());
 
     // Choosing the entry already chosen keeps the entries and the selection.

@@ -1,12 +1,12 @@
 // The real main window offscreen: its layout, keyboard, popup menu routing and scrolling.
 #include "Unit1.h"
-#include "controls/memo.h"
 #include "controls/directory_list_box.h"
 #include "controls/drive_combo_box.h"
 #include "controls/file_list_box.h"
 #include "controls/filter_combo_box.h"
-#include "shell/application.h"
 #include "controls/label.h"
+#include "controls/memo.h"
+#include "shell/application.h"
 #include "ui/form_test_support.h"
 
 #include <QPushButton>
@@ -136,7 +136,7 @@ private slots:
         QCOMPARE(m_form->Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         // No wrapping: a line wider than the memo stays one line, reached by scrolling.
         m_form->Memo1->setTextBytes(std::string(500, 'w'));
-        QCOMPARE(m_form->Memo1->store().lineCount(), std::uint64_t{1});
+        QCOMPARE(m_form->Memo1->store().lineCount(), std::uint64_t {1});
         QVERIFY(m_form->Memo1->horizontalScrollBar()->maximum() > 0);
     }
 

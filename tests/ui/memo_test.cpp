@@ -1,5 +1,5 @@
-#include "controls/memo.h"
 #include "base/exceptions.h"
+#include "controls/memo.h"
 #include "support/file_bytes.h"
 #include "support/locale_scope.h"
 

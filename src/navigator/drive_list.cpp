@@ -45,13 +45,6 @@ DriveEntry makeDriveEntry(const platform::Volume& volume, const CodePage& codePa
     return entry;
 }
 
-bool isPathUnder(std::string_view path, std::string_view dir)
-{
-    if (dir == "/")
-        return path.starts_with('/');
-    return path.starts_with(dir) && (path.size() == dir.size() || path[dir.size()] == '/');
-}
-
 void DriveList::build(const std::vector<platform::Volume>& volumes, const CodePage& codePage)
 {
     m_entries.clear();

@@ -28,7 +28,7 @@ struct DriveEntry {
 [[nodiscard]] DriveEntry makeDriveEntry(const platform::Volume& volume, const CodePage& codePage);
 
 // Whether `path` lies on or below the directory `dir` (both absolute).
-[[nodiscard]] bool isPathUnder(std::string_view path, std::string_view dir);
+using platform::isPathUnder;
 
 class DriveList {
 public:

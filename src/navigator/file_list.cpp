@@ -210,9 +210,7 @@ bool FileList::changeDirectory(const std::string& path)
         return false;
     // A relative path is taken relative to the present directory by joining the two, so the
     // directory being left is not entered again.
-    const char separator = m_syntax.separator();
-    const bool relative = !path.empty() && path.front() != separator
-        && !(m_syntax.style() == PathStyle::Windows && path.size() >= 2 && path[1] == ':');
+    const bool relative = !path.empty() && !m_syntax.isAbsolute(path);
     m_directory = platform::enterDirectory(
         m_fileSystem, relative && !m_directory.empty() ? m_syntax.join(m_directory, path) : path);
     refill();

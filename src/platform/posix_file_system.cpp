@@ -1,5 +1,4 @@
 #include "platform/file_system.h"
-#include "platform/mountinfo.h"
 #include "platform/volumes.h"
 
 #include <algorithm>
@@ -62,7 +61,7 @@ private:
     void prepare()
     {
         m_prepared = true;
-        const std::vector<MountInfo> mounts = parseMountInfo(readProcFile("/proc/self/mountinfo"));
+        const std::vector<MountInfo> mounts = systemMounts();
         std::vector<std::string> network;
         for (const MountInfo& mount : mounts) {
             if (isNetworkFileSystem(mount.fsType))
@@ -92,17 +91,10 @@ private:
     {
         const std::string* best = nullptr;
         for (const std::string& mount : mounts) {
-            if (isUnder(path, mount) && (!best || mount.size() > best->size()))
+            if (isPathUnder(path, mount) && (!best || mount.size() > best->size()))
                 best = &mount;
         }
         return best;
-    }
-
-    static bool isUnder(std::string_view path, std::string_view dir)
-    {
-        if (dir == "/")
-            return true;
-        return path.starts_with(dir) && (path.size() == dir.size() || path[dir.size()] == '/');
     }
 
     // Whether `path` (absolute, without links) lies on a network volume other than the listed
@@ -111,24 +103,6 @@ private:
     {
         const std::string* mount = deepestMount(m_networkMounts, path);
         return mount && *mount != m_ownMount;
-    }
-
-    static std::string readProcFile(const char* path)
-    {
-        std::string text;
-        const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            return text;
-        char buffer[8192];
-        for (;;) {
-            const ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n > 0)
-                text.append(buffer, static_cast<std::size_t>(n));
-            else if (n == 0 || errno != EINTR)
-                break;
-        }
-        ::close(fd);
-        return text;
     }
 
     // Puts the components of `path` in front of the ones still to walk.
@@ -155,7 +129,8 @@ private:
         EntryKind kind = EntryKind::Directory; // "." and ".." lead to directories
         int links = 0;
         while (!pending.empty()) {
-            const std::string part = std::move(pending.back());
+            std::string part;
+            part.swap(pending.back());
             pending.pop_back();
             if (part == ".")
                 continue;

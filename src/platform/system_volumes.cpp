@@ -144,12 +144,16 @@ class SystemVolumeTable final : public VolumeTable {
 public:
     std::vector<Volume> volumes() override
     {
-        return selectVolumes(
-            parseMountInfo(readSmallFile("/proc/self/mountinfo")), systemDeviceProbe());
+        return selectVolumes(systemMounts(), systemDeviceProbe());
     }
 };
 
 } // namespace
+
+std::vector<MountInfo> systemMounts()
+{
+    return parseMountInfo(readSmallFile("/proc/self/mountinfo"));
+}
 
 DeviceProbe& systemDeviceProbe()
 {

@@ -22,17 +22,12 @@ const std::set<std::string, std::less<>> kNetworkFuseTypes = {"sshfs", "rclone",
     "curlftpfs", "gcsfuse", "davfs2", "httpfs", "smbnetfs", "gvfsd-fuse", "glusterfs", "ceph-fuse",
     "cephfs", "goofys", "blobfuse", "blobfuse2", "afpfs", "juicefs", "nfs"};
 
-bool isUnder(std::string_view path, std::string_view dir)
-{
-    return path.starts_with(dir) && (path.size() == dir.size() || path[dir.size()] == '/');
-}
-
 bool isSystemPath(std::string_view mountPoint)
 {
-    if (isUnder(mountPoint, "/run/media"))
+    if (isPathUnder(mountPoint, "/run/media"))
         return false;
-    return isUnder(mountPoint, "/proc") || isUnder(mountPoint, "/sys")
-        || isUnder(mountPoint, "/dev") || isUnder(mountPoint, "/run");
+    return isPathUnder(mountPoint, "/proc") || isPathUnder(mountPoint, "/sys")
+        || isPathUnder(mountPoint, "/dev") || isPathUnder(mountPoint, "/run");
 }
 
 // A btrfs subvolume is mounted with its own path as root; that is a volume, not a bind mount.
@@ -54,6 +49,13 @@ bool isSubvolumeMount(const MountInfo& mount)
 }
 
 } // namespace
+
+bool isPathUnder(std::string_view path, std::string_view dir)
+{
+    if (dir == "/")
+        return path.starts_with('/');
+    return path.starts_with(dir) && (path.size() == dir.size() || path[dir.size()] == '/');
+}
 
 bool isNetworkFileSystem(const std::string& fsType)
 {

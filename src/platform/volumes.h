@@ -6,6 +6,7 @@
 #include "platform/mountinfo.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace dirpad::platform {
@@ -30,6 +31,8 @@ public:
 };
 
 [[nodiscard]] bool isNetworkFileSystem(const std::string& fsType);
+// Whether the absolute `path` lies on or below the absolute directory `dir` (a mount point).
+[[nodiscard]] bool isPathUnder(std::string_view path, std::string_view dir);
 // Whether a mount is a volume of its own: not a pseudo file system, not a system path, not a bind
 // mount of a subdirectory. The root is always a volume.
 [[nodiscard]] bool isListedMount(const MountInfo& mount);
@@ -47,6 +50,9 @@ public:
     [[nodiscard]] virtual std::vector<Volume> volumes() = 0;
 };
 
+// The mount table of this process's mount namespace, read from /proc/self/mountinfo without
+// touching any mount point; empty when it can't be read.
+[[nodiscard]] std::vector<MountInfo> systemMounts();
 // /sys/block and the file systems' own labels of this machine.
 [[nodiscard]] DeviceProbe& systemDeviceProbe();
 // The volumes of this process's mount namespace, from /proc/self/mountinfo.

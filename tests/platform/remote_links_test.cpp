@@ -4,6 +4,7 @@
 #include "navigator/file_list.h"
 #include "platform/file_system.h"
 #include "support/hung_share.h"
+#include "support/private_mounts.h"
 #include "support/temp_dir.h"
 
 #include <algorithm>
@@ -14,8 +15,6 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
-#include <sched.h>
-#include <sys/mount.h>
 #include <unistd.h>
 
 namespace {
@@ -37,8 +36,7 @@ protected:
         // Before any thread starts: a new mount namespace needs a single-threaded process.
         if (::geteuid() != 0)
             s_whyNot = "mounting a FUSE share needs root; run the tests as root to cover this";
-        else if (::unshare(CLONE_NEWNS) != 0
-            || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        else if (!dirpad::testing::usePrivateMounts())
             s_whyNot = "no private mount namespace here";
     }
 

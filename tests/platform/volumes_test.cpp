@@ -1,10 +1,10 @@
 #include "platform/volumes.h"
+#include "support/private_mounts.h"
 #include "support/temp_dir.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <gtest/gtest.h>
-#include <sched.h>
 #include <set>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -126,22 +126,11 @@ TEST(Volumes, this_machine_lists_root_first)
         EXPECT_LT(volumes[i - 1].mountPoint, volumes[i].mountPoint);
 }
 
-// Mounts made by these tests go into a mount namespace of the test's own when the kernel allows
-// it, so that nothing else on the machine sees them and they vanish with the test.
-void usePrivateMounts()
-{
-    static const bool done = [] {
-        return ::unshare(CLONE_NEWNS) == 0
-            && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-    }();
-    (void)done;
-}
-
 TEST(Volumes, real_tmpfs_is_a_ram_disk)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "mounting a tmpfs needs root; run the tests as root to cover this";
-    usePrivateMounts();
+    (void)dirpad::testing::usePrivateMounts();
     const TempDir base("vol");
     ASSERT_TRUE(base.valid());
     const std::string mountPoint = base.path("ram disk");
@@ -168,7 +157,7 @@ TEST(Volumes, real_labelled_disk_is_fixed_with_its_label)
         GTEST_SKIP() << "mounting a loop device needs root; run the tests as root to cover this";
     if (std::system("command -v mke2fs >/dev/null && test -e /dev/loop-control") != 0)
         GTEST_SKIP() << "mke2fs (e2fsprogs) or loop devices are missing here";
-    usePrivateMounts();
+    (void)dirpad::testing::usePrivateMounts();
     const TempDir base("vol");
     ASSERT_TRUE(base.valid());
     const std::string image = base.path("disk.img");

@@ -9,6 +9,7 @@
 #include "controls/memo.h"
 #include "navigator/directory_list.h"
 #include "support/hung_share.h"
+#include "support/private_mounts.h"
 #include "support/temp_dir.h"
 #include "ui/catching_application.h"
 
@@ -25,7 +26,6 @@
 #include <linux/capability.h>
 #include <memory>
 #include <optional>
-#include <sched.h>
 #include <string>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -55,8 +55,7 @@ std::string mountAll()
 {
     if (::geteuid() != 0)
         return "mounting a tmpfs and a dead share needs root; run the tests as root to cover this";
-    if (::unshare(CLONE_NEWNS) != 0
-        || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+    if (!dirpad::testing::usePrivateMounts())
         return "no private mount namespace here";
     g_mounts.dir.emplace("drives");
     if (!g_mounts.dir->valid())

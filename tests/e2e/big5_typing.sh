@@ -40,11 +40,6 @@ xdotool key BackSpace
 wait_idle
 xdotool mousemove --window "$window" 229 324 click 1
 
-expected=$(printf 'x\r\n\xa6\x72\xa4\xa4' | od -An -tx1)
-for _ in $(seq 50); do
-  [ "$(od -An -tx1 "$work/files/t.txt")" = "$expected" ] && break
-  sleep 0.1
-done
-[ "$(od -An -tx1 "$work/files/t.txt")" = "$expected" ] \
-  || fail "saved $(od -An -tx1 "$work/files/t.txt"), expected $expected"
+wait_for_bytes "$work/files/t.txt" 'x\r\n\xa6\x72\xa4\xa4' \
+  || fail "saved $(od -An -tx1 "$work/files/t.txt"), expected a6 72 a4 a4 after x CR LF"
 echo "PASS: 字中 saved in Big5, é refused, Backspace took 文 whole"

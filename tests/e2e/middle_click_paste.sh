@@ -31,11 +31,6 @@ xdotool mousemove --window "$window" 200 29 click 2
 wait_idle
 xdotool mousemove --window "$window" 229 324 click 1
 
-expected=$'abc def\r\nxyzabc \r\n'
-for _ in $(seq 50); do
-  [ "$(cat "$work/files/t.txt")" = "$expected" ] && break
-  sleep 0.1
-done
-[ "$(od -An -c "$work/files/t.txt")" = "$(printf 'abc def\r\nxyzabc \r\n' | od -An -c)" ] \
+wait_for_bytes "$work/files/t.txt" 'abc def\r\nxyzabc \r\n' \
   || fail "the selection was not pasted at the middle-click: $(od -An -c "$work/files/t.txt")"
 echo "PASS: a middle-click pasted the selection where it was clicked"

@@ -55,15 +55,10 @@ window=$(timeout 20 xdotool search --sync --onlyvisible --name '^.+$' | head -1)
   xdotool mousemove --sync $save click 1
 }
 
-expected_b=$'alpha\r\ntyped'
-for _ in $(seq 50); do
-  [ "$(cat "$work/files/b.txt")" = "$expected_b" ] && break
-  sleep 0.1
-done
+wait_for_bytes "$work/files/b.txt" 'alpha\r\ntyped' \
+  || fail "b.txt does not hold the editor's text: $(od -An -c "$work/files/b.txt")"
 [ "$(od -An -c "$work/files/a.txt")" = "$(printf 'alpha\r\n' | od -An -c)" ] \
   || fail "a.txt changed: $(od -An -c "$work/files/a.txt")"
-[ "$(od -An -c "$work/files/b.txt")" = "$(printf 'alpha\r\ntyped' | od -An -c)" ] \
-  || fail "b.txt does not hold the editor's text: $(od -An -c "$work/files/b.txt")"
 
 # The popup menu at the pointer: its second item, "離開", by keys.
 # shellcheck disable=SC2086

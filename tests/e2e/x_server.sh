@@ -65,3 +65,14 @@ wait_idle() {
   done
 }
 
+# Waits up to 5 s for the file $1 to hold exactly the bytes that printf's %b makes of $2 (a save
+# lands a moment after its click); fails when it does not.
+wait_for_bytes() {
+  local expected
+  expected=$(printf '%b' "$2" | od -An -tx1)
+  for _ in $(seq 50); do
+    [ "$(od -An -tx1 "$1")" = "$expected" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}

@@ -109,7 +109,7 @@ inline std::string textFile(Shape shape, std::size_t megabytes)
 inline platform::FileBytes readAndApplyRule(const std::string& path, const CodePage& page)
 {
     platform::FileBytes bytes;
-    if (platform::readWholeFile(path, bytes) != 0)
+    if (platform::readWholeFile(path, bytes).stage != platform::ReadStage::Done)
         return {};
     return editor::textFromFileBytes(std::move(bytes), page);
 }

@@ -10,6 +10,7 @@ DIRPAD_PACKAGES=(
   fonts-dejavu-core fonts-wqy-microhei locales
   xvfb xdotool x11-utils imagemagick python3
   clang-14 libclang-rt-14-dev clang-format-14
+  fuse3 libfuse3-dev btrfs-progs
 )
 
 missing=()

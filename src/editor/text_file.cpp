@@ -4,6 +4,7 @@
 #include "editor/file_error.h"
 #include "editor/text_store.h"
 #include "platform/file_io.h"
+#include "platform/io_error.h"
 
 #include <span>
 #include <utility>
@@ -31,8 +32,16 @@ LoadedText loadText(const std::string& path, const CodePage& page)
     platform::FileBytes bytes;
     // The room behind the bytes lets the rule lengthen the text where it lies; it is address
     // space only, and what the text does not take is handed back.
-    if (const int error = platform::readWholeFile(path, bytes, platform::ReadRoom::AsMuchAgain))
-        throw EFOpenError(openErrorMessage(path, error));
+    const platform::ReadResult read
+        = platform::readWholeFile(path, bytes, platform::ReadRoom::AsMuchAgain);
+    switch (read.stage) {
+    case platform::ReadStage::Done:
+        break;
+    case platform::ReadStage::Open:
+        throw EFOpenError(openErrorMessage(path, read.error));
+    case platform::ReadStage::Read:
+        platform::raiseInOutError(read.error);
+    }
     return loadedTextFromBytes(std::move(bytes), page);
 }
 

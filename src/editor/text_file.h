@@ -15,8 +15,9 @@ class TextStore;
 
 // The file's text after the NUL cut and the line-break rule, with its line index, made in one
 // read and one scan in the buffer the file was read into. Throws EFOpenError when the file
-// cannot be opened (a read that fails later gives the bytes read until then), and
-// std::bad_alloc when it does not fit in memory; then nothing is left behind.
+// cannot be opened, EInOutError with the I/O error message when a read fails after the open
+// (a file that only ends early gives the bytes read), and std::bad_alloc when it does not fit
+// in memory; then nothing is left behind.
 [[nodiscard]] LoadedText loadText(const std::string& path, const CodePage& page);
 
 // The same text without its index.

@@ -1,14 +1,17 @@
 // Reading a whole file and saving a whole file, with the sharing rule as open-file-description
 // locks: a reader holds a shared lock while it reads, a writer an exclusive one while it writes.
-// A save never loses the old content when it fails: the new bytes go to a file beside the target
-// that takes over the target's owner, permissions, extended attributes and access list and is
-// renamed over it. Where a rename would break hard links or lose any of these, or the target
-// refuses to be renamed over (a bind-mounted file), they are written in place after the space
-// for them was reserved.
+// A save never loses the old content, whether it fails or is killed midway: the new bytes go to
+// an unnamed file beside the target that takes over the target's owner, permissions, extended
+// attributes and access list and is renamed over it. Where a rename would break hard links or
+// lose any of these, or the target refuses to be renamed over (a bind-mounted file), the file is
+// overwritten where it lies, but only while a copy of its old content is on disk beside it; on a
+// file system with reflinks the new content is written beside and cloned onto the file in one
+// step.
 #pragma once
 
+#include "platform/byte_buffer.h"
+
 #include <cstddef>
-#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -18,44 +21,28 @@ namespace dirpad::platform {
 // The error value for a file that another open file description holds with a conflicting lock.
 constexpr int kSharingViolation = -1;
 
-// Frees memory from allocateBytes, and knows how much of it may be written.
-struct BytesDeleter {
-    std::size_t capacity = 0;
-    bool mapped = false; // an anonymous mapping rather than the heap
-    void operator()(char* bytes) const;
-};
-using ByteBuffer = std::unique_ptr<char[], BytesDeleter>;
-
-// An uninitialised buffer of at least `size` bytes. A large one is mapped with huge pages where
-// the system offers them: a file of hundreds of megabytes then costs a few hundred page faults
-// instead of tens of thousands, which is most of the time of reading it on a virtual machine.
-// `room` more bytes are reserved behind the first `size` where the address space allows it;
-// they cost no memory until they are written.
-[[nodiscard]] ByteBuffer allocateBytes(std::size_t size, std::size_t room = 0);
-
-// Gives the buffer room for `capacity` bytes, keeping the bytes it holds up to that size. A
-// mapped buffer grows by moving its pages, not its bytes, and shrinks by handing back the pages
-// past the new end. Throws std::bad_alloc, and then the buffer is as it was.
-void setCapacity(ByteBuffer& buffer, std::size_t capacity);
-
-struct FileBytes {
-    ByteBuffer data;
-    std::size_t size = 0; // the bytes actually read
-
-    [[nodiscard]] std::string_view view() const { return {data.get(), size}; }
-    [[nodiscard]] std::size_t capacity() const { return data.get_deleter().capacity; }
-};
-
 // How much address space a read reserves behind the file's bytes, for a caller that will make
 // the text longer in place.
 enum class ReadRoom { None, AsMuchAgain };
 
+enum class ReadStage {
+    Done, // `out` holds the file's bytes
+    Open, // the file could not be opened
+    Read, // a read failed after the open; the bytes read until then are of no use
+};
+
+struct ReadResult {
+    ReadStage stage = ReadStage::Done;
+    int error = 0; // the errno, or kSharingViolation, of the step that failed
+};
+
 // Opens `path` for reading under a shared lock and reads it whole with one request of the
 // file's size. Only regular files are read, so a FIFO or a device never blocks the caller.
-// Returns 0, or the errno (or kSharingViolation) of the failed open. A read that fails or falls
-// short after the open is not an error: `out` then holds the bytes actually read.
-// Throws std::bad_alloc when the file does not fit in memory.
-[[nodiscard]] int readWholeFile(
+// A read that ends early (the file shrank meanwhile) is no error: `out` then holds the bytes
+// actually read. A read that fails (a device error) is, since taking a cut-off text for the file
+// would lose the rest of it at the next save. Throws std::bad_alloc when the file does not fit
+// in memory.
+[[nodiscard]] ReadResult readWholeFile(
     const std::string& path, FileBytes& out, ReadRoom room = ReadRoom::None);
 
 enum class SaveStage {

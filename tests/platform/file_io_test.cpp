@@ -1,5 +1,6 @@
 #include "platform/file_io.h"
 #include "platform/gathered_write.h"
+#include "support/failing_mount.h"
 #include "support/file_bytes.h"
 #include "support/temp_dir.h"
 
@@ -112,7 +113,7 @@ protected:
     static std::string load(const std::string& file)
     {
         dirpad::platform::FileBytes bytes;
-        EXPECT_EQ(readWholeFile(file, bytes), 0);
+        EXPECT_EQ(readWholeFile(file, bytes).stage, dirpad::platform::ReadStage::Done);
         return std::string(bytes.view());
     }
     // Names in the directory, so a test can see that no stray file was left behind.
@@ -198,11 +199,31 @@ TEST_F(FileIo, load_failures)
         SCOPED_TRACE(row.name);
         dirpad::platform::FileBytes bytes;
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(readWholeFile(row.path, bytes), row.error);
+        const dirpad::platform::ReadResult read = readWholeFile(row.path, bytes);
+        EXPECT_EQ(read.stage, dirpad::platform::ReadStage::Open);
+        EXPECT_EQ(read.error, row.error);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
         EXPECT_EQ(bytes.size, 0u);
     }
     ::close(writer);
+}
+
+// A device that fails after the open (EIO) is an error, not a short file: taking the bytes read
+// until then for the file would cut it at the next save. A file that reads whole on the same
+// file system loads as usual.
+TEST(load_from_a_failing_device, is_an_error_and_hands_back_no_bytes)
+{
+    const dirpad::testing::FailingMount mount;
+    if (!mount.whyNot().empty())
+        GTEST_SKIP() << mount.whyNot();
+    dirpad::platform::FileBytes bytes;
+    dirpad::platform::ReadResult read = readWholeFile(mount.path("good"), bytes);
+    EXPECT_EQ(read.stage, dirpad::platform::ReadStage::Done);
+    EXPECT_EQ(bytes.size, 300000u);
+    read = readWholeFile(mount.path("failing"), bytes);
+    EXPECT_EQ(read.stage, dirpad::platform::ReadStage::Read);
+    EXPECT_EQ(read.error, EIO);
+    EXPECT_EQ(bytes.size, 0u);
 }
 
 TEST_F(FileIo, load_shares_with_other_readers)

@@ -2,6 +2,7 @@
 #include "controls/file_list_box.h"
 #include "controls/label.h"
 #include "controls/memo.h"
+#include "support/failing_mount.h"
 #include "support/file_bytes.h"
 #include "support/temp_dir.h"
 #include "ui/catching_application.h"
@@ -38,6 +39,7 @@ private slots:
     void saveBeforeAnyLoadWritesOneLineBreak();
     void saveGoesToTheEntrySelectedNow();
     void failuresKeepMemoAndLabel();
+    void aFailingReadKeepsMemoAndLabel();
     void emptyFileEmptiesTheMemo();
     void rightClickInMemoShowsTheEditorsMenu();
 };
@@ -119,6 +121,32 @@ void FormEditorTest::failuresKeepMemoAndLabel()
     QCOMPARE(form.Label1->caption(), dir.path() + "/a.txt");
 }
 
+// A disk whose reads fail after the open: the error box names the device error, and the editor
+// and the label keep what they had, so the next save cannot write a cut-off text back.
+void FormEditorTest::aFailingReadKeepsMemoAndLabel()
+{
+    const dirpad::testing::FailingMount mount;
+    if (!mount.whyNot().empty())
+        QSKIP(mount.whyNot().c_str());
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.FileListBox1->changeDirectory(mount.directory());
+    QCOMPARE(form.FileListBox1->items().size(), std::size_t {2});
+    // The list is sorted: "failing", then "good".
+    clickEntry(form.FileListBox1, 1, true);
+    QCOMPARE(form.Memo1->textBytes().size(), std::size_t {300000});
+    const std::string label = form.Label1->caption();
+    QCOMPARE(label, mount.path("good"));
+
+    auto* app = static_cast<CatchingApplication*>(QCoreApplication::instance());
+    app->lastError.clear();
+    clickEntry(form.FileListBox1, 0, true);
+    QCOMPARE(app->lastError, std::string("I/O error 5"));
+    QCOMPARE(form.Memo1->textBytes().size(), std::size_t {300000});
+    QCOMPARE(form.Label1->caption(), label);
+}
+
 void FormEditorTest::emptyFileEmptiesTheMemo()
 {
     TempDir dir;
@@ -154,5 +182,13 @@ void FormEditorTest::rightClickInMemoShowsTheEditorsMenu()
     popup->close();
 }
 
-DIRPAD_TEST_MAIN(FormEditorTest)
+// The failing file system is mounted in a mount namespace of the test's own, which has to be
+// made before Qt starts any thread.
+int main(int argc, char** argv)
+{
+    dirpad::testing::usePrivateMounts();
+    CatchingApplication app(argc, argv);
+    FormEditorTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "form_editor_test.moc"

@@ -1,0 +1,95 @@
+#include "platform/byte_buffer.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <sys/mman.h>
+
+namespace dirpad::platform {
+
+namespace {
+
+constexpr std::size_t kHugePage = std::size_t {2} << 20;
+
+std::size_t roundUpToHugePage(std::size_t size)
+{
+    return (size + kHugePage - 1) / kHugePage * kHugePage;
+}
+
+// A mapping of `capacity` bytes (a multiple of kHugePage) that starts on a huge-page boundary, so
+// that every one of its pages can be a huge page; nullptr when the address space has no room.
+char* mapAligned(std::size_t capacity)
+{
+    if (capacity > SIZE_MAX - kHugePage)
+        return nullptr;
+    const std::size_t mapped = capacity + kHugePage;
+    void* memory
+        = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED)
+        return nullptr;
+    const auto address = reinterpret_cast<std::uintptr_t>(memory);
+    const std::size_t head = (kHugePage - address % kHugePage) % kHugePage;
+    if (head != 0)
+        ::munmap(memory, head);
+    ::munmap(static_cast<char*>(memory) + head + capacity, kHugePage - head);
+    char* bytes = static_cast<char*>(memory) + head;
+    ::madvise(bytes, capacity, MADV_HUGEPAGE);
+    return bytes;
+}
+
+} // namespace
+
+void BytesDeleter::operator()(char* bytes) const
+{
+    if (mapped)
+        ::munmap(bytes, capacity);
+    else
+        delete[] bytes;
+}
+
+ByteBuffer allocateBytes(std::size_t size, std::size_t room)
+{
+    const std::size_t wanted = room > SIZE_MAX - size ? size : size + room;
+    if (wanted < kHugePage) {
+        const std::size_t capacity = std::max<std::size_t>(wanted, 1);
+        return ByteBuffer(new char[capacity], BytesDeleter {capacity, false});
+    }
+    // The room is only address space, but a system that limits address space may refuse it;
+    // the bytes asked for are what counts.
+    for (const std::size_t capacity : {roundUpToHugePage(wanted), roundUpToHugePage(size)}) {
+        if (capacity < size)
+            continue;
+        if (char* bytes = mapAligned(capacity))
+            return ByteBuffer(bytes, BytesDeleter {capacity, true});
+    }
+    throw std::bad_alloc();
+}
+
+void setCapacity(ByteBuffer& buffer, std::size_t capacity)
+{
+    BytesDeleter& deleter = buffer.get_deleter();
+    if (!deleter.mapped) {
+        if (capacity <= deleter.capacity)
+            return;
+        ByteBuffer grown = allocateBytes(capacity);
+        std::memcpy(grown.get(), buffer.get(), deleter.capacity);
+        buffer = std::move(grown);
+        return;
+    }
+    const std::size_t pages = roundUpToHugePage(std::max<std::size_t>(capacity, 1));
+    if (pages < deleter.capacity) {
+        ::munmap(buffer.get() + pages, deleter.capacity - pages);
+        deleter.capacity = pages;
+    } else if (pages > deleter.capacity) {
+        void* moved = ::mremap(buffer.get(), deleter.capacity, pages, MREMAP_MAYMOVE);
+        if (moved == MAP_FAILED)
+            throw std::bad_alloc();
+        ::madvise(moved, pages, MADV_HUGEPAGE);
+        buffer.release();
+        buffer.reset(static_cast<char*>(moved));
+        buffer.get_deleter().capacity = pages;
+    }
+}
+
+} // namespace dirpad::platform

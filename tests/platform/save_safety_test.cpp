@@ -1,0 +1,263 @@
+// What a save leaves when it is killed midway or the disk fills: on the real disk, and on a btrfs
+// image whose files clone, in a mount namespace of the test's own.
+#include "platform/file_io.h"
+#include "platform/save_files.h"
+#include "support/file_bytes.h"
+#include "support/private_mounts.h"
+#include "support/temp_dir.h"
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <set>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+using dirpad::testing::contents;
+using dirpad::testing::TempDir;
+using dirpad::testing::write;
+
+namespace {
+
+using dirpad::platform::Naming;
+using dirpad::platform::removeStaleTemporaries;
+using dirpad::platform::SaveStage;
+using dirpad::platform::SaveTemporary;
+using dirpad::platform::saveWholeFile;
+using Names = std::set<std::string>;
+
+Names namesIn(const std::string& directory)
+{
+    Names names;
+    DIR* dir = ::opendir(directory.c_str());
+    while (const dirent* entry = dir ? ::readdir(dir) : nullptr) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.insert(name);
+    }
+    if (dir)
+        ::closedir(dir);
+    return names;
+}
+
+// Runs `work` in a child process and kills it with SIGKILL `delay` after it has started.
+// True when the child was killed before it finished.
+template <class Work> bool killMidway(std::chrono::microseconds delay, Work work)
+{
+    int started[2];
+    if (::pipe(started) != 0)
+        return false;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(started[0]);
+        const char go = 'x';
+        if (::write(started[1], &go, 1) == 1)
+            work();
+        ::_exit(0);
+    }
+    ::close(started[1]);
+    char go = 0;
+    const bool running = ::read(started[0], &go, 1) == 1;
+    ::close(started[0]);
+    if (running)
+        std::this_thread::sleep_for(delay);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFSIGNALED(status);
+}
+
+const std::vector<std::chrono::microseconds> kKillDelays = {std::chrono::microseconds(0),
+    std::chrono::milliseconds(1), std::chrono::milliseconds(3), std::chrono::milliseconds(10),
+    std::chrono::milliseconds(30), std::chrono::milliseconds(100)};
+
+enum class Links { One, Two };
+
+// Kills saves of a large text at several moments. Whenever the kill lands, the file holds its old
+// text or its new one; where it was overwritten in place (a hard-linked file) and holds a mix,
+// the copy of its old content is still beside it. A save that replaces the file by a rename
+// leaves no other file behind.
+void checkKilledSaves(const std::string& directory, Links links)
+{
+    const std::string file = directory + "/text";
+    const std::string old(24 << 20, 'o');
+    const std::string fresh(32 << 20, 'n');
+    int killed = 0;
+    for (const auto delay : kKillDelays) {
+        SCOPED_TRACE(std::to_string(delay.count()) + " us");
+        write(file, old);
+        if (links == Links::Two) {
+            ASSERT_EQ(::link(file.c_str(), (directory + "/other").c_str()), 0);
+        }
+        killed += killMidway(delay, [&] { (void)saveWholeFile(file, fresh); });
+        const std::string now = contents(file);
+        Names left = namesIn(directory);
+        left.erase("text");
+        if (links == Links::Two) {
+            EXPECT_EQ(left.erase("other"), 1u);
+            EXPECT_TRUE(contents(directory + "/other") == now) << "the links parted";
+            ::unlink((directory + "/other").c_str());
+        }
+        if (now != old && now != fresh) {
+            ASSERT_EQ(left.size(), 1u) << "a mix of old and new and no copy of the old";
+            EXPECT_EQ(contents(directory + "/" + *left.begin()), old);
+        }
+        for (const std::string& name : left) {
+            EXPECT_EQ(links, Links::Two) << name << " was left by a save that renames";
+            EXPECT_NE(name.find("text.dirpad-old-"), std::string::npos) << name;
+            ::unlink((directory + "/" + name).c_str());
+        }
+    }
+    EXPECT_GT(killed, 0) << "every save ended before it was killed";
+    // A save that runs to its end leaves the file alone in its directory.
+    write(file, old);
+    EXPECT_EQ(saveWholeFile(file, fresh).stage, SaveStage::Done);
+    EXPECT_TRUE(contents(file) == fresh);
+    EXPECT_EQ(namesIn(directory), Names {"text"});
+}
+
+TEST(killed_save, leaves_the_old_or_the_new_text_and_nothing_else)
+{
+    const TempDir dir("killed-save");
+    ASSERT_TRUE(dir.valid());
+    checkKilledSaves(dir.path(), Links::One);
+}
+
+TEST(killed_save, in_place_keeps_a_copy_of_the_old_text_until_the_overwrite_is_done)
+{
+    const TempDir dir("killed-save");
+    ASSERT_TRUE(dir.valid());
+    checkKilledSaves(dir.path(), Links::Two);
+}
+
+// Where no unnamed file can be made, a save's new content lives under a name of its own, held
+// under a lock; once no live process holds it, the next save in the directory removes it.
+TEST(stale_temporaries, go_once_no_live_process_holds_them)
+{
+    const TempDir dir("stale");
+    ASSERT_TRUE(dir.valid());
+    write(dir.path("keep"), "not ours");
+    write(dir.path(".dirpad-save-held"), "another save's");
+    const int held = ::open(dir.path(".dirpad-save-held").c_str(), O_RDWR);
+    struct flock lock { };
+    lock.l_type = F_WRLCK;
+    ASSERT_EQ(::fcntl(held, F_OFD_SETLK, &lock), 0);
+
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::optional<SaveTemporary> temporary = SaveTemporary::create(dir.path(), Naming::Named);
+        const char made = temporary && temporary->named() ? 'y' : 'n';
+        if (::write(ready[1], &made, 1) == 1)
+            ::pause();
+        ::_exit(0);
+    }
+    char made = 0;
+    ASSERT_EQ(::read(ready[0], &made, 1), 1);
+    ASSERT_EQ(made, 'y');
+    EXPECT_EQ(namesIn(dir.path()).size(), 3u);
+    EXPECT_EQ(removeStaleTemporaries(dir.path()), 0u) << "a live save's file was taken for stale";
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_EQ(namesIn(dir.path()).size(), 3u);
+
+    // The next named temporary cleans up first; it goes itself when it is dropped.
+    EXPECT_TRUE(SaveTemporary::create(dir.path(), Naming::Named).has_value());
+    EXPECT_EQ(namesIn(dir.path()), (Names {".dirpad-save-held", "keep"}));
+    ::close(held);
+    EXPECT_EQ(removeStaleTemporaries(dir.path()), 1u);
+    EXPECT_EQ(namesIn(dir.path()), Names {"keep"});
+    ::close(ready[0]);
+    ::close(ready[1]);
+}
+
+// A btrfs file system on a loop image, mounted where only this test sees it.
+class Btrfs : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (::geteuid() != 0 || !dirpad::testing::usePrivateMounts())
+            GTEST_SKIP() << "a loop mount needs root and a mount namespace of the test's own";
+        ASSERT_TRUE(m_dir.valid());
+        const std::string image = m_dir.path("image");
+        ASSERT_EQ(::mkdir(mountPoint().c_str(), 0755), 0);
+        const std::string commands = "truncate -s 160M " + image + " && mkfs.btrfs -q -M " + image
+            + " >/dev/null 2>&1 && mount -o loop " + image + " " + mountPoint();
+        if (std::system(commands.c_str()) != 0)
+            GTEST_SKIP() << "no btrfs here (mkfs.btrfs or a loop device is missing): " << commands;
+        m_mounted = true;
+    }
+    void TearDown() override
+    {
+        if (m_mounted)
+            ::umount2(mountPoint().c_str(), MNT_DETACH);
+    }
+    [[nodiscard]] std::string mountPoint() const { return m_dir.path("mnt"); }
+    [[nodiscard]] std::string path(const std::string& name) const
+    {
+        return mountPoint() + "/" + name;
+    }
+
+    TempDir m_dir {"btrfs"};
+    bool m_mounted = false;
+};
+
+ino_t inodeOf(const std::string& file)
+{
+    struct stat st { };
+    return ::stat(file.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+TEST_F(Btrfs, an_in_place_save_is_cloned_onto_the_file_which_keeps_its_inode_and_links)
+{
+    write(path("a"), std::string(1 << 20, 'o'));
+    ASSERT_EQ(::link(path("a").c_str(), path("b").c_str()), 0);
+    const ino_t inode = inodeOf(path("a"));
+    for (const std::string& text : {std::string(3 << 20, 'n'), std::string("short")}) {
+        SCOPED_TRACE(text.size());
+        EXPECT_EQ(saveWholeFile(path("a"), text).stage, SaveStage::Done);
+        EXPECT_TRUE(contents(path("a")) == text);
+        EXPECT_TRUE(contents(path("b")) == text);
+        EXPECT_EQ(inodeOf(path("a")), inode);
+        EXPECT_EQ(namesIn(mountPoint()), (Names {"a", "b"}));
+    }
+}
+
+// Reserving space does not reserve the blocks that overwriting a copy-on-write file needs, so a
+// disk that fills during an overwrite would leave a mix; the new text is written beside instead.
+TEST_F(Btrfs, a_disk_that_fills_during_an_in_place_save_keeps_the_old_bytes)
+{
+    const std::string old(32 << 20, 'o');
+    write(path("a"), old);
+    ASSERT_EQ(::link(path("a").c_str(), path("b").c_str()), 0);
+    // The disk is filled, and 8 MB given back. The new text is no longer than the old, so nothing
+    // needs reserving, but every block that it overwrites needs a new one.
+    const std::string block(1 << 20, 'f');
+    write(path("room"), std::string(8 << 20, 'r'));
+    const int filler = ::open(path("filler").c_str(), O_WRONLY | O_CREAT, 0644);
+    while (::write(filler, block.data(), block.size()) > 0) { }
+    ::fsync(filler);
+    ::close(filler);
+    ASSERT_EQ(::unlink(path("room").c_str()), 0);
+    ::sync();
+    const auto result = saveWholeFile(path("a"), std::string(32 << 20, 'n'));
+    EXPECT_EQ(result.stage, SaveStage::Write);
+    EXPECT_EQ(result.error, ENOSPC);
+    EXPECT_TRUE(contents(path("a")) == old);
+    EXPECT_TRUE(contents(path("b")) == old);
+}
+
+TEST_F(Btrfs, killed_in_place_saves_leave_the_old_or_the_new_text)
+{
+    checkKilledSaves(mountPoint(), Links::Two);
+}
+
+} // namespace

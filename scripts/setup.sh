@@ -11,6 +11,7 @@ DIRPAD_PACKAGES=(
   xvfb xdotool x11-utils imagemagick python3
   clang-14 libclang-rt-14-dev clang-format-14
   fuse3 libfuse3-dev btrfs-progs
+  lintian appstream desktop-file-utils man-db
 )
 
 missing=()

@@ -107,6 +107,13 @@ void TForm1::createControls()
     DirectoryListBox1->setFileList(FileListBox1);
     FilterComboBox1->setFileList(FileListBox1);
 
+    // Names a screen reader says for each control; the label speaks its caption itself.
+    DriveComboBox1->setAccessibleName("Drives");
+    DirectoryListBox1->setAccessibleName("Directories");
+    FileListBox1->setAccessibleName("Files");
+    FilterComboBox1->setAccessibleName("Filter");
+    Memo1->setAccessibleName("Text");
+
     for (QWidget* control :
         {static_cast<QWidget*>(DriveComboBox1), static_cast<QWidget*>(DirectoryListBox1),
             static_cast<QWidget*>(FileListBox1), static_cast<QWidget*>(FilterComboBox1)})

@@ -258,6 +258,15 @@ void TFileListBox::keyboardSearch(const QString& search)
 
 void TFileListBox::keyPressEvent(QKeyEvent* event)
 {
+    // Return opens the selected file as a double-click on it does, for those who use the
+    // keyboard alone or a screen reader.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier))) {
+        if (itemIndex() >= 0)
+            emit OnDblClick();
+        event->accept();
+        return;
+    }
     if (event->key() != Qt::Key_Backspace) {
         QListView::keyPressEvent(event);
         return;

@@ -2,6 +2,8 @@
 
 #include "controls/qt_text.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QPainter>
 
@@ -11,11 +13,52 @@ namespace {
 // "&". The text is never taken as markup.
 constexpr int kTextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextShowMnemonic;
 
+// The caption as it is read out, as it is drawn on one line: the mnemonic markers go, "&&" is
+// one "&", and a line break is a space.
+QString spokenCaption(const QString& shown)
+{
+    QString spoken;
+    spoken.reserve(shown.size());
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        if (shown[i] == u'&' && i + 1 < shown.size())
+            ++i;
+        spoken += shown[i] == u'\n' || shown[i] == u'\r' ? QChar(u' ') : shown[i];
+    }
+    return spoken;
+}
+
+// A screen reader reads the label as static text, its caption as its name.
+class LabelAccessible : public QAccessibleWidget {
+public:
+    explicit LabelAccessible(QWidget* label)
+        : QAccessibleWidget(label, QAccessible::StaticText)
+    {
+    }
+    [[nodiscard]] QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return spokenCaption(static_cast<const TLabel*>(widget())->shownCaption());
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface* labelFactory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("TLabel") && object != nullptr && object->isWidgetType())
+        return new LabelAccessible(static_cast<QWidget*>(object));
+    return nullptr;
+}
+
 } // namespace
 
 TLabel::TLabel(QWidget* parent)
     : QWidget(parent)
 {
+    static const bool installed = [] {
+        QAccessible::installFactory(labelFactory);
+        return true;
+    }();
+    (void)installed;
     setFocusPolicy(Qt::NoFocus);
     adjustSize();
 }
@@ -26,6 +69,10 @@ void TLabel::setCaption(const std::string& caption)
     m_shown = dirpad::controls::toQString(caption);
     adjustSize();
     update();
+    if (QAccessible::isActive()) {
+        QAccessibleEvent changed(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
 }
 
 QSize TLabel::sizeHint() const

@@ -13,6 +13,8 @@ public:
 
     [[nodiscard]] const std::string& caption() const { return m_caption; }
     void setCaption(const std::string& caption);
+    // The caption as drawn, mnemonic markers included.
+    [[nodiscard]] const QString& shownCaption() const { return m_shown; }
     [[nodiscard]] QSize sizeHint() const override;
 
 protected:

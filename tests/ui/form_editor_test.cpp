@@ -1,5 +1,8 @@
 #include "Unit1.h"
+#include "controls/directory_list_box.h"
+#include "controls/drive_combo_box.h"
 #include "controls/file_list_box.h"
+#include "controls/filter_combo_box.h"
 #include "controls/label.h"
 #include "controls/memo.h"
 #include "support/failing_mount.h"
@@ -7,6 +10,7 @@
 #include "support/temp_dir.h"
 #include "ui/catching_application.h"
 
+#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QPushButton>
@@ -40,6 +44,8 @@ private slots:
     void saveGoesToTheEntrySelectedNow();
     void failuresKeepMemoAndLabel();
     void aFailingReadKeepsMemoAndLabel();
+    void returnInTheFileListOpensTheSelectedFile();
+    void screenReadersHearEachControlsName();
     void emptyFileEmptiesTheMemo();
     void rightClickInMemoShowsTheEditorsMenu();
 };
@@ -145,6 +151,49 @@ void FormEditorTest::aFailingReadKeepsMemoAndLabel()
     QCOMPARE(app->lastError, std::string("I/O error 5"));
     QCOMPARE(form.Memo1->textBytes().size(), std::size_t {300000});
     QCOMPARE(form.Label1->caption(), label);
+}
+
+void FormEditorTest::returnInTheFileListOpensTheSelectedFile()
+{
+    TempDir dir;
+    QVERIFY(dir.valid() && dir.enter());
+    write(dir.path() + "/a.txt", "first");
+    write(dir.path() + "/b.txt", "second");
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.FileListBox1->setFocus();
+    // Nothing selected yet: Return opens nothing.
+    QTest::keyClick(form.FileListBox1, Qt::Key_Return);
+    QCOMPARE(form.Label1->caption(), std::string("Label1"));
+    QTest::keyClick(form.FileListBox1, Qt::Key_Down);
+    QTest::keyClick(form.FileListBox1, Qt::Key_Down);
+    QCOMPARE(form.FileListBox1->itemIndex(), 1);
+    QTest::keyClick(form.FileListBox1, Qt::Key_Return);
+    QCOMPARE(form.Memo1->textBytes(), std::string("second"));
+    QCOMPARE(form.Label1->caption(), dir.path() + "/b.txt");
+}
+
+void FormEditorTest::screenReadersHearEachControlsName()
+{
+    TempDir dir;
+    QVERIFY(dir.valid() && dir.enter());
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    // The two boxes' names on Linux are their current choices, as Qt gives every combo box
+    // there; their own names are for platforms that read those.
+    QCOMPARE(form.DriveComboBox1->accessibleName(), QString("Drives"));
+    QCOMPARE(form.FilterComboBox1->accessibleName(), QString("Filter"));
+    const std::pair<QWidget*, QString> names[] = {{form.DirectoryListBox1, "Directories"},
+        {form.FileListBox1, "Files"}, {form.Memo1, "Text"}, {form.Label1, "Label1"}};
+    for (const auto& [control, name] : names) {
+        QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(control);
+        QVERIFY(spoken != nullptr);
+        QCOMPARE(spoken->text(QAccessible::Name), name);
+    }
 }
 
 void FormEditorTest::emptyFileEmptiesTheMemo()

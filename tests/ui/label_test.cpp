@@ -1,6 +1,8 @@
-// TLabel: the caption drawn from plain text with the "&" rule, and the label sized to it.
+// TLabel: the caption drawn from plain text with the "&" rule, the label sized to it, and the
+// caption read out as a screen reader hears it.
 #include "controls/label.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QImage>
 #include <QTest>
@@ -48,6 +50,11 @@ private slots:
         QCOMPARE(label.width(), metrics.size(Qt::TextSingleLine, shown).width());
         QCOMPARE(label.height(), metrics.height());
         QCOMPARE(label.caption(), caption.toStdString());
+        // A screen reader reads what is shown.
+        QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(&label);
+        QVERIFY(spoken != nullptr);
+        QCOMPARE(spoken->role(), QAccessible::StaticText);
+        QCOMPARE(spoken->text(QAccessible::Name), shown);
     }
 
     void the_mnemonic_character_is_underlined()

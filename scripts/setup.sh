@@ -9,6 +9,7 @@ DIRPAD_PACKAGES=(
   libgtest-dev libbenchmark-dev
   fonts-dejavu-core fonts-wqy-microhei locales
   xvfb xdotool x11-utils imagemagick python3
+  python3-pyatspi dbus-x11 at-spi2-core
   clang-14 libclang-rt-14-dev clang-format-14
   fuse3 libfuse3-dev btrfs-progs
   lintian appstream desktop-file-utils man-db

@@ -8,6 +8,7 @@
 #include "navigator/directory_list.h"
 #include "platform/file_system.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -122,6 +123,18 @@ void TDirectoryListBox::showEntries()
         scrollTo(current);
     }
     setUpdatesEnabled(true);
+    announceCurrentEntry();
+}
+
+// The rows were replaced under a screen reader, which was last told of a row that no longer
+// exists: it is told of the entry that is current now, so that it says where the user is.
+void TDirectoryListBox::announceCurrentEntry()
+{
+    if (!QAccessible::isActive() || !hasFocus() || !currentIndex().isValid())
+        return;
+    QAccessibleEvent focused(this, QAccessible::Focus);
+    focused.setChild(currentIndex().row());
+    QAccessible::updateAccessibility(&focused);
 }
 
 void TDirectoryListBox::showEvent(QShowEvent* event)

@@ -58,6 +58,7 @@ private:
 
     // Shows the list's entries when they were rebuilt since they were last shown.
     void showEntries();
+    void announceCurrentEntry();
     // The user moved the selection to `row`: select it and tell OnClick.
     void userSelects(int row);
     void typeAhead(int key, const QString& text);

@@ -1,5 +1,6 @@
 #include "controls/file_list_box.h"
 
+#include "controls/file_list_accessible.h"
 #include "controls/left_click_only.h"
 #include "controls/qt_text.h"
 #include "navigator/file_list.h"
@@ -109,6 +110,7 @@ public:
     void entriesChanged() override
     {
         m_model.endReset();
+        dirpad::controls::fileListRowsReplaced(&m_box);
         // A refill shows the list from its top.
         m_box.scrollToTop();
     }
@@ -157,6 +159,7 @@ TFileListBox::TFileListBox(dirpad::platform::FileSystem& fileSystem, QWidget* pa
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
         [this] { userSelectionChanged(); });
     connect(this, &QAbstractItemView::doubleClicked, this, [this] { emit OnDblClick(); });
+    dirpad::controls::installFileListAccessible();
     m_keyClock.start();
 }
 
@@ -228,6 +231,18 @@ void TFileListBox::userSelectionChanged()
     if (!rows.isEmpty())
         selected = static_cast<std::size_t>(rows.first().row());
     m_list->select(selected);
+}
+
+void TFileListBox::chooseRow(int row)
+{
+    selectRow(row);
+}
+
+void TFileListBox::openRow(int row)
+{
+    selectRow(row);
+    if (itemIndex() == row)
+        emit OnDblClick();
 }
 
 void TFileListBox::selectRow(int row)

@@ -47,6 +47,10 @@ public:
     [[nodiscard]] int itemIndex() const;
     // The model behind the control, for the benchmark and the tests.
     [[nodiscard]] dirpad::navigator::FileList& fileList() { return *m_list; }
+    // Selects the entry at `row`, as a click on it does; and the same followed by what a
+    // double-click on it does. For screen readers, which act on rows.
+    void chooseRow(int row);
+    void openRow(int row);
     // Type-ahead: the first entry from the top that begins with the text typed without a pause.
     void keyboardSearch(const QString& search) override;
 

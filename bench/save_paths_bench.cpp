@@ -114,9 +114,13 @@ void BM_Save1GInPlaceByCloneOnBtrfs(benchmark::State& state)
 }
 
 // The floor: the same bytes written over an existing file and put on disk.
-void BM_WriteAndFsync1G(benchmark::State& state)
+void writeAndFsync(benchmark::State& state, const std::string& directory)
 {
-    const std::string file = tempDir() + "/dirpad-bench-write";
+    if (directory.empty()) {
+        state.SkipWithError("no such file system here");
+        return;
+    }
+    const std::string file = directory + "/dirpad-bench-write";
     for (auto _ : state) {
         const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         for (std::size_t done = 0; done < text().size();) {
@@ -134,11 +138,22 @@ void BM_WriteAndFsync1G(benchmark::State& state)
     ::unlink(file.c_str());
 }
 
+void BM_WriteAndFsync1G(benchmark::State& state)
+{
+    writeAndFsync(state, tempDir());
+}
+
+void BM_WriteAndFsync1GOnBtrfs(benchmark::State& state)
+{
+    writeAndFsync(state, btrfsDirectory());
+}
+
 } // namespace
 
 BENCHMARK(BM_WriteAndFsync1G)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Save1GByRename)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Save1GInPlaceWithCopy)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Save1GInPlaceByCloneOnBtrfs)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WriteAndFsync1GOnBtrfs)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK_MAIN();

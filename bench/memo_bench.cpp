@@ -9,7 +9,7 @@
 // peak_rss_MB is its own.
 #include "bench_files.h"
 #include "controls/memo.h"
-#include "editor/text_store.h"
+#include "editor/edit_session.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -177,7 +177,7 @@ std::unique_ptr<TMemo> gigabyteMemo(benchmark::State& state)
         return nullptr;
     }
     auto memo = memoWith(path);
-    const dirpad::editor::TextStore& text = memo->store();
+    const dirpad::editor::EditSession& text = memo->session();
     memo->setCaretPosition(text.lineStart(text.lineCount() / 2));
     paint(*memo);
     return memo;

@@ -30,7 +30,7 @@ qreal GlyphCache::pitch() const
     return m_pitch;
 }
 
-qreal GlyphCache::markWidth() const
+double GlyphCache::markWidth() const
 {
     measureMarks();
     return m_markWidth;

@@ -4,6 +4,8 @@
 // Chinese character drawn from a fallback font has that font's width and glyph.
 #pragma once
 
+#include "editor/text_metrics.h"
+
 #include <QFont>
 #include <QHash>
 #include <QRawFont>
@@ -19,19 +21,23 @@ struct MemoGlyph {
     quint32 index = 0;
 };
 
-class GlyphCache {
+class GlyphCache : public editor::TextMetrics {
 public:
     explicit GlyphCache(const QFont& font);
+
+    [[nodiscard]] double advance(char32_t code) override { return glyph(code).advance; }
+    [[nodiscard]] double linePitch() const override { return m_lineHeight; }
+    [[nodiscard]] double longLineCell() const override { return pitch(); }
 
     [[nodiscard]] const QFont& font() const { return m_font; }
     [[nodiscard]] int lineHeight() const { return m_lineHeight; }
     [[nodiscard]] int ascent() const { return m_ascent; }
     [[nodiscard]] qreal averageWidth() const { return m_average; }
-    [[nodiscard]] qreal tabWidth() const { return 8 * m_average; }
+    [[nodiscard]] double tabWidth() const override { return 8 * m_average; }
     // The cell of a byte in a long line: the widest printable ASCII character.
     [[nodiscard]] qreal pitch() const;
     // The width of the box that marks a control character or an undecodable byte.
-    [[nodiscard]] qreal markWidth() const;
+    [[nodiscard]] double markWidth() const override;
     [[nodiscard]] const QFont& markFont() const;
 
     const MemoGlyph& glyph(char32_t code);

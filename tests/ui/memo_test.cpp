@@ -134,7 +134,7 @@ private slots:
     {
         TMemo memo;
         QCOMPARE(memo.textBytes(), std::string("\r\n"));
-        QCOMPARE(memo.store().lineCount(), std::uint64_t {2});
+        QCOMPARE(memo.session().lineCount(), std::uint64_t {2});
     }
 
     void everyByteSurvivesLoadAndSave()
@@ -156,7 +156,7 @@ private slots:
         memo.loadFromFile(path("lf"));
         QCOMPARE(memo.textBytes(), std::string("a\r\nb\r\nc"));
         QCOMPARE(memo.caretPosition(), std::uint64_t {0});
-        QVERIFY(!memo.store().canUndo());
+        QVERIFY(!memo.session().canUndo());
     }
 
     void enterInsertsCrLf()
@@ -252,7 +252,7 @@ private slots:
         QTest::keyClick(memo, Qt::Key_Down);
         QCOMPARE(memo->caretPosition(), std::uint64_t {20}); // the column is kept
         QTest::keyClick(memo, Qt::Key_PageDown);
-        const std::uint64_t line = memo->store().lineOf(memo->caretPosition());
+        const std::uint64_t line = memo->session().lineOf(memo->caretPosition());
         QVERIFY(line > 5);
         QVERIFY(memo->firstVisibleLine() > 0);
         QVERIFY(line >= memo->firstVisibleLine());
@@ -609,7 +609,7 @@ private slots:
         const int nearStart = memo->caretRect(100).x() - memo->caretRect(0).x();
         QVERIFY(nearEnd > 100 && std::abs(nearEnd - nearStart) <= 1);
         QTest::keyClick(memo, 'y');
-        QCOMPARE(memo->store().lineEnd(0), length + 1);
+        QCOMPARE(memo->session().layout().span(0).end, length + 1);
         QTest::keyClick(memo, Qt::Key_Home);
         QCOMPARE(memo->caretPosition(), std::uint64_t {0});
         QCOMPARE(memo->horizontalScrollBar()->value(), 0);

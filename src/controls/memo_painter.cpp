@@ -1,22 +1,18 @@
-// TMemo's painting: the visible rows only, each glyph placed at the x that the caret and hit
-// testing use, marks for control characters and undecodable bytes, the selection, the caret
-// and the text an input method is composing.
+#include "controls/memo_painter.h"
+
 #include "controls/glyph_cache.h"
-#include "controls/memo.h"
-#include "controls/memo_layout.h"
 
 #include <QGlyphRun>
-#include <QPaintEvent>
 #include <QPainter>
-#include <QScrollBar>
+#include <algorithm>
 #include <cmath>
 
-using dirpad::controls::GlyphCache;
-using dirpad::controls::MemoGlyph;
-using dirpad::editor::TextPos;
-using dirpad::editor::TextRange;
+namespace dirpad::controls {
 
 namespace {
+
+using editor::TextPos;
+using editor::TextRange;
 
 QString hexOf(unsigned value)
 {
@@ -70,59 +66,17 @@ private:
     QList<QPointF> m_positions;
 };
 
-} // namespace
-
-void TMemo::paintEvent(QPaintEvent*)
+// Paints one line at `top`; answers how far right it was measured.
+double paintLine(QPainter& painter, const MemoPaintState& state, std::uint64_t line, int top)
 {
-    QPainter painter(viewport());
-    const int height = m_glyphs->lineHeight();
-    const std::uint64_t first = firstVisibleLine();
-    const std::uint64_t lines = m_store.lineCount();
-    const bool focused = hasFocus();
-    const TextRange shown = (focused || !m_hideSelection) ? selection() : TextRange {};
-    const int rows = viewport()->height() / height + 1;
-    for (int row = 0; row < rows && first + std::uint64_t(row) < lines; ++row)
-        paintLine(painter, first + std::uint64_t(row), row * height, shown);
-
-    if (!focused)
-        return;
-    const QRect caret = caretRect(m_caret);
-    if (!m_preedit.isEmpty()) {
-        // The composed text stands at the caret, underlined, over what follows it.
-        QFont underlined = font();
-        underlined.setUnderline(true);
-        const QFontMetricsF metrics(underlined);
-        const QRectF box(caret.x(), caret.y(), metrics.horizontalAdvance(m_preedit) + 1, height);
-        painter.fillRect(box, palette().color(QPalette::Base));
-        painter.setFont(underlined);
-        painter.setPen(palette().color(QPalette::Text));
-        painter.drawText(QPointF(box.x(), caret.y() + m_glyphs->ascent()), m_preedit);
-        painter.fillRect(
-            QRectF(box.right(), caret.y(), 1, height), palette().color(QPalette::Text));
-        return;
-    }
-    painter.fillRect(caret, palette().color(QPalette::Text));
-}
-
-void TMemo::paintLine(QPainter& painter, std::uint64_t line, int top, TextRange selected)
-{
-    const dirpad::controls::MemoLayout lay = layout();
-    const dirpad::controls::LineSpan span = lay.span(line);
-    const double offset = horizontalOffset();
-    const double width = viewport()->width();
-    const dirpad::controls::VisibleChars visible = lay.visible(span, offset, offset + width);
-    if (visible.reached > m_measuredWidth) {
-        // The scroll range may grow only after painting.
-        m_measuredWidth = visible.reached;
-        if (!m_scrollBarsPending) {
-            m_scrollBarsPending = true;
-            QMetaObject::invokeMethod(
-                this, [this] { updateScrollBars(); }, Qt::QueuedConnection);
-        }
-    }
-
-    const QPalette& colours = palette();
-    const int height = m_glyphs->lineHeight();
+    const editor::MemoLayout lay = state.session.layout();
+    const editor::LineSpan span = lay.span(line);
+    const double offset = state.offset;
+    const editor::VisibleChars visible = lay.visible(span, offset, offset + state.width);
+    const TextRange selected = state.selection;
+    GlyphCache& glyphs = state.glyphs;
+    const QPalette& colours = state.palette;
+    const int height = glyphs.lineHeight();
     const auto isSelected = [&](TextPos pos) { return pos >= selected.from && pos < selected.to; };
 
     // The selection's background, in one rectangle per run of selected characters.
@@ -135,7 +89,7 @@ void TMemo::paintLine(QPainter& painter, std::uint64_t line, int top, TextRange 
                     colours.color(QPalette::Highlight));
             runStart = runEnd = -1;
         };
-        for (const dirpad::controls::PlacedChar& p : visible.chars) {
+        for (const editor::PlacedChar& p : visible.chars) {
             if (!isSelected(p.c.pos)) {
                 fill();
                 continue;
@@ -148,42 +102,42 @@ void TMemo::paintLine(QPainter& painter, std::uint64_t line, int top, TextRange 
         if (visible.atEnd && selected.to > span.end && selected.from <= span.end) {
             if (runStart < 0)
                 runStart = visible.reached;
-            runEnd = visible.reached + m_glyphs->averageWidth();
+            runEnd = visible.reached + glyphs.averageWidth();
         }
         fill();
     }
 
     const QColor text = colours.color(QPalette::Text);
     const QColor highlighted = colours.color(QPalette::HighlightedText);
-    GlyphRunBuilder runs(painter, *m_glyphs, QPointF(0, top + m_glyphs->ascent()));
-    for (const dirpad::controls::PlacedChar& p : visible.chars) {
+    GlyphRunBuilder runs(painter, glyphs, QPointF(0, top + glyphs.ascent()));
+    for (const editor::PlacedChar& p : visible.chars) {
         const bool inSelection = isSelected(p.c.pos);
         const QColor& colour = inSelection ? highlighted : text;
         const double x = p.x - offset;
         switch (p.look) {
-        case dirpad::controls::CharLook::Glyph: {
-            const MemoGlyph& glyph = m_glyphs->glyph(p.c.code);
+        case editor::CharLook::Glyph: {
+            const MemoGlyph& glyph = glyphs.glyph(p.c.code);
             if (glyph.font >= 0) {
                 runs.add(glyph.font, glyph.index, x, colour);
             } else {
                 runs.flush();
-                painter.setFont(font());
+                painter.setFont(glyphs.font());
                 painter.setPen(colour);
                 const char32_t code = p.c.code;
-                painter.drawText(QPointF(x, top + m_glyphs->ascent()), QString::fromUcs4(&code, 1));
+                painter.drawText(QPointF(x, top + glyphs.ascent()), QString::fromUcs4(&code, 1));
             }
             break;
         }
-        case dirpad::controls::CharLook::Tab:
+        case editor::CharLook::Tab:
             break;
-        case dirpad::controls::CharLook::Control:
-        case dirpad::controls::CharLook::BadByte: {
+        case editor::CharLook::Control:
+        case editor::CharLook::BadByte: {
             runs.flush();
-            const bool bad = p.look == dirpad::controls::CharLook::BadByte;
-            const unsigned value = bad ? static_cast<unsigned char>(m_store.byteAt(p.c.pos))
+            const bool bad = p.look == editor::CharLook::BadByte;
+            const unsigned value = bad ? static_cast<unsigned char>(state.session.byteAt(p.c.pos))
                                        : static_cast<unsigned>(p.c.code);
             const QRectF box(x + 1, top + 1, std::max(2.0, p.width - 2), height - 2);
-            painter.setFont(m_glyphs->markFont());
+            painter.setFont(glyphs.markFont());
             if (bad) {
                 // An undecodable byte is a filled box, a control character an outlined one.
                 painter.fillRect(box, colour);
@@ -201,12 +155,51 @@ void TMemo::paintLine(QPainter& painter, std::uint64_t line, int top, TextRange 
     runs.flush();
 
     // A line that ends in a lone LF shows it, as the loaded text never has one.
-    if (visible.atEnd && span.end < m_store.size() && m_store.byteAt(span.end) == '\n') {
-        const QRectF box(
-            visible.reached - offset + 1, top + 1, m_glyphs->markWidth() - 2, height - 2);
-        painter.setFont(m_glyphs->markFont());
+    if (visible.atEnd && span.end < state.session.size()
+        && state.session.byteAt(span.end) == '\n') {
+        const QRectF box(visible.reached - offset + 1, top + 1, glyphs.markWidth() - 2, height - 2);
+        painter.setFont(glyphs.markFont());
         painter.setPen(text);
         painter.drawRect(box.adjusted(0, 0, -1, -1));
         painter.drawText(box, Qt::AlignCenter, hexOf('\n'));
     }
+    return visible.reached;
 }
+
+} // namespace
+
+double paintMemoText(QPainter& painter, const MemoPaintState& state)
+{
+    const int height = state.glyphs.lineHeight();
+    const std::uint64_t lines = state.session.lineCount();
+    const int rows = state.height / height + 1;
+    double reached = 0;
+    for (int row = 0; row < rows && state.firstLine + std::uint64_t(row) < lines; ++row) {
+        reached = std::max(
+            reached, paintLine(painter, state, state.firstLine + std::uint64_t(row), row * height));
+    }
+    return reached;
+}
+
+void paintMemoCaret(QPainter& painter, const MemoPaintState& state, QRect caret, const QFont& font,
+    const QString& preedit)
+{
+    const int height = state.glyphs.lineHeight();
+    if (!preedit.isEmpty()) {
+        // The composed text stands at the caret, underlined, over what follows it.
+        QFont underlined = font;
+        underlined.setUnderline(true);
+        const QFontMetricsF metrics(underlined);
+        const QRectF box(caret.x(), caret.y(), metrics.horizontalAdvance(preedit) + 1, height);
+        painter.fillRect(box, state.palette.color(QPalette::Base));
+        painter.setFont(underlined);
+        painter.setPen(state.palette.color(QPalette::Text));
+        painter.drawText(QPointF(box.x(), caret.y() + state.glyphs.ascent()), preedit);
+        painter.fillRect(
+            QRectF(box.right(), caret.y(), 1, height), state.palette.color(QPalette::Text));
+        return;
+    }
+    painter.fillRect(caret, state.palette.color(QPalette::Text));
+}
+
+} // namespace dirpad::controls

@@ -1,24 +1,24 @@
-#include "controls/memo_layout.h"
+#include "editor/memo_layout.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace dirpad::controls {
+namespace dirpad::editor {
 
 namespace {
 
 // Bytes decoded at a time while walking a short line.
-constexpr editor::TextPos kWalkWindow = 4096;
+constexpr TextPos kWalkWindow = 4096;
 
 } // namespace
 
-CharLook lookOf(const editor::DecodedChar& c)
+CharLook lookOf(const DecodedChar& c)
 {
     if (!c.valid)
         return CharLook::BadByte;
     if (c.code == U'\t')
         return CharLook::Tab;
-    if (c.code < 0x20 || (c.code >= 0x7F && c.code < 0xA0))
+    if (isControlCharacter(c.code))
         return CharLook::Control;
     return CharLook::Glyph;
 }
@@ -28,7 +28,7 @@ LineSpan MemoLayout::span(std::uint64_t line) const
     return {line, m_store.lineStart(line), m_store.lineEnd(line)};
 }
 
-editor::TextPos MemoLayout::boundary(editor::TextPos pos) const
+TextPos MemoLayout::boundary(TextPos pos) const
 {
     pos = m_chars.boundaryAtOrBefore(m_store, pos);
     if (pos > 0 && pos < m_store.size() && m_store.byteAt(pos) == '\n'
@@ -37,18 +37,18 @@ editor::TextPos MemoLayout::boundary(editor::TextPos pos) const
     return pos;
 }
 
-double MemoLayout::widthOf(const editor::DecodedChar& c, CharLook look, double x) const
+double MemoLayout::widthOf(const DecodedChar& c, CharLook look, double x) const
 {
     switch (look) {
     case CharLook::Glyph:
-        return m_glyphs.glyph(c.code).advance;
+        return m_metrics.advance(c.code);
     case CharLook::Tab: {
-        const double tab = m_glyphs.tabWidth();
+        const double tab = m_metrics.tabWidth();
         return (std::floor(x / tab) + 1) * tab - x;
     }
     case CharLook::Control:
     case CharLook::BadByte:
-        return m_glyphs.markWidth();
+        return m_metrics.markWidth();
     }
     return 0;
 }
@@ -56,13 +56,13 @@ double MemoLayout::widthOf(const editor::DecodedChar& c, CharLook look, double x
 template <class Visit> void MemoLayout::walkShort(const LineSpan& span, Visit&& visit) const
 {
     double x = 0;
-    editor::TextPos pos = span.start;
+    TextPos pos = span.start;
     while (pos < span.end) {
-        const std::vector<editor::DecodedChar> chars
+        const std::vector<DecodedChar> chars
             = m_chars.decode(m_store, pos, std::min(span.end, pos + kWalkWindow));
         if (chars.empty())
             return;
-        for (const editor::DecodedChar& c : chars) {
+        for (const DecodedChar& c : chars) {
             if (c.pos >= span.end)
                 return;
             const CharLook look = lookOf(c);
@@ -76,16 +76,16 @@ template <class Visit> void MemoLayout::walkShort(const LineSpan& span, Visit&& 
     visit(PlacedChar {{span.end, 0, 0, false}, x, 0, CharLook::Glyph});
 }
 
-PlacedChar MemoLayout::placeLong(const LineSpan& span, const editor::DecodedChar& c) const
+PlacedChar MemoLayout::placeLong(const LineSpan& span, const DecodedChar& c) const
 {
-    const double pitch = m_glyphs.pitch();
+    const double pitch = m_metrics.longLineCell();
     return {c, static_cast<double>(c.pos - span.start) * pitch, c.bytes * pitch, lookOf(c)};
 }
 
-double MemoLayout::xOf(const LineSpan& span, editor::TextPos pos) const
+double MemoLayout::xOf(const LineSpan& span, TextPos pos) const
 {
     if (span.isLong())
-        return static_cast<double>(pos - span.start) * m_glyphs.pitch();
+        return static_cast<double>(pos - span.start) * m_metrics.longLineCell();
     double x = 0;
     walkShort(span, [&](const PlacedChar& p) {
         x = p.x;
@@ -94,22 +94,22 @@ double MemoLayout::xOf(const LineSpan& span, editor::TextPos pos) const
     return x;
 }
 
-editor::TextPos MemoLayout::positionAt(const LineSpan& span, double x) const
+TextPos MemoLayout::positionAt(const LineSpan& span, double x) const
 {
     if (x <= 0)
         return span.start;
     if (span.isLong()) {
-        const double cells = x / m_glyphs.pitch();
-        const auto cell = static_cast<editor::TextPos>(cells);
+        const double cells = x / m_metrics.longLineCell();
+        const auto cell = static_cast<TextPos>(cells);
         if (cell >= span.end - span.start)
             return span.end;
-        const editor::TextPos at = boundary(span.start + cell);
-        const editor::TextPos after = std::min(m_chars.next(m_store, at), span.end);
+        const TextPos at = boundary(span.start + cell);
+        const TextPos after = std::min(m_chars.next(m_store, at), span.end);
         const double middle
             = static_cast<double>(at - span.start) + static_cast<double>(after - at) / 2;
         return cells < middle ? at : after;
     }
-    editor::TextPos found = span.end;
+    TextPos found = span.end;
     walkShort(span, [&](const PlacedChar& p) {
         if (p.c.bytes == 0 || x < p.x + p.width / 2) {
             found = p.c.pos;
@@ -124,14 +124,14 @@ VisibleChars MemoLayout::visible(const LineSpan& span, double left, double right
 {
     VisibleChars out;
     if (span.isLong()) {
-        const double pitch = m_glyphs.pitch();
+        const double pitch = m_metrics.longLineCell();
         const auto length = span.end - span.start;
-        const auto first = static_cast<editor::TextPos>(std::max(0.0, left / pitch));
-        const auto last = static_cast<editor::TextPos>(std::max(0.0, right / pitch)) + 1;
+        const auto first = static_cast<TextPos>(std::max(0.0, left / pitch));
+        const auto last = static_cast<TextPos>(std::max(0.0, right / pitch)) + 1;
         if (first < length) {
-            const editor::TextPos from = boundary(span.start + first);
-            const editor::TextPos to = span.start + std::min(last, length);
-            for (const editor::DecodedChar& c : m_chars.decode(m_store, from, to))
+            const TextPos from = boundary(span.start + first);
+            const TextPos to = span.start + std::min(last, length);
+            for (const DecodedChar& c : m_chars.decode(m_store, from, to))
                 out.chars.push_back(placeLong(span, c));
         }
         out.atEnd = last >= length;
@@ -152,4 +152,4 @@ VisibleChars MemoLayout::visible(const LineSpan& span, double left, double right
     return out;
 }
 
-} // namespace dirpad::controls
+} // namespace dirpad::editor

@@ -1,10 +1,11 @@
 #include "controls/memo.h"
 
 #include "base/exceptions.h"
-#include "controls/call_handler.h"
 #include "controls/glyph_cache.h"
 #include "controls/memo_accessible.h"
+#include "controls/memo_input_method.h"
 #include "controls/memo_keys.h"
+#include "controls/memo_menu.h"
 #include "controls/memo_painter.h"
 #include "controls/qt_text.h"
 
@@ -14,7 +15,6 @@
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
@@ -33,8 +33,6 @@ using dirpad::editor::TextRange;
 namespace {
 
 constexpr int kWheelLines = 3;
-// The caret line's text around the caret that an input method is told, in bytes each way.
-constexpr TextPos kSurroundingBytes = 256;
 
 // The wait cursor for the length of a load or a save, taken down also when it fails.
 class WaitCursor {
@@ -64,6 +62,7 @@ TMemo::TMemo(QWidget* parent)
     , m_glyphs(std::make_unique<GlyphCache>(font()))
     , m_session(dirpad::CodePage::current(), *m_glyphs)
     , m_selectionOffer(*this, m_session)
+    , m_scroller(*this, m_session, *m_glyphs)
 {
     MemoAccessible::install();
     setAttribute(Qt::WA_InputMethodEnabled);
@@ -87,10 +86,7 @@ void TMemo::apply(const EditResult& result)
     if (result.feedback == Feedback::Beep)
         QApplication::beep();
     if (result.replaced) {
-        m_measuredWidth = 0;
-        updateScrollBars();
-        verticalScrollBar()->setValue(0);
-        horizontalScrollBar()->setValue(0);
+        m_scroller.restart();
     } else {
         if (result.change)
             updateScrollBars();
@@ -316,7 +312,6 @@ void TMemo::inputMethodEvent(QInputMethodEvent* event)
 QVariant TMemo::inputMethodQuery(Qt::InputMethodQuery query) const
 {
     const QPoint origin = viewport()->pos();
-    const TextPos caret = m_session.caret();
     switch (query) {
     case Qt::ImEnabled:
         return true;
@@ -325,36 +320,16 @@ QVariant TMemo::inputMethodQuery(Qt::InputMethodQuery query) const
     case Qt::ImFont:
         return font();
     case Qt::ImCursorRectangle:
-        return caretRect(caret).translated(origin);
+        return caretRect(m_session.caret()).translated(origin);
     case Qt::ImAnchorRectangle:
         return caretRect(m_session.anchor()).translated(origin);
     case Qt::ImMaximumTextLength:
         return QVariant();
-    case Qt::ImCurrentSelection: {
-        const TextRange range = m_session.selection();
-        if (range.to - range.from > kSurroundingBytes * 256)
-            return QString();
-        return dirpad::controls::toQString(m_session.copy(), m_session.page());
-    }
+    case Qt::ImCurrentSelection:
     case Qt::ImSurroundingText:
     case Qt::ImCursorPosition:
-    case Qt::ImAnchorPosition: {
-        // The caret's line near the caret: the whole of a long line would cost too much.
-        const dirpad::editor::MemoLayout lay = m_session.layout();
-        const dirpad::editor::LineSpan span = lay.spanAt(caret);
-        const TextPos from = lay.boundary(
-            std::max(span.start, caret > kSurroundingBytes ? caret - kSurroundingBytes : 0));
-        const TextPos to = lay.boundary(std::min(span.end, caret + kSurroundingBytes));
-        const auto units = [&](TextPos a, TextPos b) {
-            return dirpad::controls::toQString(m_session.text(a, b), m_session.page());
-        };
-        if (query == Qt::ImSurroundingText)
-            return units(from, to);
-        if (query == Qt::ImCursorPosition)
-            return static_cast<int>(units(from, caret).size());
-        const TextPos anchor = std::clamp(m_session.anchor(), from, to);
-        return static_cast<int>(units(from, anchor).size());
-    }
+    case Qt::ImAnchorPosition:
+        return dirpad::controls::inputMethodText(query, m_session);
     default:
         return QAbstractScrollArea::inputMethodQuery(query);
     }
@@ -445,7 +420,8 @@ void TMemo::wheelEvent(QWheelEvent* event)
     if (lines == 0)
         lines = amount > 0 ? -1 : 1;
     if (sideways) {
-        setHorizontalOffset(horizontalOffset() + lines * 2 * m_glyphs->averageWidth());
+        m_scroller.setHorizontalOffset(
+            m_scroller.horizontalOffset() + lines * 2 * m_glyphs->averageWidth());
     } else {
         QScrollBar* bar = verticalScrollBar();
         bar->setValue(bar->value() + lines);
@@ -457,28 +433,33 @@ void TMemo::wheelEvent(QWheelEvent* event)
 
 void TMemo::contextMenuEvent(QContextMenuEvent* event)
 {
+    using dirpad::controls::EditingCommand;
     setFocus(Qt::PopupFocusReason);
-    const bool selected = m_session.hasSelection();
-    const bool pastable = canPaste();
-
-    auto* menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("MemoEditingMenu"));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    const auto add = [&](const QString& text, bool enabled, auto command) {
-        QAction* action = menu->addAction(text);
-        action->setEnabled(enabled);
-        connect(action, &QAction::triggered, this,
-            [this, command] { dirpad::controls::callHandler([this, command] { command(this); }); });
-    };
-    add(tr("&Undo"), m_session.canUndo(), [](TMemo* memo) { memo->undo(); });
-    menu->addSeparator();
-    add(tr("Cu&t"), selected, [](TMemo* memo) { memo->cut(); });
-    add(tr("&Copy"), selected, [](TMemo* memo) { memo->copy(); });
-    add(tr("&Paste"), pastable, [](TMemo* memo) { memo->paste(); });
-    add(tr("&Delete"), selected, [](TMemo* memo) { memo->deleteSelection(); });
-    menu->addSeparator();
-    add(tr("Select &All"), !m_session.empty(), [](TMemo* memo) { memo->selectAll(); });
-    menu->popup(event->globalPos());
+    const dirpad::controls::EditingMenuState state {
+        m_session.canUndo(), m_session.hasSelection(), canPaste(), !m_session.empty()};
+    dirpad::controls::popupEditingMenu(
+        this, event->globalPos(), state, [this](EditingCommand command) {
+            switch (command) {
+            case EditingCommand::Undo:
+                undo();
+                break;
+            case EditingCommand::Cut:
+                cut();
+                break;
+            case EditingCommand::Copy:
+                copy();
+                break;
+            case EditingCommand::Paste:
+                paste();
+                break;
+            case EditingCommand::Delete:
+                deleteSelection();
+                break;
+            case EditingCommand::SelectAll:
+                selectAll();
+                break;
+            }
+        });
     event->accept();
 }
 
@@ -503,12 +484,11 @@ void TMemo::paintEvent(QPaintEvent*)
     QPainter painter(viewport());
     const bool focused = hasFocus();
     const dirpad::controls::MemoPaintState state {m_session, *m_glyphs, palette(),
-        firstVisibleLine(), viewport()->height(), double(viewport()->width()), horizontalOffset(),
+        firstVisibleLine(), viewport()->height(), double(viewport()->width()),
+        m_scroller.horizontalOffset(),
         (focused || !m_hideSelection) ? m_session.selection() : TextRange {}};
-    const double reached = dirpad::controls::paintMemoText(painter, state);
-    if (reached > m_measuredWidth) {
-        // The scroll range may grow only after painting.
-        m_measuredWidth = reached;
+    // The scroll range may grow only after painting.
+    if (m_scroller.measured(dirpad::controls::paintMemoText(painter, state))) {
         if (!m_scrollBarsPending) {
             m_scrollBarsPending = true;
             QMetaObject::invokeMethod(
@@ -524,117 +504,34 @@ void TMemo::paintEvent(QPaintEvent*)
 
 std::uint64_t TMemo::firstVisibleLine() const
 {
-    return static_cast<std::uint64_t>(verticalScrollBar()->value());
+    return m_scroller.firstVisibleLine();
 }
 
 int TMemo::visibleRows() const
 {
-    return std::max(1, viewport()->height() / m_glyphs->lineHeight());
-}
-
-double TMemo::contentWidth() const
-{
-    const std::uint64_t longest = m_session.longestLine();
-    const double estimate = static_cast<double>(longest)
-        * (longest > dirpad::editor::kShortLineLimit ? m_glyphs->pitch()
-                                                     : m_glyphs->averageWidth());
-    // Room for the caret after the last character.
-    return std::max(estimate, m_measuredWidth) + m_glyphs->averageWidth();
-}
-
-void TMemo::growContentWidth(double x)
-{
-    if (x <= m_measuredWidth)
-        return;
-    m_measuredWidth = x;
-    const double reach
-        = horizontalScrollBar()->maximum() * double(m_horizontalScale) + viewport()->width();
-    if (contentWidth() > reach)
-        updateScrollBars();
+    return m_scroller.visibleRows();
 }
 
 void TMemo::updateScrollBars()
 {
     m_scrollBarsPending = false;
-    const int rows = visibleRows();
-    m_session.setPageRows(static_cast<std::uint64_t>(rows));
-    const std::uint64_t lines = m_session.lineCount();
-    const std::uint64_t lastFirst = lines > std::uint64_t(rows) ? lines - std::uint64_t(rows) : 0;
-    QScrollBar* vertical = verticalScrollBar();
-    vertical->setRange(0, static_cast<int>(std::min<std::uint64_t>(lastFirst, INT_MAX)));
-    vertical->setPageStep(rows);
-    vertical->setSingleStep(1);
-
-    // Pixels, in steps of a whole factor once the range would not fit a scroll bar's int.
-    const double offset = horizontalOffset();
-    const double room = std::max(0.0, contentWidth() - viewport()->width());
-    constexpr double kLimit = INT_MAX / 2;
-    m_horizontalScale = room > kLimit ? static_cast<int>(std::ceil(room / kLimit)) : 1;
-    QScrollBar* horizontal = horizontalScrollBar();
-    const QSignalBlocker quiet(horizontal);
-    horizontal->setRange(0, static_cast<int>(std::ceil(room / m_horizontalScale)));
-    horizontal->setPageStep(std::max(1, viewport()->width() / m_horizontalScale));
-    horizontal->setSingleStep(
-        std::max(1, static_cast<int>(2 * m_glyphs->averageWidth()) / m_horizontalScale));
-    horizontal->setValue(static_cast<int>(std::lround(offset / m_horizontalScale)));
-}
-
-double TMemo::horizontalOffset() const
-{
-    return horizontalScrollBar()->value() * double(m_horizontalScale);
-}
-
-void TMemo::setHorizontalOffset(double x)
-{
-    horizontalScrollBar()->setValue(
-        static_cast<int>(std::lround(std::max(0.0, x) / m_horizontalScale)));
+    m_scroller.updateRanges();
+    m_session.setPageRows(static_cast<std::uint64_t>(m_scroller.visibleRows()));
 }
 
 void TMemo::ensureVisible(TextPos pos)
 {
-    const dirpad::editor::MemoLayout lay = m_session.layout();
-    const dirpad::editor::LineSpan span = lay.spanAt(pos);
-    const auto rows = static_cast<std::uint64_t>(visibleRows());
-    const std::uint64_t first = firstVisibleLine();
-    if (span.line < first)
-        verticalScrollBar()->setValue(
-            static_cast<int>(std::min<std::uint64_t>(span.line, INT_MAX)));
-    else if (span.line >= first + rows)
-        verticalScrollBar()->setValue(
-            static_cast<int>(std::min<std::uint64_t>(span.line - rows + 1, INT_MAX)));
-
-    const double x = lay.xOf(span, pos);
-    growContentWidth(x);
-    const double width = viewport()->width();
-    if (width < 1)
-        return;
-    const double offset = horizontalOffset();
-    // A caret that leaves the view brings a third of a view of text with it.
-    if (x < offset)
-        setHorizontalOffset(x - width / 3);
-    else if (x + 1 > offset + width)
-        setHorizontalOffset(x + 1 - width * 2 / 3);
+    m_scroller.ensureVisible(pos);
 }
 
 QRect TMemo::caretRect(TextPos pos) const
 {
-    const dirpad::editor::MemoLayout lay = m_session.layout();
-    const dirpad::editor::LineSpan span = lay.spanAt(pos);
-    const int height = m_glyphs->lineHeight();
-    const double row = static_cast<double>(span.line) - static_cast<double>(firstVisibleLine());
-    const double x = lay.xOf(span, pos) - horizontalOffset();
-    return QRect(static_cast<int>(std::clamp(std::floor(x), -1e9, 1e9)),
-        static_cast<int>(std::clamp(row * height, -1e9, 1e9)), 1, height);
+    return m_scroller.caretRect(pos);
 }
 
 TextPos TMemo::positionAtPoint(QPoint point) const
 {
-    const double row = std::floor(double(point.y()) / m_glyphs->lineHeight());
-    const double line = std::clamp(static_cast<double>(firstVisibleLine()) + row, 0.0,
-        static_cast<double>(m_session.lineCount() - 1));
-    const dirpad::editor::MemoLayout lay = m_session.layout();
-    return lay.positionAt(
-        lay.span(static_cast<std::uint64_t>(line)), point.x() + horizontalOffset());
+    return m_scroller.positionAt(point);
 }
 
 void TMemo::resizeEvent(QResizeEvent* event)
@@ -649,8 +546,8 @@ void TMemo::changeEvent(QEvent* event)
     if (event->type() == QEvent::FontChange) {
         auto glyphs = std::make_unique<GlyphCache>(font());
         m_session.setMetrics(*glyphs);
+        m_scroller.setGlyphs(*glyphs);
         m_glyphs = std::move(glyphs);
-        m_measuredWidth = 0;
         updateScrollBars();
         viewport()->update();
     } else if (event->type() == QEvent::PaletteChange) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "controls/memo_clipboard.h"
+#include "controls/memo_scroller.h"
 #include "editor/edit_session.h"
 
 #include <QAbstractScrollArea>
@@ -105,19 +106,13 @@ private:
     void updateScrollBars();
     void tellTextChanged(const dirpad::editor::TextChange& change);
     void tellCaretMoved();
-    [[nodiscard]] double horizontalOffset() const;
-    void setHorizontalOffset(double x);
     [[nodiscard]] int visibleRows() const;
-    [[nodiscard]] double contentWidth() const;
-    void growContentWidth(double x);
     void autoScroll();
 
     std::unique_ptr<dirpad::controls::GlyphCache> m_glyphs;
     dirpad::editor::EditSession m_session;
     dirpad::controls::SelectionOffer m_selectionOffer;
-    // The widest line measured, or reached by the caret, since the text was replaced.
-    double m_measuredWidth = 0;
-    int m_horizontalScale = 1;
+    dirpad::controls::MemoScroller m_scroller;
     bool m_hideSelection = true;
     bool m_scrollBarsPending = false;
     bool m_dragging = false;

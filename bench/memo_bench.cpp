@@ -141,6 +141,13 @@ void BM_MemoLongLineEndFromStart(benchmark::State& state)
     const auto memo = longLineMemo(state);
     if (!memo)
         return;
+    // The first End may measure what the window had no idle time to measure yet; it is
+    // reported apart, as first_ms.
+    QElapsedTimer first;
+    first.start();
+    QTest::keyClick(memo.get(), Qt::Key_End);
+    paint(*memo);
+    state.counters["first_ms"] = static_cast<double>(first.nsecsElapsed()) / 1e6;
     for (auto _ : state) {
         state.PauseTiming();
         memo->setCaretPosition(0);

@@ -1,7 +1,7 @@
-// The memo's measure of its font: line height, tab stops, the cell pitch of long lines, the
-// marks that stand for control characters and undecodable bytes, and for each code point its
-// advance and glyph, measured once. The advance comes from the font with its fallback, so a
-// Chinese character drawn from a fallback font has that font's width and glyph.
+// The memo's measure of its font: line height, tab stops, the marks that stand for control
+// characters and undecodable bytes, and for each code point its advance and glyph, measured once.
+// The advance comes from the font with its fallback, so a Chinese character drawn from a fallback
+// font has that font's width and glyph.
 #pragma once
 
 #include "editor/text_metrics.h"
@@ -27,15 +27,12 @@ public:
 
     [[nodiscard]] double advance(char32_t code) override { return glyph(code).advance; }
     [[nodiscard]] double linePitch() const override { return m_lineHeight; }
-    [[nodiscard]] double longLineCell() const override { return pitch(); }
 
     [[nodiscard]] const QFont& font() const { return m_font; }
     [[nodiscard]] int lineHeight() const { return m_lineHeight; }
     [[nodiscard]] int ascent() const { return m_ascent; }
     [[nodiscard]] qreal averageWidth() const { return m_average; }
     [[nodiscard]] double tabWidth() const override { return 8 * m_average; }
-    // The cell of a byte in a long line: the widest printable ASCII character.
-    [[nodiscard]] qreal pitch() const;
     // The width of the box that marks a control character or an undecodable byte.
     [[nodiscard]] double markWidth() const override;
     [[nodiscard]] const QFont& markFont() const;
@@ -55,10 +52,9 @@ private:
     int m_lineHeight = 0;
     int m_ascent = 0;
     qreal m_average = 0;
-    // Only long lines, control characters and undecodable bytes need these, and a window opens
+    // Only control characters and undecodable bytes need these, and a window opens
     // without any, so they are measured on first use: the marks' smaller type is a font of its
     // own to load. Zero until measured.
-    mutable qreal m_pitch = 0;
     mutable QFont m_markFont;
     mutable qreal m_markWidth = 0;
     QHash<char32_t, MemoGlyph> m_glyphs;

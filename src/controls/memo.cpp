@@ -74,6 +74,9 @@ TMemo::TMemo(QWidget* parent)
     viewport()->setAutoFillBackground(true);
     m_autoScroll.setInterval(50);
     connect(&m_autoScroll, &QTimer::timeout, this, &TMemo::autoScroll);
+    m_measureAhead.setSingleShot(true);
+    m_measureAhead.setInterval(0);
+    connect(&m_measureAhead, &QTimer::timeout, this, &TMemo::measureAhead);
     updateScrollBars();
 }
 
@@ -495,9 +498,20 @@ void TMemo::paintEvent(QPaintEvent*)
                 this, [this] { updateScrollBars(); }, Qt::QueuedConnection);
         }
     }
+    if (!m_session.measuredInFull() && !m_measureAhead.isActive())
+        m_measureAhead.start();
     if (focused)
         dirpad::controls::paintMemoCaret(
             painter, state, caretRect(m_session.caret()), font(), m_preedit);
+}
+
+void TMemo::measureAhead()
+{
+    // A few milliseconds of work a tick, so that keys and paints go on in between.
+    constexpr TextPos kBytesPerTick = TextPos {1} << 21;
+    if (m_session.measureAhead(kBytesPerTick))
+        m_measureAhead.start();
+    updateScrollBars();
 }
 
 // Geometry and scrolling.

@@ -108,6 +108,7 @@ private:
     void tellCaretMoved();
     [[nodiscard]] int visibleRows() const;
     void autoScroll();
+    void measureAhead();
 
     std::unique_ptr<dirpad::controls::GlyphCache> m_glyphs;
     dirpad::editor::EditSession m_session;
@@ -118,5 +119,7 @@ private:
     bool m_dragging = false;
     QPoint m_dragPoint;
     QTimer m_autoScroll;
+    // Measures long lines that were drawn in part, a little at a time while the window is idle.
+    QTimer m_measureAhead;
     QString m_preedit;
 };

@@ -38,9 +38,11 @@ int MemoScroller::visibleRows() const
 
 double MemoScroller::contentWidth() const
 {
-    const std::uint64_t longest = m_session.longestLine();
-    const double estimate = static_cast<double>(longest)
-        * (longest > editor::kShortLineLimit ? m_glyphs->pitch() : m_glyphs->averageWidth());
+    // Lines not laid out yet are taken at the average width; long lines that were, at their
+    // measured width.
+    const double average = m_glyphs->averageWidth();
+    const double estimate = std::max(
+        static_cast<double>(m_session.longestLine()) * average, m_session.longLineWidth(average));
     // Room for the caret after the last character.
     return std::max(estimate, m_measuredWidth) + m_glyphs->averageWidth();
 }

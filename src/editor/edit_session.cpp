@@ -38,6 +38,20 @@ EditSession::EditSession(CodePage page, TextMetrics& metrics)
 {
 }
 
+bool EditSession::measureAhead(TextPos bytes)
+{
+    const LineBlocks* blocks = m_advances.unfinished();
+    if (blocks == nullptr)
+        return false;
+    const MemoLayout lay = layout();
+    const LineSpan span = lay.spanAt(blocks->start());
+    if (span.start != blocks->start() || !span.isLong())
+        m_advances.forget(blocks->start());
+    else
+        (void)lay.measureAhead(span, bytes);
+    return m_advances.unfinished() != nullptr;
+}
+
 TextRange EditSession::selection() const
 {
     return {std::min(m_caret, m_anchor), std::max(m_caret, m_anchor)};
@@ -198,6 +212,9 @@ EditResult EditSession::replaceSelection(std::string_view bytes, UndoGroup group
         return {};
     if (m_store.size() - (range.to - range.from) + bytes.size() > m_capacity)
         return refused(Feedback::Error, kCapacityMessage);
+    // An edit that takes or makes a line break joins or splits lines; any other keeps them.
+    const bool breaksChanged = bytes.find('\n') != std::string_view::npos
+        || m_store.lineOf(range.from) != m_store.lineOf(range.to);
     TextChange change {range.from, {}, {}};
     if (range.to - range.from <= kReportedEditLimit)
         change.removed = m_store.bytes(range.from, range.to);
@@ -212,6 +229,7 @@ EditResult EditSession::replaceSelection(std::string_view bytes, UndoGroup group
         change.inserted = std::string(bytes);
     m_caret = m_anchor = range.from + bytes.size();
     m_offsets.invalidateFrom(range.from);
+    m_advances.edited(range.from, range.to - range.from, bytes.size(), breaksChanged);
     m_desiredX = -1;
     EditResult result;
     result.change = std::move(change);
@@ -257,6 +275,7 @@ EditResult EditSession::takeBack(std::optional<TextRange> range)
     m_anchor = range->from;
     m_caret = range->to;
     m_offsets.invalidateFrom(range->from);
+    m_advances.changedFrom(range->from);
     m_desiredX = -1;
     EditResult result;
     result.change = TextChange {range->from, {}, {}};
@@ -316,6 +335,7 @@ EditResult EditSession::takeStore(TextStore store)
     m_caret = m_anchor = 0;
     m_desiredX = -1;
     m_offsets.clear();
+    m_advances.clear();
     EditResult result;
     result.change = TextChange {};
     result.replaced = true;

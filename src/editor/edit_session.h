@@ -8,6 +8,7 @@
 
 #include "base/code_page.h"
 #include "editor/char_offset_index.h"
+#include "editor/line_advances.h"
 #include "editor/memo_layout.h"
 #include "editor/text_chars.h"
 #include "editor/text_metrics.h"
@@ -74,9 +75,17 @@ public:
     // changes.
     EditSession(CodePage page, TextMetrics& metrics);
 
-    void setMetrics(TextMetrics& metrics) { m_metrics = &metrics; }
+    void setMetrics(TextMetrics& metrics)
+    {
+        m_metrics = &metrics;
+        m_advances.clear();
+    }
     // The rows that PageUp and PageDown move by: those the view shows whole.
     void setPageRows(std::uint64_t rows) { m_pageRows = rows < 1 ? 1 : rows; }
+    // Measures about `bytes` of a long line that was laid out only in part, so that a later jump
+    // to its far end finds it measured; the view calls it while idle. True while some are left.
+    bool measureAhead(TextPos bytes);
+    [[nodiscard]] bool measuredInFull() const { return m_advances.unfinished() == nullptr; }
     // The largest text the session takes, in bytes.
     void setCapacity(std::uint64_t bytes) { m_capacity = bytes; }
     [[nodiscard]] std::uint64_t capacity() const { return m_capacity; }
@@ -84,7 +93,13 @@ public:
     [[nodiscard]] const TextStore& store() const { return m_store; }
     [[nodiscard]] const TextChars& chars() const { return m_chars; }
     [[nodiscard]] const CodePage& page() const { return m_chars.page(); }
-    [[nodiscard]] MemoLayout layout() const { return {m_store, m_chars, *m_metrics}; }
+    [[nodiscard]] MemoLayout layout() const { return {m_store, m_chars, *m_metrics, m_advances}; }
+    // The widest long line laid out so far, what is not measured of it taken at `perByte`: the
+    // view's scroll range reaches that far.
+    [[nodiscard]] double longLineWidth(double perByte) const
+    {
+        return m_advances.widestEstimate(perByte);
+    }
 
     [[nodiscard]] std::string text() const { return m_store.bytes(); }
     [[nodiscard]] std::string text(TextPos from, TextPos to) const
@@ -174,6 +189,8 @@ private:
     TextChars m_chars;
     TextMetrics* m_metrics;
     mutable CharOffsetIndex m_offsets;
+    // The block sums of the long lines laid out, kept through edits.
+    mutable LineAdvances m_advances;
     std::uint64_t m_capacity;
     std::uint64_t m_pageRows = 1;
     TextPos m_caret = 0;

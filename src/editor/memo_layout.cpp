@@ -2,13 +2,41 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
 
 namespace dirpad::editor {
 
 namespace {
 
-// Bytes decoded at a time while walking a short line.
+// Bytes decoded at a time while walking a line.
 constexpr TextPos kWalkWindow = 4096;
+
+bool isAscii(std::string_view bytes)
+{
+    unsigned char any = 0;
+    for (char b : bytes)
+        any |= static_cast<unsigned char>(b);
+    return (any & 0x80) == 0;
+}
+
+// The advances of ASCII bytes without a tab. Four sums run side by side; advances are whole
+// multiples of a small power of two, so the sums are exact in any order.
+double sumOf(std::string_view bytes, const std::array<double, 128>& widths)
+{
+    double sums[4] = {0, 0, 0, 0};
+    std::size_t i = 0;
+    const auto at = [&](std::size_t k) { return widths[static_cast<unsigned char>(bytes[k])]; };
+    for (; i + 4 <= bytes.size(); i += 4) {
+        sums[0] += at(i);
+        sums[1] += at(i + 1);
+        sums[2] += at(i + 2);
+        sums[3] += at(i + 3);
+    }
+    for (; i < bytes.size(); ++i)
+        sums[0] += at(i);
+    return (sums[0] + sums[1]) + (sums[2] + sums[3]);
+}
 
 } // namespace
 
@@ -53,10 +81,10 @@ double MemoLayout::widthOf(const DecodedChar& c, CharLook look, double x) const
     return 0;
 }
 
-template <class Visit> void MemoLayout::walkShort(const LineSpan& span, Visit&& visit) const
+template <class Visit>
+void MemoLayout::walk(const LineSpan& span, TextPos from, double x, Visit&& visit) const
 {
-    double x = 0;
-    TextPos pos = span.start;
+    TextPos pos = from;
     while (pos < span.end) {
         const std::vector<DecodedChar> chars
             = m_chars.decode(m_store, pos, std::min(span.end, pos + kWalkWindow));
@@ -76,18 +104,153 @@ template <class Visit> void MemoLayout::walkShort(const LineSpan& span, Visit&& 
     visit(PlacedChar {{span.end, 0, 0, false}, x, 0, CharLook::Glyph});
 }
 
-PlacedChar MemoLayout::placeLong(const LineSpan& span, const DecodedChar& c) const
+const std::array<double, 128>& MemoLayout::asciiWidths() const
 {
-    const double pitch = m_metrics.longLineCell();
-    return {c, static_cast<double>(c.pos - span.start) * pitch, c.bytes * pitch, lookOf(c)};
+    if (!m_advances.asciiReady()) {
+        std::array<double, 128> widths {};
+        for (std::size_t b = 0; b < widths.size(); ++b) {
+            const char byte = static_cast<char>(b);
+            const std::vector<DecodedChar> c = m_chars.decode(std::string_view(&byte, 1));
+            const CharLook look = c.empty() ? CharLook::BadByte : lookOf(c.front());
+            widths[b] = look == CharLook::Tab ? 0 : widthOf(c.front(), look, 0);
+        }
+        m_advances.setAscii(widths);
+    }
+    return m_advances.ascii();
+}
+
+LineBlocks::Measured MemoLayout::measureBlock(TextPos from, TextPos lineEnd) const
+{
+    const TextPos to = std::min(lineEnd, from + LineBlocks::kBlockBytes);
+    const double tab = m_metrics.tabWidth();
+    AdvanceRun run;
+    double x = 0;
+    const auto tabAt = [&] {
+        if (!run.tab) {
+            run.tab = true;
+            run.before = x;
+            x = 0;
+        } else {
+            x = tabStopAfter(x, tab);
+        }
+    };
+    const auto finish = [&](TextPos end) {
+        (run.tab ? run.after : run.before) = x;
+        return LineBlocks::Measured {end, run};
+    };
+    // A block of ASCII alone, the common case, is summed from a table without decoding.
+    std::string copy;
+    std::string_view bytes = m_store.chunkAt(from);
+    if (bytes.size() < to - from) {
+        copy = m_store.bytes(from, to);
+        bytes = copy;
+    }
+    bytes = bytes.substr(0, to - from);
+    if (isAscii(bytes)) {
+        const std::array<double, 128>& widths = asciiWidths();
+        if (bytes.find('\t') == std::string_view::npos) {
+            x = sumOf(bytes, widths);
+            return finish(to);
+        }
+        for (char b : bytes) {
+            if (b == '\t')
+                tabAt();
+            else
+                x += widths[static_cast<unsigned char>(b)];
+        }
+        return finish(to);
+    }
+    TextPos end = from;
+    for (const DecodedChar& c : m_chars.decode(m_store, from, to)) {
+        if (c.pos >= lineEnd)
+            break;
+        const CharLook look = lookOf(c);
+        if (look == CharLook::Tab)
+            tabAt();
+        else
+            x += widthOf(c, look, 0);
+        end = c.pos + c.bytes;
+    }
+    return finish(std::min(end, lineEnd));
+}
+
+LineBlocks& MemoLayout::blocksOf(const LineSpan& span) const
+{
+    LineBlocks& blocks = m_advances.line(span.start, span.end, m_metrics.tabWidth());
+    if (!blocks.stale())
+        return blocks;
+    // The blocks an edit touched, measured again over the same bytes; when their last character
+    // now reaches into the next block, that block is taken in too.
+    std::size_t last = blocks.staleLast();
+    TextPos end = blocks.blockEnd(last - 1);
+    std::vector<LineBlocks::Measured> measured;
+    TextPos at = blocks.blockStart(blocks.staleFirst());
+    while (true) {
+        while (at < end) {
+            measured.push_back(measureBlock(at, span.end));
+            at = measured.back().end;
+        }
+        if (at == end || last == blocks.count())
+            break;
+        ++last;
+        end = blocks.blockEnd(last - 1);
+    }
+    blocks.replace(blocks.staleFirst(), last, measured);
+    return blocks;
+}
+
+void MemoLayout::measureTo(LineBlocks& blocks, const LineSpan& span, TextPos pos) const
+{
+    while (blocks.measuredEnd() < span.end && blocks.measuredEnd() <= pos) {
+        const LineBlocks::Measured block = measureBlock(blocks.measuredEnd(), span.end);
+        blocks.append(block.end, block.run);
+    }
+}
+
+bool MemoLayout::measureAhead(const LineSpan& span, TextPos bytes) const
+{
+    LineBlocks& blocks = blocksOf(span);
+    measureTo(blocks, span, blocks.measuredEnd() + bytes);
+    return blocks.measuredEnd() < span.end;
+}
+
+void MemoLayout::measureToX(LineBlocks& blocks, const LineSpan& span, double x) const
+{
+    while (blocks.measuredEnd() < span.end && blocks.measuredWidth() <= x) {
+        const LineBlocks::Measured block = measureBlock(blocks.measuredEnd(), span.end);
+        blocks.append(block.end, block.run);
+    }
+}
+
+std::pair<TextPos, double> MemoLayout::walkStartForX(const LineSpan& span, double x) const
+{
+    if (!span.isLong())
+        return {span.start, 0};
+    LineBlocks& blocks = blocksOf(span);
+    measureToX(blocks, span, x);
+    std::size_t i = blocks.blockReaching(x);
+    if (i == blocks.count()) {
+        if (i == 0)
+            return {span.start, 0};
+        --i;
+    }
+    return {blocks.blockStart(i), blocks.xBefore(i)};
 }
 
 double MemoLayout::xOf(const LineSpan& span, TextPos pos) const
 {
-    if (span.isLong())
-        return static_cast<double>(pos - span.start) * m_metrics.longLineCell();
+    TextPos from = span.start;
     double x = 0;
-    walkShort(span, [&](const PlacedChar& p) {
+    if (span.isLong()) {
+        LineBlocks& blocks = blocksOf(span);
+        measureTo(blocks, span, pos);
+        if (pos >= blocks.measuredEnd())
+            return blocks.measuredWidth();
+        const std::size_t i = blocks.blockAt(pos);
+        from = blocks.blockStart(i);
+        x = blocks.xBefore(i);
+    }
+    walk(span, from, x, [&](const PlacedChar& p) {
         x = p.x;
         return p.c.pos < pos;
     });
@@ -98,19 +261,9 @@ TextPos MemoLayout::positionAt(const LineSpan& span, double x) const
 {
     if (x <= 0)
         return span.start;
-    if (span.isLong()) {
-        const double cells = x / m_metrics.longLineCell();
-        const auto cell = static_cast<TextPos>(cells);
-        if (cell >= span.end - span.start)
-            return span.end;
-        const TextPos at = boundary(span.start + cell);
-        const TextPos after = std::min(m_chars.next(m_store, at), span.end);
-        const double middle
-            = static_cast<double>(at - span.start) + static_cast<double>(after - at) / 2;
-        return cells < middle ? at : after;
-    }
+    const auto [from, startX] = walkStartForX(span, x);
     TextPos found = span.end;
-    walkShort(span, [&](const PlacedChar& p) {
+    walk(span, from, startX, [&](const PlacedChar& p) {
         if (p.c.bytes == 0 || x < p.x + p.width / 2) {
             found = p.c.pos;
             return false;
@@ -123,22 +276,8 @@ TextPos MemoLayout::positionAt(const LineSpan& span, double x) const
 VisibleChars MemoLayout::visible(const LineSpan& span, double left, double right) const
 {
     VisibleChars out;
-    if (span.isLong()) {
-        const double pitch = m_metrics.longLineCell();
-        const auto length = span.end - span.start;
-        const auto first = static_cast<TextPos>(std::max(0.0, left / pitch));
-        const auto last = static_cast<TextPos>(std::max(0.0, right / pitch)) + 1;
-        if (first < length) {
-            const TextPos from = boundary(span.start + first);
-            const TextPos to = span.start + std::min(last, length);
-            for (const DecodedChar& c : m_chars.decode(m_store, from, to))
-                out.chars.push_back(placeLong(span, c));
-        }
-        out.atEnd = last >= length;
-        out.reached = static_cast<double>(std::min(last, length)) * pitch;
-        return out;
-    }
-    walkShort(span, [&](const PlacedChar& p) {
+    const auto [from, startX] = walkStartForX(span, left);
+    walk(span, from, startX, [&](const PlacedChar& p) {
         if (p.c.bytes == 0) {
             out.atEnd = true;
             out.reached = p.x;

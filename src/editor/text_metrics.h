@@ -1,6 +1,6 @@
 // What the editor's layout needs to know of the font it is drawn in: the advance of each
 // character, the tab width, the height of a line, the width of the box that marks a control
-// character or an undecodable byte, and the cell of a byte in a long line. The front end's
+// character or an undecodable byte. The front end's
 // glyph cache answers (Qt's now, a GDI one later); tests answer with fixed widths.
 #pragma once
 
@@ -20,8 +20,6 @@ public:
     // The distance from the top of one line to the top of the next.
     [[nodiscard]] virtual double linePitch() const = 0;
     [[nodiscard]] virtual double markWidth() const = 0;
-    // The cell that every byte of a long line takes: the widest printable ASCII character.
-    [[nodiscard]] virtual double longLineCell() const = 0;
 };
 
 } // namespace dirpad::editor

@@ -30,7 +30,6 @@ public:
     [[nodiscard]] double tabWidth() const override { return 80; }
     [[nodiscard]] double linePitch() const override { return 16; }
     [[nodiscard]] double markWidth() const override { return 15; }
-    [[nodiscard]] double longLineCell() const override { return 10; }
 };
 
 // One command of a key, the keyboard's or the editing menu's.

@@ -615,6 +615,31 @@ private slots:
         QCOMPARE(memo->horizontalScrollBar()->value(), 0);
     }
 
+    void aLongLineIsDrawnLikeAShortOne()
+    {
+        // Over 64 KiB a line is laid out from block sums; it must look exactly as a short one.
+        Window window;
+        window.focusOther();
+        TMemo* memo = window.memo;
+        const std::string piece = "yMiW.\tab \x01 \xe4\xb8\xad words ";
+        std::string shortLine;
+        while (shortLine.size() < 60 * 1024)
+            shortLine += piece;
+        std::string longLine = shortLine;
+        while (longLine.size() < 150 * 1024)
+            longLine += piece;
+        QImage shots[2][2];
+        for (int i = 0; i < 2; ++i) {
+            memo->setTextBytes(i == 0 ? shortLine : longLine);
+            shots[i][0] = memo->viewport()->grab().toImage();
+            memo->horizontalScrollBar()->setValue(200000);
+            QCOMPARE(memo->horizontalScrollBar()->value(), 200000);
+            shots[i][1] = memo->viewport()->grab().toImage();
+        }
+        QVERIFY(shots[0][0] == shots[1][0]);
+        QVERIFY(shots[0][1] == shots[1][1]);
+    }
+
     void screenReadersGetCharacterOffsets()
     {
         TMemo memo;

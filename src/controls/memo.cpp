@@ -327,7 +327,7 @@ QVariant TMemo::inputMethodQuery(Qt::InputMethodQuery query) const
     case Qt::ImAnchorRectangle:
         return caretRect(m_session.anchor()).translated(origin);
     case Qt::ImMaximumTextLength:
-        return QVariant();
+        return {};
     case Qt::ImCurrentSelection:
     case Qt::ImSurroundingText:
     case Qt::ImCursorPosition:
@@ -482,7 +482,7 @@ void TMemo::focusOutEvent(QFocusEvent* event)
 
 // Painting.
 
-void TMemo::paintEvent(QPaintEvent*)
+void TMemo::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(viewport());
     const bool focused = hasFocus();
@@ -569,7 +569,7 @@ void TMemo::changeEvent(QEvent* event)
     }
 }
 
-void TMemo::scrollContentsBy(int, int)
+void TMemo::scrollContentsBy(int /*dx*/, int /*dy*/)
 {
     viewport()->update();
 }

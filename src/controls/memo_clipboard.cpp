@@ -45,7 +45,7 @@ public:
     }
 
 protected:
-    [[nodiscard]] QVariant retrieveData(const QString& type, QMetaType) const override
+    [[nodiscard]] QVariant retrieveData(const QString& type, QMetaType /*metaType*/) const override
     {
         if (!m_owner)
             return {};

@@ -66,100 +66,126 @@ private:
     QList<QPointF> m_positions;
 };
 
+// One painted line: where it stands and what of it shows.
+struct PaintedLine {
+    const MemoPaintState& state;
+    editor::LineSpan span;
+    editor::VisibleChars visible;
+    int top = 0;
+
+    [[nodiscard]] bool selected(TextPos pos) const
+    {
+        return pos >= state.selection.from && pos < state.selection.to;
+    }
+};
+
+// The selection's background, in one rectangle per run of selected characters.
+void paintSelection(QPainter& painter, const PaintedLine& line)
+{
+    const TextRange selected = line.state.selection;
+    const editor::LineSpan& span = line.span;
+    if (selected.from >= selected.to || selected.from > span.end || selected.to <= span.start)
+        return;
+    const double offset = line.state.offset;
+    const int height = line.state.glyphs.lineHeight();
+    double runStart = -1;
+    double runEnd = -1;
+    const auto fill = [&] {
+        if (runStart < runEnd)
+            painter.fillRect(QRectF(runStart - offset, line.top, runEnd - runStart, height),
+                line.state.palette.color(QPalette::Highlight));
+        runStart = runEnd = -1;
+    };
+    for (const editor::PlacedChar& p : line.visible.chars) {
+        if (!line.selected(p.c.pos)) {
+            fill();
+            continue;
+        }
+        if (runStart < 0)
+            runStart = p.x;
+        runEnd = p.x + p.width;
+    }
+    // A selected line break shows as a selected space after the line's last character.
+    if (line.visible.atEnd && selected.to > span.end && selected.from <= span.end) {
+        if (runStart < 0)
+            runStart = line.visible.reached;
+        runEnd = line.visible.reached + line.state.glyphs.averageWidth();
+    }
+    fill();
+}
+
+// A control character (an outlined box) or an undecodable byte (a filled one), with its value.
+void paintMark(
+    QPainter& painter, const PaintedLine& line, const editor::PlacedChar& p, const QColor& colour)
+{
+    const bool bad = p.look == editor::CharLook::BadByte;
+    const unsigned value = bad ? static_cast<unsigned char>(line.state.session.byteAt(p.c.pos))
+                               : static_cast<unsigned>(p.c.code);
+    const int height = line.state.glyphs.lineHeight();
+    const QRectF box(
+        p.x - line.state.offset + 1, line.top + 1, std::max(2.0, p.width - 2), height - 2);
+    painter.setFont(line.state.glyphs.markFont());
+    if (bad) {
+        painter.fillRect(box, colour);
+        const QPalette& colours = line.state.palette;
+        painter.setPen(line.selected(p.c.pos) ? colours.color(QPalette::Highlight)
+                                              : colours.color(QPalette::Base));
+    } else {
+        painter.setPen(colour);
+        painter.drawRect(box.adjusted(0, 0, -1, -1));
+    }
+    painter.drawText(box, Qt::AlignCenter, hexOf(value));
+}
+
+void paintCharacters(QPainter& painter, const PaintedLine& line)
+{
+    GlyphCache& glyphs = line.state.glyphs;
+    const QColor text = line.state.palette.color(QPalette::Text);
+    const QColor highlighted = line.state.palette.color(QPalette::HighlightedText);
+    const double baseline = line.top + glyphs.ascent();
+    GlyphRunBuilder runs(painter, glyphs, QPointF(0, baseline));
+    for (const editor::PlacedChar& p : line.visible.chars) {
+        const QColor& colour = line.selected(p.c.pos) ? highlighted : text;
+        const double x = p.x - line.state.offset;
+        if (p.look == editor::CharLook::Tab)
+            continue;
+        if (p.look != editor::CharLook::Glyph) {
+            runs.flush();
+            paintMark(painter, line, p, colour);
+            continue;
+        }
+        const MemoGlyph& glyph = glyphs.glyph(p.c.code);
+        if (glyph.font >= 0) {
+            runs.add(glyph.font, glyph.index, x, colour);
+            continue;
+        }
+        runs.flush();
+        painter.setFont(glyphs.font());
+        painter.setPen(colour);
+        const char32_t code = p.c.code;
+        painter.drawText(QPointF(x, baseline), QString::fromUcs4(&code, 1));
+    }
+}
+
 // Paints one line at `top`; answers how far right it was measured.
 double paintLine(QPainter& painter, const MemoPaintState& state, std::uint64_t line, int top)
 {
     const editor::MemoLayout lay = state.session.layout();
     const editor::LineSpan span = lay.span(line);
-    const double offset = state.offset;
-    const editor::VisibleChars visible = lay.visible(span, offset, offset + state.width);
-    const TextRange selected = state.selection;
-    GlyphCache& glyphs = state.glyphs;
-    const QPalette& colours = state.palette;
-    const int height = glyphs.lineHeight();
-    const auto isSelected = [&](TextPos pos) { return pos >= selected.from && pos < selected.to; };
-
-    // The selection's background, in one rectangle per run of selected characters.
-    if (selected.from < selected.to && selected.from <= span.end && selected.to > span.start) {
-        double runStart = -1;
-        double runEnd = -1;
-        const auto fill = [&] {
-            if (runStart < runEnd)
-                painter.fillRect(QRectF(runStart - offset, top, runEnd - runStart, height),
-                    colours.color(QPalette::Highlight));
-            runStart = runEnd = -1;
-        };
-        for (const editor::PlacedChar& p : visible.chars) {
-            if (!isSelected(p.c.pos)) {
-                fill();
-                continue;
-            }
-            if (runStart < 0)
-                runStart = p.x;
-            runEnd = p.x + p.width;
-        }
-        // A selected line break shows as a selected space after the line's last character.
-        if (visible.atEnd && selected.to > span.end && selected.from <= span.end) {
-            if (runStart < 0)
-                runStart = visible.reached;
-            runEnd = visible.reached + glyphs.averageWidth();
-        }
-        fill();
-    }
-
-    const QColor text = colours.color(QPalette::Text);
-    const QColor highlighted = colours.color(QPalette::HighlightedText);
-    GlyphRunBuilder runs(painter, glyphs, QPointF(0, top + glyphs.ascent()));
-    for (const editor::PlacedChar& p : visible.chars) {
-        const bool inSelection = isSelected(p.c.pos);
-        const QColor& colour = inSelection ? highlighted : text;
-        const double x = p.x - offset;
-        switch (p.look) {
-        case editor::CharLook::Glyph: {
-            const MemoGlyph& glyph = glyphs.glyph(p.c.code);
-            if (glyph.font >= 0) {
-                runs.add(glyph.font, glyph.index, x, colour);
-            } else {
-                runs.flush();
-                painter.setFont(glyphs.font());
-                painter.setPen(colour);
-                const char32_t code = p.c.code;
-                painter.drawText(QPointF(x, top + glyphs.ascent()), QString::fromUcs4(&code, 1));
-            }
-            break;
-        }
-        case editor::CharLook::Tab:
-            break;
-        case editor::CharLook::Control:
-        case editor::CharLook::BadByte: {
-            runs.flush();
-            const bool bad = p.look == editor::CharLook::BadByte;
-            const unsigned value = bad ? static_cast<unsigned char>(state.session.byteAt(p.c.pos))
-                                       : static_cast<unsigned>(p.c.code);
-            const QRectF box(x + 1, top + 1, std::max(2.0, p.width - 2), height - 2);
-            painter.setFont(glyphs.markFont());
-            if (bad) {
-                // An undecodable byte is a filled box, a control character an outlined one.
-                painter.fillRect(box, colour);
-                painter.setPen(inSelection ? colours.color(QPalette::Highlight)
-                                           : colours.color(QPalette::Base));
-            } else {
-                painter.setPen(colour);
-                painter.drawRect(box.adjusted(0, 0, -1, -1));
-            }
-            painter.drawText(box, Qt::AlignCenter, hexOf(value));
-            break;
-        }
-        }
-    }
-    runs.flush();
+    const PaintedLine painted {
+        state, span, lay.visible(span, state.offset, state.offset + state.width), top};
+    paintSelection(painter, painted);
+    paintCharacters(painter, painted);
 
     // A line that ends in a lone LF shows it, as the loaded text never has one.
+    const editor::VisibleChars& visible = painted.visible;
     if (visible.atEnd && span.end < state.session.size()
         && state.session.byteAt(span.end) == '\n') {
-        const QRectF box(visible.reached - offset + 1, top + 1, glyphs.markWidth() - 2, height - 2);
-        painter.setFont(glyphs.markFont());
-        painter.setPen(text);
+        const int height = state.glyphs.lineHeight();
+        const QRectF box(
+            visible.reached - state.offset + 1, top + 1, state.glyphs.markWidth() - 2, height - 2);
+        painter.setFont(state.glyphs.markFont());
+        painter.setPen(state.palette.color(QPalette::Text));
         painter.drawRect(box.adjusted(0, 0, -1, -1));
         painter.drawText(box, Qt::AlignCenter, hexOf('\n'));
     }

@@ -134,8 +134,8 @@ QRect MemoScroller::caretRect(TextPos pos) const
     const int height = m_glyphs->lineHeight();
     const double row = static_cast<double>(span.line) - static_cast<double>(firstVisibleLine());
     const double x = lay.xOf(span, pos) - horizontalOffset();
-    return QRect(static_cast<int>(std::clamp(std::floor(x), -1e9, 1e9)),
-        static_cast<int>(std::clamp(row * height, -1e9, 1e9)), 1, height);
+    return {static_cast<int>(std::clamp(std::floor(x), -1e9, 1e9)),
+        static_cast<int>(std::clamp(row * height, -1e9, 1e9)), 1, height};
 }
 
 TextPos MemoScroller::positionAt(QPoint point) const

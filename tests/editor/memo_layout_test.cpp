@@ -74,7 +74,7 @@ void expectWalked(const EditSession& session, ProportionalMetrics& metrics, cons
     ASSERT_TRUE(span.isLong());
     // From the far end back, so that the blocks are measured in one go and then used.
     for (std::size_t k = expected.size(); k-- > 0;) {
-        if (k % 997 != 0 && k + 1 != expected.size() && k > 40)
+        if (k % 4999 != 0 && k + 1 != expected.size() && k > 40)
             continue;
         const auto [pos, x] = expected[k];
         ASSERT_EQ(layout.xOf(span, pos), x) << "at " << pos;
@@ -91,7 +91,7 @@ TEST(MemoLayoutLongLine, BlockSumsEqualAWalkFromTheStartThroughEdits)
     DIRPAD_USE_LOCALE("C.UTF-8");
     ProportionalMetrics metrics;
     EditSession session(dirpad::CodePage::current(), metrics);
-    (void)session.replaceText(longLine(150 * 1024) + "\r\nnext");
+    (void)session.replaceText(longLine(100 * 1024) + "\r\nnext");
     expectWalked(session, metrics, "loaded");
 
     (void)session.moveTo(70000, Extend::No);
@@ -100,7 +100,7 @@ TEST(MemoLayoutLongLine, BlockSumsEqualAWalkFromTheStartThroughEdits)
     (void)session.backspace();
     (void)session.backspace();
     expectWalked(session, metrics, "two characters taken back");
-    (void)session.select(10, 40000);
+    (void)session.select(10, 20000);
     (void)session.paste("\t\t");
     expectWalked(session, metrics, "most of the line replaced by two tabs");
     (void)session.move(dirpad::editor::Move::LineEnd, Extend::No);

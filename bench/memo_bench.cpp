@@ -9,7 +9,7 @@
 // peak_rss_MB is its own.
 #include "bench_files.h"
 #include "controls/memo.h"
-#include "editor/text_store.h"
+#include "editor/edit_session.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -141,6 +141,13 @@ void BM_MemoLongLineEndFromStart(benchmark::State& state)
     const auto memo = longLineMemo(state);
     if (!memo)
         return;
+    // The first End may measure what the window had no idle time to measure yet; it is
+    // reported apart, as first_ms.
+    QElapsedTimer first;
+    first.start();
+    QTest::keyClick(memo.get(), Qt::Key_End);
+    paint(*memo);
+    state.counters["first_ms"] = static_cast<double>(first.nsecsElapsed()) / 1e6;
     for (auto _ : state) {
         state.PauseTiming();
         memo->setCaretPosition(0);
@@ -177,7 +184,7 @@ std::unique_ptr<TMemo> gigabyteMemo(benchmark::State& state)
         return nullptr;
     }
     auto memo = memoWith(path);
-    const dirpad::editor::TextStore& text = memo->store();
+    const dirpad::editor::EditSession& text = memo->session();
     memo->setCaretPosition(text.lineStart(text.lineCount() / 2));
     paint(*memo);
     return memo;

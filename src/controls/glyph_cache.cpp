@@ -18,19 +18,7 @@ GlyphCache::GlyphCache(const QFont& font)
     m_average = std::max(1, metrics.averageCharWidth());
 }
 
-qreal GlyphCache::pitch() const
-{
-    if (m_pitch == 0) {
-        const QFontMetricsF exact(m_font);
-        qreal widest = 1;
-        for (char c = ' '; c <= '~'; ++c)
-            widest = std::max(widest, exact.horizontalAdvance(QLatin1Char(c)));
-        m_pitch = widest;
-    }
-    return m_pitch;
-}
-
-qreal GlyphCache::markWidth() const
+double GlyphCache::markWidth() const
 {
     measureMarks();
     return m_markWidth;

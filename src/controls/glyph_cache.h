@@ -1,8 +1,10 @@
-// The memo's measure of its font: line height, tab stops, the cell pitch of long lines, the
-// marks that stand for control characters and undecodable bytes, and for each code point its
-// advance and glyph, measured once. The advance comes from the font with its fallback, so a
-// Chinese character drawn from a fallback font has that font's width and glyph.
+// The memo's measure of its font: line height, tab stops, the marks that stand for control
+// characters and undecodable bytes, and for each code point its advance and glyph, measured once.
+// The advance comes from the font with its fallback, so a Chinese character drawn from a fallback
+// font has that font's width and glyph.
 #pragma once
+
+#include "editor/text_metrics.h"
 
 #include <QFont>
 #include <QHash>
@@ -19,19 +21,20 @@ struct MemoGlyph {
     quint32 index = 0;
 };
 
-class GlyphCache {
+class GlyphCache : public editor::TextMetrics {
 public:
     explicit GlyphCache(const QFont& font);
+
+    [[nodiscard]] double advance(char32_t code) override { return glyph(code).advance; }
+    [[nodiscard]] double linePitch() const override { return m_lineHeight; }
 
     [[nodiscard]] const QFont& font() const { return m_font; }
     [[nodiscard]] int lineHeight() const { return m_lineHeight; }
     [[nodiscard]] int ascent() const { return m_ascent; }
     [[nodiscard]] qreal averageWidth() const { return m_average; }
-    [[nodiscard]] qreal tabWidth() const { return 8 * m_average; }
-    // The cell of a byte in a long line: the widest printable ASCII character.
-    [[nodiscard]] qreal pitch() const;
+    [[nodiscard]] double tabWidth() const override { return 8 * m_average; }
     // The width of the box that marks a control character or an undecodable byte.
-    [[nodiscard]] qreal markWidth() const;
+    [[nodiscard]] double markWidth() const override;
     [[nodiscard]] const QFont& markFont() const;
 
     const MemoGlyph& glyph(char32_t code);
@@ -49,10 +52,9 @@ private:
     int m_lineHeight = 0;
     int m_ascent = 0;
     qreal m_average = 0;
-    // Only long lines, control characters and undecodable bytes need these, and a window opens
+    // Only control characters and undecodable bytes need these, and a window opens
     // without any, so they are measured on first use: the marks' smaller type is a font of its
     // own to load. Zero until measured.
-    mutable qreal m_pitch = 0;
     mutable QFont m_markFont;
     mutable qreal m_markWidth = 0;
     QHash<char32_t, MemoGlyph> m_glyphs;

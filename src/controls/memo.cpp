@@ -3,34 +3,36 @@
 #include "base/exceptions.h"
 #include "controls/glyph_cache.h"
 #include "controls/memo_accessible.h"
-#include "controls/memo_layout.h"
+#include "controls/memo_input_method.h"
+#include "controls/memo_keys.h"
+#include "controls/memo_menu.h"
+#include "controls/memo_painter.h"
 #include "controls/qt_text.h"
-#include "editor/text_file.h"
 
 #include <QAccessible>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <limits>
-#include <new>
 
 using dirpad::controls::GlyphCache;
 using dirpad::controls::MemoAccessible;
+using dirpad::controls::MemoAction;
+using dirpad::editor::EditResult;
+using dirpad::editor::Extend;
+using dirpad::editor::Feedback;
 using dirpad::editor::TextPos;
 using dirpad::editor::TextRange;
 
 namespace {
 
-const char* const kCapacityMessage = "Text exceeds memo capacity";
-// What a screen reader is told of the text an edit removed or inserted, at most.
-constexpr TextPos kAccessibleEditLimit = 64 * 1024;
-
-[[noreturn]] void throwCapacity()
-{
-    throw dirpad::EInvalidOperation(kCapacityMessage);
-}
+constexpr int kWheelLines = 3;
 
 // The wait cursor for the length of a load or a save, taken down also when it fails.
 class WaitCursor {
@@ -57,9 +59,10 @@ private:
 
 TMemo::TMemo(QWidget* parent)
     : QAbstractScrollArea(parent)
-    , m_chars(dirpad::CodePage::current())
     , m_glyphs(std::make_unique<GlyphCache>(font()))
-    , m_capacity(static_cast<std::uint64_t>(std::numeric_limits<std::ptrdiff_t>::max()))
+    , m_session(dirpad::CodePage::current(), *m_glyphs)
+    , m_selectionOffer(*this, m_session)
+    , m_scroller(*this, m_session, *m_glyphs)
 {
     MemoAccessible::install();
     setAttribute(Qt::WA_InputMethodEnabled);
@@ -71,98 +74,64 @@ TMemo::TMemo(QWidget* parent)
     viewport()->setAutoFillBackground(true);
     m_autoScroll.setInterval(50);
     connect(&m_autoScroll, &QTimer::timeout, this, &TMemo::autoScroll);
-    // The initial text is one empty line and its break.
-    m_store = dirpad::editor::TextStore(std::string_view("\r\n"));
+    m_measureAhead.setSingleShot(true);
+    m_measureAhead.setInterval(0);
+    connect(&m_measureAhead, &QTimer::timeout, this, &TMemo::measureAhead);
     updateScrollBars();
 }
 
 TMemo::~TMemo() = default;
 
-dirpad::controls::MemoLayout TMemo::layout() const
+void TMemo::apply(const EditResult& result)
 {
-    return dirpad::controls::MemoLayout(m_store, m_chars, *m_glyphs);
+    if (result.feedback == Feedback::Error)
+        throw dirpad::EInvalidOperation(result.message);
+    if (result.feedback == Feedback::Beep)
+        QApplication::beep();
+    if (result.replaced) {
+        m_scroller.restart();
+    } else {
+        if (result.change)
+            updateScrollBars();
+        if (result.caretMoved)
+            ensureVisible(m_session.caret());
+    }
+    if (result.repaint)
+        viewport()->update();
+    if (result.change)
+        tellTextChanged(*result.change);
+    else if (result.caretMoved)
+        tellCaretMoved();
 }
 
-std::string TMemo::textBytes() const
-{
-    return m_store.bytes();
-}
+// The text and the commands.
 
 void TMemo::setTextBytes(std::string_view text)
 {
-    if (m_store.equals(text))
-        return;
-    if (text.size() > m_capacity)
-        throwCapacity();
-    // The new store is made whole before the old one goes, so a failure keeps the old text.
-    dirpad::editor::TextStore fresh;
-    try {
-        fresh = dirpad::editor::TextStore(text);
-    } catch (const std::bad_alloc&) {
-        throwCapacity();
-    }
-    takeStore(std::move(fresh));
+    apply(m_session.replaceText(text));
 }
 
 void TMemo::loadFromFile(const std::string& path)
 {
     const WaitCursor wait;
-    dirpad::editor::LoadedText loaded;
-    try {
-        loaded = dirpad::editor::loadText(path, m_chars.page());
-    } catch (const std::bad_alloc&) {
-        throwCapacity();
-    }
-    if (m_store.equals(loaded.bytes.view()))
-        return;
-    if (loaded.bytes.size > m_capacity)
-        throwCapacity();
-    dirpad::editor::TextStore fresh;
-    try {
-        fresh = dirpad::editor::TextStore(std::move(loaded));
-    } catch (const std::bad_alloc&) {
-        throwCapacity();
-    }
-    takeStore(std::move(fresh));
+    apply(m_session.loadFile(path));
 }
 
 void TMemo::saveToFile(const std::string& path) const
 {
     const WaitCursor wait;
-    dirpad::editor::saveText(path, m_store);
-}
-
-void TMemo::takeStore(dirpad::editor::TextStore store)
-{
-    // The old text and its undo history go with the old store: nothing of it is kept.
-    m_store = std::move(store);
-    m_caret = m_anchor = 0;
-    m_desiredX = -1;
-    m_measuredWidth = 0;
-    m_offsets.clear();
-    updateScrollBars();
-    verticalScrollBar()->setValue(0);
-    horizontalScrollBar()->setValue(0);
-    viewport()->update();
-    tellTextChanged(0, QString(), QString());
-}
-
-TextRange TMemo::selection() const
-{
-    return {std::min(m_caret, m_anchor), std::max(m_caret, m_anchor)};
+    m_session.saveFile(path);
 }
 
 void TMemo::setCaretPosition(std::uint64_t pos)
 {
-    moveCaret(layout().boundary(std::min(pos, m_store.size())), Extend::No);
+    apply(m_session.moveTo(pos, Extend::No));
 }
 
 void TMemo::setSelection(std::uint64_t anchor, std::uint64_t caret)
 {
-    const dirpad::controls::MemoLayout lay = layout();
-    m_anchor = lay.boundary(std::min(anchor, m_store.size()));
-    moveCaret(lay.boundary(std::min(caret, m_store.size())), Extend::Yes);
-    publishSelection();
+    apply(m_session.select(anchor, caret));
+    m_selectionOffer.publish();
 }
 
 void TMemo::setHideSelection(bool hide)
@@ -171,136 +140,80 @@ void TMemo::setHideSelection(bool hide)
     viewport()->update();
 }
 
-std::uint64_t TMemo::firstVisibleLine() const
-{
-    return static_cast<std::uint64_t>(verticalScrollBar()->value());
-}
-
-void TMemo::moveCaret(TextPos pos, Extend extend, bool keepDesiredX)
-{
-    m_store.endUndoGroup();
-    m_caret = pos;
-    if (extend == Extend::No)
-        m_anchor = pos;
-    if (!keepDesiredX)
-        m_desiredX = -1;
-    ensureVisible(pos);
-    viewport()->update();
-    tellCaretMoved();
-}
-
-void TMemo::moveVertically(std::int64_t lines, Extend extend)
-{
-    const dirpad::controls::MemoLayout lay = layout();
-    const dirpad::controls::LineSpan here = lay.spanAt(m_caret);
-    if (m_desiredX < 0)
-        m_desiredX = lay.xOf(here, m_caret);
-    const auto last = static_cast<std::int64_t>(m_store.lineCount() - 1);
-    const std::int64_t target
-        = std::clamp(static_cast<std::int64_t>(here.line) + lines, std::int64_t {0}, last);
-    const TextPos pos = lay.positionAt(lay.span(static_cast<std::uint64_t>(target)), m_desiredX);
-    moveCaret(pos, extend, true);
-}
-
-// Editing.
-
-bool TMemo::insertUnicode(const QString& text)
-{
-    const std::optional<std::string> bytes = m_chars.encode(text.toStdU32String());
-    if (!bytes)
-        return false;
-    replaceSelection(*bytes, Typing::No);
-    return true;
-}
-
-void TMemo::replaceSelection(std::string_view bytes, Typing typing)
-{
-    const TextRange range = selection();
-    if (bytes.empty() && range.from == range.to)
-        return;
-    if (m_store.size() - (range.to - range.from) + bytes.size() > m_capacity)
-        throwCapacity();
-    QString removed;
-    const bool tell = QAccessible::isActive();
-    if (tell && range.to - range.from <= kAccessibleEditLimit)
-        removed = dirpad::controls::toQString(m_store.bytes(range.from, range.to), m_chars.page());
-    // Typed characters join the typing before them, the first of them replacing the selection
-    // too; the store joins only what follows on, and a caret move ends the run.
-    const bool join = typing == Typing::Yes;
-    try {
-        m_store.replace(range.from, range.to, bytes,
-            join ? dirpad::editor::UndoGroup::Join : dirpad::editor::UndoGroup::Apart);
-    } catch (const std::bad_alloc&) {
-        throwCapacity();
-    }
-    m_caret = m_anchor = range.from + bytes.size();
-    afterEdit(range.from);
-    if (tell) {
-        tellTextChanged(range.from, removed,
-            bytes.size() <= kAccessibleEditLimit
-                ? dirpad::controls::toQString(bytes, m_chars.page())
-                : QString());
-    }
-}
-
-void TMemo::afterEdit(TextPos from)
-{
-    m_offsets.invalidateFrom(from);
-    m_desiredX = -1;
-    updateScrollBars();
-    ensureVisible(m_caret);
-    viewport()->update();
-}
-
 void TMemo::undo()
 {
-    takeBack(m_store.undo());
+    apply(m_session.undo());
 }
 
 void TMemo::redo()
 {
-    takeBack(m_store.redo());
+    apply(m_session.redo());
 }
 
-void TMemo::takeBack(std::optional<TextRange> range)
+void TMemo::copy() const
 {
-    if (!range)
+    if (!m_session.hasSelection())
         return;
-    // What came back is selected, so that the user sees it.
-    m_anchor = range->from;
-    m_caret = range->to;
-    afterEdit(range->from);
-    tellTextChanged(range->from, QString(), QString());
+    QGuiApplication::clipboard()->setMimeData(
+        dirpad::controls::mimeForBytes(m_session.copy(), m_session.page()));
+}
+
+void TMemo::cut()
+{
+    copy();
+    deleteSelection();
+}
+
+void TMemo::paste()
+{
+    pasteFrom(QClipboard::Clipboard);
+}
+
+void TMemo::pasteFrom(QClipboard::Mode mode)
+{
+    using Kind = dirpad::controls::ClipboardContent::Kind;
+    const dirpad::controls::ClipboardContent content = dirpad::controls::clipboardContent(mode);
+    if (content.kind == Kind::Bytes)
+        apply(m_session.paste(content.bytes));
+    else if (content.kind == Kind::Text)
+        apply(m_session.pasteText(content.text));
+}
+
+bool TMemo::canPaste() const
+{
+    return dirpad::controls::clipboardHasContent();
 }
 
 void TMemo::deleteSelection()
 {
-    replaceSelection({}, Typing::No);
+    apply(m_session.deleteSelection());
 }
 
 void TMemo::selectAll()
 {
-    setSelection(0, m_store.size());
+    setSelection(0, m_session.size());
+}
+
+bool TMemo::insertUnicode(const QString& text)
+{
+    const EditResult result = m_session.insert(text.toStdU32String());
+    if (result.feedback == Feedback::Beep)
+        return false;
+    apply(result);
+    return true;
 }
 
 // Screen readers.
 
-std::uint64_t TMemo::characterOffset(TextPos pos) const
-{
-    return m_offsets.offsetOf(m_store, m_chars, pos);
-}
-
-TextPos TMemo::positionOfCharacter(std::uint64_t offset) const
-{
-    return m_offsets.positionOf(m_store, m_chars, offset);
-}
-
-void TMemo::tellTextChanged(TextPos at, const QString& removed, const QString& inserted)
+void TMemo::tellTextChanged(const dirpad::editor::TextChange& change)
 {
     if (!QAccessible::isActive())
         return;
-    const auto offset = static_cast<int>(std::min<std::uint64_t>(characterOffset(at), INT_MAX));
-    QAccessibleTextUpdateEvent changed(this, offset, removed, inserted);
+    const auto offset
+        = static_cast<int>(std::min<std::uint64_t>(m_session.characterOffset(change.at), INT_MAX));
+    QAccessibleTextUpdateEvent changed(this, offset,
+        dirpad::controls::toQString(change.removed, m_session.page()),
+        dirpad::controls::toQString(change.inserted, m_session.page()));
     QAccessible::updateAccessibility(&changed);
     tellCaretMoved();
 }
@@ -309,120 +222,330 @@ void TMemo::tellCaretMoved()
 {
     if (!QAccessible::isActive())
         return;
-    QAccessibleTextCursorEvent moved(
-        this, static_cast<int>(std::min<std::uint64_t>(characterOffset(m_caret), INT_MAX)));
+    QAccessibleTextCursorEvent moved(this,
+        static_cast<int>(
+            std::min<std::uint64_t>(m_session.characterOffset(m_session.caret()), INT_MAX)));
     QAccessible::updateAccessibility(&moved);
+}
+
+// Keys and input methods.
+
+bool TMemo::event(QEvent* event)
+{
+    // The memo's own keys win over shortcuts of the window, as in every text field.
+    if (event->type() == QEvent::ShortcutOverride
+        && dirpad::controls::memoKeyOf(static_cast<QKeyEvent*>(event)).action != MemoAction::None) {
+        event->accept();
+        return true;
+    }
+    return QAbstractScrollArea::event(event);
+}
+
+bool TMemo::focusNextPrevChild(bool next)
+{
+    // Tab moves the focus on, as it does from every other control of the window.
+    return QAbstractScrollArea::focusNextPrevChild(next);
+}
+
+void TMemo::keyPressEvent(QKeyEvent* event)
+{
+    const dirpad::controls::MemoKey key = dirpad::controls::memoKeyOf(event);
+    switch (key.action) {
+    case MemoAction::None:
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    case MemoAction::Undo:
+        undo();
+        break;
+    case MemoAction::Redo:
+        redo();
+        break;
+    case MemoAction::Cut:
+        cut();
+        break;
+    case MemoAction::Copy:
+        copy();
+        break;
+    case MemoAction::Paste:
+        paste();
+        break;
+    case MemoAction::SelectAll:
+        selectAll();
+        break;
+    case MemoAction::NewLine:
+        apply(m_session.newLine());
+        break;
+    case MemoAction::Backspace:
+        apply(m_session.backspace());
+        break;
+    case MemoAction::Delete:
+        apply(m_session.deleteForward());
+        break;
+    case MemoAction::Move:
+        if (key.move == dirpad::editor::Move::PageUp
+            || key.move == dirpad::editor::Move::PageDown) {
+            // The view moves by a page and the caret with it, keeping its x.
+            const int rows = visibleRows();
+            const int sign = key.move == dirpad::editor::Move::PageUp ? -1 : 1;
+            QScrollBar* bar = verticalScrollBar();
+            bar->setValue(bar->value() + sign * rows);
+            m_session.setPageRows(static_cast<std::uint64_t>(rows));
+        }
+        apply(m_session.move(key.move, key.extend));
+        if (key.extend == Extend::Yes)
+            m_selectionOffer.publish();
+        break;
+    case MemoAction::Type:
+        apply(m_session.type(event->text().toStdU32String()));
+        break;
+    }
+    event->accept();
+}
+
+void TMemo::inputMethodEvent(QInputMethodEvent* event)
+{
+    if (!event->commitString().isEmpty())
+        apply(m_session.type(event->commitString().toStdU32String()));
+    // The text being composed is only drawn at the caret; the session holds nothing of it.
+    m_preedit = event->preeditString();
+    viewport()->update();
+    event->accept();
+}
+
+QVariant TMemo::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    const QPoint origin = viewport()->pos();
+    switch (query) {
+    case Qt::ImEnabled:
+        return true;
+    case Qt::ImHints:
+        return static_cast<int>(Qt::ImhMultiLine);
+    case Qt::ImFont:
+        return font();
+    case Qt::ImCursorRectangle:
+        return caretRect(m_session.caret()).translated(origin);
+    case Qt::ImAnchorRectangle:
+        return caretRect(m_session.anchor()).translated(origin);
+    case Qt::ImMaximumTextLength:
+        return {};
+    case Qt::ImCurrentSelection:
+    case Qt::ImSurroundingText:
+    case Qt::ImCursorPosition:
+    case Qt::ImAnchorPosition:
+        return dirpad::controls::inputMethodText(query, m_session);
+    default:
+        return QAbstractScrollArea::inputMethodQuery(query);
+    }
+}
+
+// The mouse and the wheel.
+
+void TMemo::mousePressEvent(QMouseEvent* event)
+{
+    setFocus(Qt::MouseFocusReason);
+    const TextPos pos = positionAtPoint(event->position().toPoint());
+    switch (event->button()) {
+    case Qt::LeftButton:
+        apply(m_session.moveTo(
+            pos, (event->modifiers() & Qt::ShiftModifier) != 0 ? Extend::Yes : Extend::No));
+        m_dragging = true;
+        m_dragPoint = event->position().toPoint();
+        break;
+    case Qt::MiddleButton:
+        // The selection of the system, as every text field here pastes it.
+        if (QGuiApplication::clipboard()->supportsSelection()) {
+            apply(m_session.moveTo(pos, Extend::No));
+            pasteFrom(QClipboard::Selection);
+        }
+        break;
+    default:
+        break;
+    }
+    event->accept();
+}
+
+void TMemo::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_dragging || (event->buttons() & Qt::LeftButton) == 0)
+        return;
+    m_dragPoint = event->position().toPoint();
+    apply(m_session.moveTo(positionAtPoint(m_dragPoint), Extend::Yes));
+    // Outside the view the selection goes on growing while the button is held.
+    if (viewport()->rect().contains(m_dragPoint))
+        m_autoScroll.stop();
+    else if (!m_autoScroll.isActive())
+        m_autoScroll.start();
+}
+
+void TMemo::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && m_dragging) {
+        m_dragging = false;
+        m_autoScroll.stop();
+        m_selectionOffer.publish();
+    }
+}
+
+void TMemo::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        mousePressEvent(event);
+        return;
+    }
+    apply(m_session.selectWordAt(positionAtPoint(event->position().toPoint())));
+    m_selectionOffer.publish();
+    m_dragging = false;
+}
+
+void TMemo::autoScroll()
+{
+    if (!m_dragging) {
+        m_autoScroll.stop();
+        return;
+    }
+    // The point outside the view names a line or a column just beyond it; placing the caret
+    // there scrolls it into view, one step a tick.
+    apply(m_session.moveTo(positionAtPoint(m_dragPoint), Extend::Yes));
+}
+
+void TMemo::wheelEvent(QWheelEvent* event)
+{
+    const QPoint delta = event->angleDelta();
+    const bool sideways = (event->modifiers() & Qt::ShiftModifier) != 0
+        || std::abs(delta.x()) > std::abs(delta.y());
+    const int amount = sideways && delta.x() != 0 ? delta.x() : delta.y();
+    if (amount == 0) {
+        event->ignore();
+        return;
+    }
+    // Three lines a notch; a finer wheel moves at least one.
+    int lines = -amount * kWheelLines / 120;
+    if (lines == 0)
+        lines = amount > 0 ? -1 : 1;
+    if (sideways) {
+        m_scroller.setHorizontalOffset(
+            m_scroller.horizontalOffset() + lines * 2 * m_glyphs->averageWidth());
+    } else {
+        QScrollBar* bar = verticalScrollBar();
+        bar->setValue(bar->value() + lines);
+    }
+    event->accept();
+}
+
+// The editing menu and the focus.
+
+void TMemo::contextMenuEvent(QContextMenuEvent* event)
+{
+    using dirpad::controls::EditingCommand;
+    setFocus(Qt::PopupFocusReason);
+    const dirpad::controls::EditingMenuState state {
+        m_session.canUndo(), m_session.hasSelection(), canPaste(), !m_session.empty()};
+    dirpad::controls::popupEditingMenu(
+        this, event->globalPos(), state, [this](EditingCommand command) {
+            switch (command) {
+            case EditingCommand::Undo:
+                undo();
+                break;
+            case EditingCommand::Cut:
+                cut();
+                break;
+            case EditingCommand::Copy:
+                copy();
+                break;
+            case EditingCommand::Paste:
+                paste();
+                break;
+            case EditingCommand::Delete:
+                deleteSelection();
+                break;
+            case EditingCommand::SelectAll:
+                selectAll();
+                break;
+            }
+        });
+    event->accept();
+}
+
+void TMemo::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();
+}
+
+void TMemo::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    m_dragging = false;
+    m_autoScroll.stop();
+    viewport()->update();
+}
+
+// Painting.
+
+void TMemo::paintEvent(QPaintEvent* /*event*/)
+{
+    QPainter painter(viewport());
+    const bool focused = hasFocus();
+    const dirpad::controls::MemoPaintState state {m_session, *m_glyphs, palette(),
+        firstVisibleLine(), viewport()->height(), double(viewport()->width()),
+        m_scroller.horizontalOffset(),
+        (focused || !m_hideSelection) ? m_session.selection() : TextRange {}};
+    // The scroll range may grow only after painting.
+    if (m_scroller.measured(dirpad::controls::paintMemoText(painter, state))) {
+        if (!m_scrollBarsPending) {
+            m_scrollBarsPending = true;
+            QMetaObject::invokeMethod(
+                this, [this] { updateScrollBars(); }, Qt::QueuedConnection);
+        }
+    }
+    if (!m_session.measuredInFull() && !m_measureAhead.isActive())
+        m_measureAhead.start();
+    if (focused)
+        dirpad::controls::paintMemoCaret(
+            painter, state, caretRect(m_session.caret()), font(), m_preedit);
+}
+
+void TMemo::measureAhead()
+{
+    // A few milliseconds of work a tick, so that keys and paints go on in between.
+    constexpr TextPos kBytesPerTick = TextPos {1} << 21;
+    if (m_session.measureAhead(kBytesPerTick))
+        m_measureAhead.start();
+    updateScrollBars();
 }
 
 // Geometry and scrolling.
 
+std::uint64_t TMemo::firstVisibleLine() const
+{
+    return m_scroller.firstVisibleLine();
+}
+
 int TMemo::visibleRows() const
 {
-    return std::max(1, viewport()->height() / m_glyphs->lineHeight());
-}
-
-double TMemo::contentWidth() const
-{
-    const std::uint64_t longest = m_store.longestLine();
-    const double estimate = static_cast<double>(longest)
-        * (longest > dirpad::controls::kShortLineLimit ? m_glyphs->pitch()
-                                                       : m_glyphs->averageWidth());
-    // Room for the caret after the last character.
-    return std::max(estimate, m_measuredWidth) + m_glyphs->averageWidth();
-}
-
-void TMemo::growContentWidth(double x)
-{
-    if (x <= m_measuredWidth)
-        return;
-    m_measuredWidth = x;
-    const double reach
-        = horizontalScrollBar()->maximum() * double(m_horizontalScale) + viewport()->width();
-    if (contentWidth() > reach)
-        updateScrollBars();
+    return m_scroller.visibleRows();
 }
 
 void TMemo::updateScrollBars()
 {
     m_scrollBarsPending = false;
-    const int rows = visibleRows();
-    const std::uint64_t lines = m_store.lineCount();
-    const std::uint64_t lastFirst = lines > std::uint64_t(rows) ? lines - std::uint64_t(rows) : 0;
-    QScrollBar* vertical = verticalScrollBar();
-    vertical->setRange(0, static_cast<int>(std::min<std::uint64_t>(lastFirst, INT_MAX)));
-    vertical->setPageStep(rows);
-    vertical->setSingleStep(1);
-
-    // Pixels, in steps of a whole factor once the range would not fit a scroll bar's int.
-    const double offset = horizontalOffset();
-    const double room = std::max(0.0, contentWidth() - viewport()->width());
-    constexpr double kLimit = INT_MAX / 2;
-    m_horizontalScale = room > kLimit ? static_cast<int>(std::ceil(room / kLimit)) : 1;
-    QScrollBar* horizontal = horizontalScrollBar();
-    const QSignalBlocker quiet(horizontal);
-    horizontal->setRange(0, static_cast<int>(std::ceil(room / m_horizontalScale)));
-    horizontal->setPageStep(std::max(1, viewport()->width() / m_horizontalScale));
-    horizontal->setSingleStep(
-        std::max(1, static_cast<int>(2 * m_glyphs->averageWidth()) / m_horizontalScale));
-    horizontal->setValue(static_cast<int>(std::lround(offset / m_horizontalScale)));
-}
-
-double TMemo::horizontalOffset() const
-{
-    return horizontalScrollBar()->value() * double(m_horizontalScale);
-}
-
-void TMemo::setHorizontalOffset(double x)
-{
-    horizontalScrollBar()->setValue(
-        static_cast<int>(std::lround(std::max(0.0, x) / m_horizontalScale)));
+    m_scroller.updateRanges();
+    m_session.setPageRows(static_cast<std::uint64_t>(m_scroller.visibleRows()));
 }
 
 void TMemo::ensureVisible(TextPos pos)
 {
-    const dirpad::controls::MemoLayout lay = layout();
-    const dirpad::controls::LineSpan span = lay.spanAt(pos);
-    const auto rows = static_cast<std::uint64_t>(visibleRows());
-    const std::uint64_t first = firstVisibleLine();
-    if (span.line < first)
-        verticalScrollBar()->setValue(
-            static_cast<int>(std::min<std::uint64_t>(span.line, INT_MAX)));
-    else if (span.line >= first + rows)
-        verticalScrollBar()->setValue(
-            static_cast<int>(std::min<std::uint64_t>(span.line - rows + 1, INT_MAX)));
-
-    const double x = lay.xOf(span, pos);
-    growContentWidth(x);
-    const double width = viewport()->width();
-    if (width < 1)
-        return;
-    const double offset = horizontalOffset();
-    // A caret that leaves the view brings a third of a view of text with it.
-    if (x < offset)
-        setHorizontalOffset(x - width / 3);
-    else if (x + 1 > offset + width)
-        setHorizontalOffset(x + 1 - width * 2 / 3);
+    m_scroller.ensureVisible(pos);
 }
 
 QRect TMemo::caretRect(TextPos pos) const
 {
-    const dirpad::controls::MemoLayout lay = layout();
-    const dirpad::controls::LineSpan span = lay.spanAt(pos);
-    const int height = m_glyphs->lineHeight();
-    const double row = static_cast<double>(span.line) - static_cast<double>(firstVisibleLine());
-    const double x = lay.xOf(span, pos) - horizontalOffset();
-    return QRect(static_cast<int>(std::clamp(std::floor(x), -1e9, 1e9)),
-        static_cast<int>(std::clamp(row * height, -1e9, 1e9)), 1, height);
+    return m_scroller.caretRect(pos);
 }
 
 TextPos TMemo::positionAtPoint(QPoint point) const
 {
-    const double row = std::floor(double(point.y()) / m_glyphs->lineHeight());
-    const double line = std::clamp(static_cast<double>(firstVisibleLine()) + row, 0.0,
-        static_cast<double>(m_store.lineCount() - 1));
-    const dirpad::controls::MemoLayout lay = layout();
-    return lay.positionAt(
-        lay.span(static_cast<std::uint64_t>(line)), point.x() + horizontalOffset());
+    return m_scroller.positionAt(point);
 }
 
 void TMemo::resizeEvent(QResizeEvent* event)
@@ -435,8 +558,10 @@ void TMemo::changeEvent(QEvent* event)
 {
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
-        m_glyphs = std::make_unique<GlyphCache>(font());
-        m_measuredWidth = 0;
+        auto glyphs = std::make_unique<GlyphCache>(font());
+        m_session.setMetrics(*glyphs);
+        m_scroller.setGlyphs(*glyphs);
+        m_glyphs = std::move(glyphs);
         updateScrollBars();
         viewport()->update();
     } else if (event->type() == QEvent::PaletteChange) {
@@ -444,7 +569,7 @@ void TMemo::changeEvent(QEvent* event)
     }
 }
 
-void TMemo::scrollContentsBy(int, int)
+void TMemo::scrollContentsBy(int /*dx*/, int /*dy*/)
 {
     viewport()->update();
 }

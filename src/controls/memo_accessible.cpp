@@ -69,19 +69,20 @@ QAccessible::State MemoAccessible::state() const
 
 int MemoAccessible::offsetOf(std::uint64_t position) const
 {
-    return static_cast<int>(std::min<std::uint64_t>(memo()->characterOffset(position), INT_MAX));
+    return static_cast<int>(
+        std::min<std::uint64_t>(memo()->session().characterOffset(position), INT_MAX));
 }
 
 std::uint64_t MemoAccessible::positionOf(int offset) const
 {
-    return memo()->positionOfCharacter(static_cast<std::uint64_t>(std::max(0, offset)));
+    return memo()->session().positionOfCharacter(static_cast<std::uint64_t>(std::max(0, offset)));
 }
 
 QString MemoAccessible::range(std::uint64_t start, std::uint64_t end) const
 {
     if (end <= start)
         return {};
-    return dirpad::controls::toQString(memo()->store().bytes(start, end), memo()->chars().page());
+    return toQString(memo()->session().text(start, end), memo()->session().page());
 }
 
 void MemoAccessible::selection(int selectionIndex, int* startOffset, int* endOffset) const
@@ -135,33 +136,32 @@ QString MemoAccessible::text(int startOffset, int endOffset) const
 bool MemoAccessible::boundaries(std::uint64_t position, QAccessible::TextBoundaryType type,
     std::uint64_t* start, std::uint64_t* end) const
 {
-    const dirpad::editor::TextStore& store = memo()->store();
-    const dirpad::editor::TextChars& chars = memo()->chars();
-    if (position > store.size())
+    const dirpad::editor::EditSession& text = memo()->session();
+    if (position > text.size())
         return false;
     switch (type) {
     case QAccessible::CharBoundary:
-        if (position >= store.size())
+        if (position >= text.size())
             return false;
         *start = position;
-        *end = chars.next(store, position);
+        *end = text.nextCharacter(position);
         return true;
     case QAccessible::WordBoundary: {
-        const dirpad::editor::TextRange word = chars.wordAt(store, position);
+        const dirpad::editor::TextRange word = text.wordAt(position);
         *start = word.from;
         *end = word.to;
         return *end > *start;
     }
     case QAccessible::NoBoundary:
         *start = 0;
-        *end = store.size();
+        *end = text.size();
         return true;
     default: {
         // Sentences and paragraphs are lines in a plain-text editor; a line keeps its break.
-        const std::uint64_t line = store.lineOf(position);
-        *start = store.lineStart(line);
-        *end = line + 1 < store.lineCount() ? store.lineStart(line + 1) : store.size();
-        return *end > *start || line + 1 == store.lineCount();
+        const std::uint64_t line = text.lineOf(position);
+        *start = text.lineStart(line);
+        *end = line + 1 < text.lineCount() ? text.lineStart(line + 1) : text.size();
+        return *end > *start || line + 1 == text.lineCount();
     }
     }
 }
@@ -187,7 +187,7 @@ QString MemoAccessible::textBeforeOffset(
     std::uint64_t end = 0;
     if (!boundaries(positionOf(offset), boundaryType, &start, &end) || start == 0)
         return {};
-    const TextPos before = memo()->chars().previous(memo()->store(), start);
+    const TextPos before = memo()->session().previousCharacter(start);
     return textAtOffset(offsetOf(before), boundaryType, startOffset, endOffset);
 }
 
@@ -198,14 +198,14 @@ QString MemoAccessible::textAfterOffset(
     std::uint64_t start = 0;
     std::uint64_t end = 0;
     if (!boundaries(positionOf(offset), boundaryType, &start, &end)
-        || end >= memo()->store().size())
+        || end >= memo()->session().size())
         return {};
     return textAtOffset(offsetOf(end), boundaryType, startOffset, endOffset);
 }
 
 int MemoAccessible::characterCount() const
 {
-    return offsetOf(memo()->store().size());
+    return offsetOf(memo()->session().size());
 }
 
 QRect MemoAccessible::characterRect(int offset) const
@@ -213,8 +213,8 @@ QRect MemoAccessible::characterRect(int offset) const
     const std::uint64_t position = positionOf(offset);
     const QRect at = memo()->caretRect(position);
     QRect rect = at;
-    if (position < memo()->store().size()) {
-        const QRect after = memo()->caretRect(memo()->chars().next(memo()->store(), position));
+    if (position < memo()->session().size()) {
+        const QRect after = memo()->caretRect(memo()->session().nextCharacter(position));
         if (after.y() == at.y())
             rect.setRight(std::max(at.x(), after.x() - 1));
     }

@@ -1,43 +1,37 @@
-// TMemo and the clipboards: copy and cut give other programs the decoded text and dirpad the
-// exact bytes under a type of its own; a paste prefers those bytes, so a copy and paste inside
-// dirpad never changes a byte, and encodes any other text into the locale's code set.
-#include "base/exceptions.h"
-#include "controls/memo.h"
+#include "controls/memo_clipboard.h"
+
 #include "controls/qt_text.h"
-#include "editor/text_format.h"
 
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QPointer>
 
-using dirpad::editor::TextPos;
-using dirpad::editor::TextRange;
+namespace dirpad::controls {
 
 namespace {
+
+using editor::TextRange;
 
 const QString kBytesMimeType = QStringLiteral("application/x-dirpad-bytes");
 const QString kTextMimeType = QStringLiteral("text/plain");
 
-const char* const kPasteRefusedMessage
-    = "The clipboard text holds characters that the locale's character set cannot represent";
-
 // The text for other programs: undecodable bytes become the replacement character, and line
 // breaks are LF as plain text on this system has them.
-QString plainText(const dirpad::CodePage& page, std::string_view bytes)
+QString plainText(const CodePage& page, std::string_view bytes)
 {
-    QString plain = dirpad::controls::toQString(bytes, page);
+    QString plain = toQString(bytes, page);
     plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return plain;
 }
 
 // The memo's selection as the system's selection clipboard holds it: the data is taken from the
-// memo only when another program asks, so selecting a gigabyte copies nothing. It keeps the range
-// that was last selected, so that it still answers after a click collapses the selection, as a
-// middle-click that pastes it somewhere else in the text does.
+// session only when another program asks, so selecting a gigabyte copies nothing. It keeps the
+// range that was last selected, so that it still answers after a click collapses the selection,
+// as a middle-click that pastes it somewhere else in the text does.
 class SelectionData : public QMimeData {
 public:
-    SelectionData(const TMemo* memo, TextRange range)
-        : m_memo(memo)
+    SelectionData(const QObject* owner, const editor::EditSession& session, TextRange range)
+        : m_owner(owner)
+        , m_session(session)
         , m_range(range)
     {
     }
@@ -51,93 +45,73 @@ public:
     }
 
 protected:
-    [[nodiscard]] QVariant retrieveData(const QString& type, QMetaType) const override
+    [[nodiscard]] QVariant retrieveData(const QString& type, QMetaType /*metaType*/) const override
     {
-        if (!m_memo)
+        if (!m_owner)
             return {};
-        const std::string bytes = m_memo->store().bytes(m_range.from, m_range.to);
+        const std::string bytes = m_session.text(m_range.from, m_range.to);
         if (type == kBytesMimeType)
             return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
         if (type == kTextMimeType)
-            return plainText(m_memo->chars().page(), bytes);
+            return plainText(m_session.page(), bytes);
         return {};
     }
 
 private:
-    QPointer<const TMemo> m_memo;
+    // The session lives as long as its owner, the memo.
+    QPointer<const QObject> m_owner;
+    const editor::EditSession& m_session;
     TextRange m_range;
 };
 
 } // namespace
 
-QMimeData* TMemo::mimeFor(TextRange range) const
+QMimeData* mimeForBytes(std::string_view bytes, const CodePage& page)
 {
-    const std::string bytes = m_store.bytes(range.from, range.to);
     auto* data = new QMimeData;
-    data->setText(plainText(m_chars.page(), bytes));
+    data->setText(plainText(page, bytes));
     data->setData(kBytesMimeType, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
     return data;
 }
 
-void TMemo::copy() const
-{
-    const TextRange range = selection();
-    if (range.from == range.to)
-        return;
-    QGuiApplication::clipboard()->setMimeData(mimeFor(range));
-}
-
-void TMemo::cut()
-{
-    copy();
-    deleteSelection();
-}
-
-void TMemo::paste()
-{
-    pasteFrom(QClipboard::Clipboard);
-}
-
-void TMemo::pasteFrom(QClipboard::Mode mode)
+ClipboardContent clipboardContent(QClipboard::Mode mode)
 {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData(mode);
+    ClipboardContent content;
     if (data == nullptr)
-        return;
-    std::string bytes;
+        return content;
     if (data->hasFormat(kBytesMimeType)) {
-        bytes = data->data(kBytesMimeType).toStdString();
+        content.kind = ClipboardContent::Kind::Bytes;
+        content.bytes = data->data(kBytesMimeType).toStdString();
     } else if (data->hasText()) {
-        std::optional<std::string> encoded = m_chars.encode(data->text().toStdU32String());
-        if (!encoded)
-            throw dirpad::EInvalidOperation(kPasteRefusedMessage);
-        bytes = std::move(*encoded);
-    } else {
-        return;
+        content.kind = ClipboardContent::Kind::Text;
+        content.text = data->text().toStdU32String();
     }
-    // Pasted text follows the rules of a loaded one: it ends at a NUL and its breaks are CR LF.
-    replaceSelection(dirpad::editor::textFromFileBytes(bytes, m_chars.page()), Typing::No);
+    return content;
 }
 
-void TMemo::publishSelection()
-{
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    if (!clipboard->supportsSelection() || m_caret == m_anchor)
-        return;
-    // One object serves every later selection for as long as this memo owns the selection.
-    // Ownership is asked first: reading another program's selection would wait for it.
-    // While the memo owns the selection, the object it gave stays; only its range changes. The
-    // clipboard deletes it when another program takes the selection.
-    if (clipboard->ownsSelection() && m_selectionData) {
-        static_cast<SelectionData*>(m_selectionData.data())->setRange(selection());
-        return;
-    }
-    auto* data = new SelectionData(this, selection());
-    m_selectionData = data;
-    clipboard->setMimeData(data, QClipboard::Selection);
-}
-
-bool TMemo::canPaste() const
+bool clipboardHasContent()
 {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     return data != nullptr && (data->hasFormat(kBytesMimeType) || data->hasText());
 }
+
+void SelectionOffer::publish()
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard->supportsSelection() || !m_session.hasSelection())
+        return;
+    // One object serves every later selection for as long as the memo owns the selection.
+    // Ownership is asked first: reading another program's selection would wait for it. While the
+    // memo owns the selection, the object it gave stays; only its range changes. The clipboard
+    // deletes it when another program takes the selection.
+    if (clipboard->ownsSelection() && m_data) {
+        static_cast<SelectionData*>(m_data.data())->setRange(m_session.selection());
+        return;
+    }
+    auto* data = new SelectionData(m_owner, m_session, m_session.selection());
+    m_data = data;
+    clipboard->setMimeData(data, QClipboard::Selection);
+}
+
+} // namespace dirpad::controls

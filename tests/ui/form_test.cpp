@@ -136,7 +136,7 @@ private slots:
         QCOMPARE(m_form->Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         // No wrapping: a line wider than the memo stays one line, reached by scrolling.
         m_form->Memo1->setTextBytes(std::string(500, 'w'));
-        QCOMPARE(m_form->Memo1->store().lineCount(), std::uint64_t {1});
+        QCOMPARE(m_form->Memo1->session().lineCount(), std::uint64_t {1});
         QVERIFY(m_form->Memo1->horizontalScrollBar()->maximum() > 0);
     }
 

@@ -134,7 +134,7 @@ private slots:
     {
         TMemo memo;
         QCOMPARE(memo.textBytes(), std::string("\r\n"));
-        QCOMPARE(memo.store().lineCount(), std::uint64_t {2});
+        QCOMPARE(memo.session().lineCount(), std::uint64_t {2});
     }
 
     void everyByteSurvivesLoadAndSave()
@@ -156,7 +156,7 @@ private slots:
         memo.loadFromFile(path("lf"));
         QCOMPARE(memo.textBytes(), std::string("a\r\nb\r\nc"));
         QCOMPARE(memo.caretPosition(), std::uint64_t {0});
-        QVERIFY(!memo.store().canUndo());
+        QVERIFY(!memo.session().canUndo());
     }
 
     void enterInsertsCrLf()
@@ -252,7 +252,7 @@ private slots:
         QTest::keyClick(memo, Qt::Key_Down);
         QCOMPARE(memo->caretPosition(), std::uint64_t {20}); // the column is kept
         QTest::keyClick(memo, Qt::Key_PageDown);
-        const std::uint64_t line = memo->store().lineOf(memo->caretPosition());
+        const std::uint64_t line = memo->session().lineOf(memo->caretPosition());
         QVERIFY(line > 5);
         QVERIFY(memo->firstVisibleLine() > 0);
         QVERIFY(line >= memo->firstVisibleLine());
@@ -609,10 +609,35 @@ private slots:
         const int nearStart = memo->caretRect(100).x() - memo->caretRect(0).x();
         QVERIFY(nearEnd > 100 && std::abs(nearEnd - nearStart) <= 1);
         QTest::keyClick(memo, 'y');
-        QCOMPARE(memo->store().lineEnd(0), length + 1);
+        QCOMPARE(memo->session().layout().span(0).end, length + 1);
         QTest::keyClick(memo, Qt::Key_Home);
         QCOMPARE(memo->caretPosition(), std::uint64_t {0});
         QCOMPARE(memo->horizontalScrollBar()->value(), 0);
+    }
+
+    void aLongLineIsDrawnLikeAShortOne()
+    {
+        // Over 64 KiB a line is laid out from block sums; it must look exactly as a short one.
+        Window window;
+        window.focusOther();
+        TMemo* memo = window.memo;
+        const std::string piece = "yMiW.\tab \x01 \xe4\xb8\xad words ";
+        std::string shortLine;
+        while (shortLine.size() < 60 * 1024)
+            shortLine += piece;
+        std::string longLine = shortLine;
+        while (longLine.size() < 150 * 1024)
+            longLine += piece;
+        QImage shots[2][2];
+        for (int i = 0; i < 2; ++i) {
+            memo->setTextBytes(i == 0 ? shortLine : longLine);
+            shots[i][0] = memo->viewport()->grab().toImage();
+            memo->horizontalScrollBar()->setValue(200000);
+            QCOMPARE(memo->horizontalScrollBar()->value(), 200000);
+            shots[i][1] = memo->viewport()->grab().toImage();
+        }
+        QVERIFY(shots[0][0] == shots[1][0]);
+        QVERIFY(shots[0][1] == shots[1][1]);
     }
 
     void screenReadersGetCharacterOffsets()

@@ -1,6 +1,7 @@
 #include "controls/memo.h"
 
 #include "base/exceptions.h"
+#include "base/message_text.h"
 #include "controls/glyph_cache.h"
 #include "controls/memo_accessible.h"
 #include "controls/memo_layout.h"
@@ -23,7 +24,7 @@ using dirpad::editor::TextRange;
 
 namespace {
 
-const char* const kCapacityMessage = "Text exceeds memo capacity";
+const std::string kCapacityMessage(messageText(dirpad::Message::TextExceedsMemoCapacity));
 // What a screen reader is told of the text an edit removed or inserted, at most.
 constexpr TextPos kAccessibleEditLimit = 64 * 1024;
 

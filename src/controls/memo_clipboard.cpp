@@ -2,6 +2,7 @@
 // exact bytes under a type of its own; a paste prefers those bytes, so a copy and paste inside
 // dirpad never changes a byte, and encodes any other text into the locale's code set.
 #include "base/exceptions.h"
+#include "base/message_text.h"
 #include "controls/memo.h"
 #include "controls/qt_text.h"
 #include "editor/text_format.h"
@@ -18,8 +19,7 @@ namespace {
 const QString kBytesMimeType = QStringLiteral("application/x-dirpad-bytes");
 const QString kTextMimeType = QStringLiteral("text/plain");
 
-const char* const kPasteRefusedMessage
-    = "The clipboard text holds characters that the locale's character set cannot represent";
+const std::string kPasteRefusedMessage(messageText(dirpad::Message::ClipboardNotRepresentable));
 
 // The text for other programs: undecodable bytes become the replacement character, and line
 // breaks are LF as plain text on this system has them.

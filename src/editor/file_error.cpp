@@ -1,5 +1,6 @@
 #include "editor/file_error.h"
 
+#include "base/message_text.h"
 #include "platform/file_io.h"
 #include "platform/file_system.h"
 
@@ -36,14 +37,6 @@ std::string workingDirectory()
     if (platform::systemFileSystem().currentDirectory(path) != 0)
         return "/";
     return path;
-}
-
-std::string message(std::string_view verb, std::string_view path, int error)
-{
-    std::string text = "Cannot ";
-    text.append(verb).append(" file \"").append(absolutePath(path)).append("\". ");
-    text.append(systemErrorText(error));
-    return text;
 }
 
 } // namespace
@@ -88,18 +81,18 @@ std::string cutSystemText(std::string_view text)
 std::string systemErrorText(int error)
 {
     if (error == platform::kSharingViolation)
-        return "The file is in use by another program";
+        return std::string(messageText(Message::FileInUse));
     return cutSystemText(std::strerror(error));
 }
 
 std::string openErrorMessage(std::string_view path, int error)
 {
-    return message("open", path, error);
+    return fileErrorText(FileAction::Open, absolutePath(path), systemErrorText(error));
 }
 
 std::string createErrorMessage(std::string_view path, int error)
 {
-    return message("create", path, error);
+    return fileErrorText(FileAction::Create, absolutePath(path), systemErrorText(error));
 }
 
 } // namespace dirpad::editor

@@ -2,6 +2,7 @@
 
 #include "controls/left_click_only.h"
 #include "controls/qt_text.h"
+#include "controls/typed_key.h"
 #include "navigator/file_list.h"
 #include "platform/file_system.h"
 
@@ -248,10 +249,12 @@ dirpad::navigator::TypeAhead::Entries TFileListBox::typeAheadEntries() const
 
 void TFileListBox::keyboardSearch(const QString& search)
 {
-    if (search.isEmpty())
+    // The list view hands over the text of a typed key; a character that the code set cannot
+    // hold is taken without effect.
+    const std::string typed = dirpad::controls::typedBytes(search, m_list->codePage());
+    if (typed.empty())
         return;
-    const auto found = m_typeAhead.key(dirpad::controls::typedBytes(search, m_list->codePage()),
-        m_keyClock.elapsed(), typeAheadEntries());
+    const auto found = m_typeAhead.key(typed, m_keyClock.elapsed(), typeAheadEntries());
     if (found)
         selectRow(static_cast<int>(*found));
 }

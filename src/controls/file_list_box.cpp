@@ -3,14 +3,15 @@
 #include "controls/left_click_only.h"
 #include "controls/qt_text.h"
 #include "controls/typed_key.h"
+#include "controls/wait_cursor.h"
 #include "navigator/file_list.h"
 #include "platform/file_system.h"
 
 #include <QAbstractListModel>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <optional>
 
 using dirpad::controls::LeftClickOnly;
 
@@ -113,13 +114,14 @@ public:
         // A refill shows the list from its top.
         m_box.scrollToTop();
     }
-    void busyStarted() override { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    void busyEnded() override { QGuiApplication::restoreOverrideCursor(); }
+    void busyStarted() override { m_wait.emplace(); }
+    void busyEnded() override { m_wait.reset(); }
     void changed() override { emit m_box.OnChange(); }
 
 private:
     TFileListBox& m_box;
     FileListItemModel& m_model;
+    std::optional<WaitCursor> m_wait;
 };
 
 } // namespace dirpad::controls

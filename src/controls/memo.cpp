@@ -6,6 +6,7 @@
 #include "controls/memo_accessible.h"
 #include "controls/memo_layout.h"
 #include "controls/qt_text.h"
+#include "controls/wait_cursor.h"
 #include "editor/text_file.h"
 
 #include <QAccessible>
@@ -19,6 +20,7 @@
 
 using dirpad::controls::GlyphCache;
 using dirpad::controls::MemoAccessible;
+using dirpad::controls::WaitCursor;
 using dirpad::editor::TextPos;
 using dirpad::editor::TextRange;
 
@@ -32,27 +34,6 @@ constexpr TextPos kAccessibleEditLimit = 64 * 1024;
 {
     throw dirpad::EInvalidOperation(kCapacityMessage);
 }
-
-// The wait cursor for the length of a load or a save, taken down also when it fails.
-class WaitCursor {
-public:
-    WaitCursor()
-        : m_shown(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
-    {
-        if (m_shown)
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~WaitCursor()
-    {
-        if (m_shown)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    bool m_shown;
-};
 
 } // namespace
 

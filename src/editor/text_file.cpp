@@ -36,20 +36,10 @@ LoadedText loadText(const std::string& path, const CodePage& page)
     return loadedTextFromBytes(std::move(bytes), page);
 }
 
-platform::FileBytes loadTextFile(const std::string& path, const CodePage& page)
-{
-    return loadText(path, page).bytes;
-}
-
 void saveText(const std::string& path, const TextStore& text)
 {
     const std::vector<std::string_view> pieces = text.pieces();
     raiseSaveError(path, platform::saveWholeFile(path, std::span<const std::string_view>(pieces)));
-}
-
-void saveTextFile(const std::string& path, std::string_view bytes)
-{
-    raiseSaveError(path, platform::saveWholeFile(path, bytes));
 }
 
 } // namespace dirpad::editor

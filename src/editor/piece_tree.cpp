@@ -9,34 +9,15 @@
 // back swaps it with what is there now, so undo and redo are the same operation.
 #include "editor/piece_tree.h"
 
+#include "editor/line_breaks.h"
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace dirpad::editor {
 
 namespace {
-
-std::uint64_t countLf(const char* p, const char* end)
-{
-    std::uint64_t count = 0;
-#if defined(__SSE2__)
-    const __m128i lf = _mm_set1_epi8('\n');
-    while (end - p >= 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        count += static_cast<std::uint64_t>(__builtin_popcount(
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, lf)))));
-        p += 16;
-    }
-#endif
-    for (; p != end; ++p)
-        count += *p == '\n' ? 1 : 0;
-    return count;
-}
 
 // One of the two buffers with its line index.
 struct Buffer {
@@ -44,34 +25,14 @@ struct Buffer {
     std::uint64_t size = 0;
     const std::vector<std::uint64_t>* lfBefore = nullptr;
 
-    // LF bytes in [0, pos), counting from the nearer edge of the block that holds `pos`.
+    [[nodiscard]] std::string_view view() const { return {data, size}; }
     [[nodiscard]] std::uint64_t lfUpTo(std::uint64_t pos) const
     {
-        const std::uint64_t block = pos >> kLineBlockShift;
-        const std::uint64_t blockStart = block << kLineBlockShift;
-        const std::uint64_t blockEnd = std::min<std::uint64_t>(blockStart + kLineBlockSize, size);
-        if (pos - blockStart <= blockEnd - pos)
-            return (*lfBefore)[block] + countLf(data + blockStart, data + pos);
-        return (*lfBefore)[block + 1] - countLf(data + pos, data + blockEnd);
+        return editor::lfUpTo(*lfBefore, view(), pos);
     }
-
-    // Position of the LF whose number in the whole buffer is `n` (there is one).
     [[nodiscard]] std::uint64_t nthLf(std::uint64_t n) const
     {
-        const auto& index = *lfBefore;
-        // The last block that starts with at most n LFs before it holds LF number n.
-        const auto it = std::upper_bound(index.begin(), index.end(), n);
-        std::uint64_t block = static_cast<std::uint64_t>(it - index.begin()) - 1;
-        std::uint64_t left = n - index[block];
-        const char* p = data + (block << kLineBlockShift);
-        const char* const end = data + size;
-        while (true) {
-            p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-            if (left == 0)
-                return static_cast<std::uint64_t>(p - data);
-            --left;
-            ++p;
-        }
+        return editor::nthLf(*lfBefore, view(), n);
     }
 };
 
@@ -90,7 +51,6 @@ struct PieceTree::Node {
 };
 
 struct PieceTree::Impl {
-
     platform::FileBytes loaded;
     std::vector<std::uint64_t> loadedLf {0};
     std::string added;
@@ -249,17 +209,9 @@ struct PieceTree::Impl {
     void append(std::string_view bytes)
     {
         const std::size_t oldSize = added.size();
-        const std::size_t oldBlocks = addedLf.size() - 1;
         added.append(bytes);
         try {
-            const std::size_t blocks = (added.size() + kLineBlockSize - 1) / kLineBlockSize;
-            const std::size_t first = std::max<std::size_t>(oldBlocks, 1);
-            addedLf.resize(blocks + 1);
-            for (std::size_t i = first; i <= blocks; ++i) {
-                const std::size_t from = (i - 1) * kLineBlockSize;
-                const std::size_t to = std::min(i * kLineBlockSize, added.size());
-                addedLf[i] = addedLf[i - 1] + countLf(added.data() + from, added.data() + to);
-            }
+            extendLineIndex(addedLf, added);
         } catch (...) {
             added.resize(oldSize);
             throw;
@@ -369,7 +321,7 @@ struct PieceTree::Impl {
         if (lf > lineStartOf(line)) {
             std::uint64_t within = 0;
             const Node* n = find(lf - 1, within);
-            if (bytesOf(n)[within] == '\r')
+            if (bytesOf(n)[within] == kCr)
                 return lf - 1;
         }
         return lf;
@@ -383,22 +335,20 @@ struct PieceTree::Impl {
     [[nodiscard]] TextPos size() const { return lengthOf(root); }
 
     // Raises the longest line by the lines that an edit of `inserted` at `from` touched and by
-    // the longest line of what came in.
+    // the lines inside what came in (a part of the first or the last line is no longer than that
+    // line). Allocates nothing, so that it cannot fail after the edit.
     void noteLongest(TextPos from, std::string_view inserted)
     {
         const std::uint64_t firstLine = lfBefore(from);
         const std::uint64_t lastLine = lfBefore(from + inserted.size());
         longest = std::max({longest, lineLength(firstLine), lineLength(lastLine)});
-        if (lastLine > firstLine + 1) {
-            std::uint64_t inner = 0;
-            std::size_t start = inserted.find('\n') + 1;
-            for (std::size_t lf = inserted.find('\n', start); lf != std::string_view::npos;
-                 start = lf + 1, lf = inserted.find('\n', start)) {
-                const std::size_t end = (lf > start && inserted[lf - 1] == '\r') ? lf - 1 : lf;
-                inner = std::max<std::uint64_t>(inner, end - start);
-            }
-            longest = std::max(longest, inner);
-        }
+        std::size_t lineStart = 0;
+        forEachMatch(inserted, ByteSet::Lf, [&](std::size_t lf) {
+            const std::size_t end = (lf > lineStart && inserted[lf - 1] == kCr) ? lf - 1 : lf;
+            longest = std::max<std::uint64_t>(longest, end - lineStart);
+            lineStart = lf + 1;
+            return true;
+        });
     }
 };
 

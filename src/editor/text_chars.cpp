@@ -1,5 +1,7 @@
 #include "editor/text_chars.h"
 
+#include "editor/line_breaks.h"
+
 #include <algorithm>
 #include <climits>
 #include <cwctype>
@@ -8,8 +10,6 @@ namespace dirpad::editor {
 
 namespace {
 
-constexpr char kCr = '\r';
-constexpr char kLf = '\n';
 // Enough bytes past a position to hold any character that starts there.
 constexpr TextPos kCharSlack = MB_LEN_MAX;
 // Bytes fetched a time when walking over many characters.
@@ -97,7 +97,7 @@ namespace {
 
 bool startsAfterSync(const CodePage& page, unsigned char before, unsigned char at)
 {
-    if (before == '\r' && at == '\n')
+    if (before == kCr && at == kLf)
         return false; // CR LF is one character
     if (!page.isMultiByte())
         return true;

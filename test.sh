@@ -14,6 +14,9 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDIRPAD_WERROR=O
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 
+# The layers below the front ends pass clang-tidy with the tree's .clang-tidy.
+bash scripts/tidy.sh build
+
 # Every parser of outside input is fuzzed for 20 seconds a target on each run.
 bash fuzz.sh 20
 

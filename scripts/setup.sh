@@ -9,7 +9,7 @@ DIRPAD_PACKAGES=(
   libgtest-dev libbenchmark-dev
   fonts-dejavu-core fonts-wqy-microhei locales
   xvfb xdotool x11-utils imagemagick python3
-  clang-14 libclang-rt-14-dev clang-format-14
+  clang-14 libclang-rt-14-dev clang-format-14 clang-tidy-14
 )
 
 missing=()

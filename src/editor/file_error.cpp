@@ -53,7 +53,7 @@ std::string absolutePath(std::string_view path, std::string_view cwd)
     for (std::string_view name : names)
         out.append("/").append(name);
     if (names.empty())
-        return std::string(1, '/');
+        return "/";
     return out;
 }
 

@@ -12,6 +12,7 @@
 #include "editor/line_breaks.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -57,7 +58,7 @@ struct PieceTree::Impl {
     std::vector<std::uint64_t> addedLf {0};
     Node* root = nullptr;
     std::uint64_t longest = 0;
-    std::uint32_t seed = 0x9E3779B9u;
+    std::uint32_t seed = 0x9E3779B9U;
     Node* spare[3] = {nullptr, nullptr, nullptr};
 
     Impl() = default;
@@ -119,16 +120,20 @@ struct PieceTree::Impl {
         }
     }
 
+    // One of the nodes that reserveNodes made. An edit takes at most as many as it makes, so
+    // running out is a defect of this file, and stops the program before it corrupts the text.
+    Node* takeSpare() noexcept
+    {
+        for (Node*& s : spare) {
+            if (s != nullptr)
+                return std::exchange(s, nullptr);
+        }
+        std::abort();
+    }
+
     Node* takeNode(std::uint8_t which, std::uint64_t start, std::uint64_t length) noexcept
     {
-        Node* n = nullptr;
-        for (Node*& s : spare) {
-            if (s != nullptr) {
-                n = s;
-                s = nullptr;
-                break;
-            }
-        }
+        Node* n = takeSpare();
         *n = Node {};
         n->priority = nextPriority();
         n->buffer = which;
@@ -479,7 +484,9 @@ PieceTree::Detached PieceTree::replace(TextPos from, TextPos to, std::string_vie
     const std::uint64_t addedStart = m->added.size();
     m->append(bytes);
 
-    Node *l = nullptr, *mid = nullptr, *r = nullptr;
+    Node* l = nullptr;
+    Node* mid = nullptr;
+    Node* r = nullptr;
     m->split(m->root, from, l, r);
     m->split(r, to - from, mid, r);
     if (!bytes.empty()) {
@@ -501,7 +508,9 @@ PieceTree::Detached PieceTree::replace(TextPos from, TextPos to, std::string_vie
 void PieceTree::exchange(TextPos from, TextPos length, Detached& other)
 {
     m->reserveNodes();
-    Node *l = nullptr, *mid = nullptr, *r = nullptr;
+    Node* l = nullptr;
+    Node* mid = nullptr;
+    Node* r = nullptr;
     m->split(m->root, from, l, r);
     m->split(r, length, mid, r);
     m->root = Impl::merge(Impl::merge(l, other.release()), r);

@@ -17,6 +17,9 @@ ctest --test-dir build --output-on-failure -j"$jobs"
 # The Debian package of that build: lintian, then installed, started and removed again.
 bash scripts/check_package.sh build
 
+# The layers below the front ends pass clang-tidy with the tree's .clang-tidy.
+bash scripts/tidy.sh build
+
 # Every parser of outside input is fuzzed for 20 seconds a target on each run.
 bash fuzz.sh 20
 

@@ -4,11 +4,24 @@
 #pragma once
 
 #include "base/code_page.h"
+#include "editor/loaded_text.h"
 #include "editor/text_format.h"
 #include "fuzz_check.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
+
+// The line-break rule walked one character at a time, as a load does it where a CR or LF byte
+// may be part of a character.
+inline std::string walkedByCharacters(std::string_view text, const dirpad::CodePage& page)
+{
+    dirpad::platform::FileBytes buffer {dirpad::platform::allocateBytes(text.size()), text.size()};
+    if (!text.empty())
+        std::memcpy(buffer.data.get(), text.data(), text.size());
+    return std::string(
+        dirpad::editor::loadedTextByCharacters(std::move(buffer), page).bytes.view());
+}
 
 inline void checkCharacterStepping(std::string_view text, const dirpad::CodePage& page)
 {
@@ -51,7 +64,7 @@ inline void checkCharacterStepping(std::string_view text, const dirpad::CodePage
     (void)page.toUnicode(text);
 
     // The line-break rule walked by characters never splits a character and never loses a byte.
-    const std::string ruled = dirpad::editor::applyLineBreakRuleByCharacters(text, page);
-    FUZZ_CHECK(dirpad::editor::applyLineBreakRuleByCharacters(ruled, page) == ruled);
-    FUZZ_CHECK(dirpad::editor::applyLineBreakRule(text, page) == ruled);
+    const std::string ruled = walkedByCharacters(text, page);
+    FUZZ_CHECK(walkedByCharacters(ruled, page) == ruled);
+    FUZZ_CHECK(dirpad::editor::textFromFileBytes(text, page) == ruled);
 }

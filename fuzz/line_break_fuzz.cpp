@@ -1,6 +1,7 @@
 // The line-break rule on any bytes, in a UTF-8 locale: the editor's text never holds a NUL or a
 // lone CR or LF, the rule is idempotent, a text whose breaks are all CR LF passes unchanged, and
 // the fast byte scan agrees with the character walk and with the buffer form used for files.
+#include "editor/loaded_text.h"
 #include "editor/text_format.h"
 #include "fuzz_check.h"
 
@@ -43,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     FUZZ_CHECK(text.find('\0') == std::string::npos);
     FUZZ_CHECK(breaksAreAllCrLf(text));
-    FUZZ_CHECK(dirpad::editor::applyLineBreakRule(text, *page) == text);
+    FUZZ_CHECK(dirpad::editor::textFromFileBytes(text, *page) == text);
 
     const std::string_view kept = dirpad::editor::cutAtNul(input);
     FUZZ_CHECK(kept.size() <= input.size() && input.substr(0, kept.size()) == kept);
@@ -62,9 +63,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             keptWithoutBreaks += c;
     FUZZ_CHECK(withoutBreaks == keptWithoutBreaks);
 
-    FUZZ_CHECK(dirpad::editor::applyLineBreakRuleByCharacters(input, *page)
-        == dirpad::editor::applyLineBreakRule(input, *page));
-
     dirpad::platform::FileBytes buffer;
     buffer.data = dirpad::platform::allocateBytes(size);
     if (size != 0)
@@ -73,5 +71,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const dirpad::platform::FileBytes converted
         = dirpad::editor::textFromFileBytes(std::move(buffer), *page);
     FUZZ_CHECK(converted.view() == text);
+
+    dirpad::platform::FileBytes walked {dirpad::platform::allocateBytes(size), size};
+    if (size != 0)
+        std::memcpy(walked.data.get(), data, size);
+    FUZZ_CHECK(
+        dirpad::editor::loadedTextByCharacters(std::move(walked), *page).bytes.view() == text);
     return 0;
 }

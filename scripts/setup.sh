@@ -10,7 +10,7 @@ DIRPAD_PACKAGES=(
   fonts-dejavu-core fonts-wqy-microhei locales
   xvfb xdotool x11-utils imagemagick python3
   python3-pyatspi dbus-x11 at-spi2-core
-  clang-14 libclang-rt-14-dev clang-format-14
+  clang-14 libclang-rt-14-dev clang-format-14 clang-tidy-14
   fuse3 libfuse3-dev btrfs-progs
   lintian appstream desktop-file-utils man-db
 )

@@ -4,7 +4,7 @@
 #include "controls/directory_list_box_rows.h"
 #include "controls/file_list_box.h"
 #include "controls/left_click_only.h"
-#include "controls/qt_text.h"
+#include "controls/typed_key.h"
 #include "navigator/directory_list.h"
 #include "platform/file_system.h"
 
@@ -223,9 +223,11 @@ void TDirectoryListBox::keyPressEvent(QKeyEvent* event)
         QListView::keyPressEvent(event);
         return;
     default:
-        if (!event->text().isEmpty() && event->text().at(0).isPrint()
-            && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            typeAhead(0, event->text());
+        if (const auto typed
+            = dirpad::controls::typedKeyBytes(*event, dirpad::CodePage::current())) {
+            // A character that the code set cannot hold is taken without effect.
+            if (!typed->empty())
+                typeAhead(0, *typed);
             return;
         }
         QListView::keyPressEvent(event);
@@ -236,7 +238,7 @@ void TDirectoryListBox::keyPressEvent(QKeyEvent* event)
         userSelects(target.row());
 }
 
-void TDirectoryListBox::typeAhead(int key, const QString& text)
+void TDirectoryListBox::typeAhead(int key, std::string_view bytes)
 {
     TypedKey typed = TypedKey::Text;
     if (key == Qt::Key_Return || key == Qt::Key_Enter)
@@ -245,8 +247,7 @@ void TDirectoryListBox::typeAhead(int key, const QString& text)
         typed = TypedKey::Escape;
     else if (key == Qt::Key_Backspace)
         typed = TypedKey::Backspace;
-    const std::optional<std::size_t> found
-        = m_list->typeAhead(typed, dirpad::controls::fromQString(text), m_keyClock.elapsed());
+    const std::optional<std::size_t> found = m_list->typeAhead(typed, bytes, m_keyClock.elapsed());
     if (found)
         userSelects(static_cast<int>(*found));
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 class TFileListBox;
 namespace dirpad::controls {
@@ -61,7 +62,7 @@ private:
     void announceCurrentEntry();
     // The user moved the selection to `row`: select it and tell OnClick.
     void userSelects(int row);
-    void typeAhead(int key, const QString& text);
+    void typeAhead(int key, std::string_view bytes);
 
     std::unique_ptr<dirpad::navigator::DirectoryList> m_list;
     std::unique_ptr<Follower> m_follower;

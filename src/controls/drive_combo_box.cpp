@@ -3,6 +3,7 @@
 #include "base/code_page.h"
 #include "controls/left_click_only.h"
 #include "controls/qt_text.h"
+#include "controls/typed_key.h"
 #include "controls/xpm_image.h"
 #include "navigator/directory_list.h"
 
@@ -303,22 +304,22 @@ void TDriveComboBox::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    const QString text = event->text();
-    if (plain && key != Qt::Key_Tab && key != Qt::Key_Escape && !text.isEmpty()
-        && text.at(0).isPrint()) {
-        typeAhead(text, event);
+    if (const auto typed = dirpad::controls::typedKeyBytes(*event, dirpad::CodePage::current())) {
+        typeAhead(*typed, event);
         return;
     }
     QComboBox::keyPressEvent(event);
 }
 
-void TDriveComboBox::typeAhead(const QString& text, QKeyEvent* event)
+void TDriveComboBox::typeAhead(const std::string& character, QKeyEvent* event)
 {
-    const std::string character = dirpad::controls::fromQString(text);
-    const auto index = character.empty()
-        ? std::nullopt
-        : m_typeAhead.key(character, m_clock.elapsed(),
-            dirpad::navigator::typeAheadEntries(m_model.entries(), dirpad::CodePage::current()));
+    // A character that the code set cannot hold matches no entry, and is taken without effect.
+    if (character.empty()) {
+        event->accept();
+        return;
+    }
+    const auto index = m_typeAhead.key(character, m_clock.elapsed(),
+        dirpad::navigator::typeAheadEntries(m_model.entries(), dirpad::CodePage::current()));
     if (!index) {
         QComboBox::keyPressEvent(event);
         return;

@@ -56,7 +56,7 @@ private:
     void chooseIndex(int index);
     void showSelection();
     [[nodiscard]] bool moveByKey(int key);
-    void typeAhead(const QString& text, QKeyEvent* event);
+    void typeAhead(const std::string& character, QKeyEvent* event);
 
     dirpad::navigator::DriveList m_model;
     dirpad::navigator::TypeAhead m_typeAhead {dirpad::navigator::kDriveTypeAhead};

@@ -3,14 +3,16 @@
 #include "controls/file_list_accessible.h"
 #include "controls/left_click_only.h"
 #include "controls/qt_text.h"
+#include "controls/typed_key.h"
+#include "controls/wait_cursor.h"
 #include "navigator/file_list.h"
 #include "platform/file_system.h"
 
 #include <QAbstractListModel>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <optional>
 
 using dirpad::controls::LeftClickOnly;
 
@@ -114,13 +116,14 @@ public:
         // A refill shows the list from its top.
         m_box.scrollToTop();
     }
-    void busyStarted() override { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    void busyEnded() override { QGuiApplication::restoreOverrideCursor(); }
+    void busyStarted() override { m_wait.emplace(); }
+    void busyEnded() override { m_wait.reset(); }
     void changed() override { emit m_box.OnChange(); }
 
 private:
     TFileListBox& m_box;
     FileListItemModel& m_model;
+    std::optional<WaitCursor> m_wait;
 };
 
 } // namespace dirpad::controls
@@ -263,10 +266,12 @@ dirpad::navigator::TypeAhead::Entries TFileListBox::typeAheadEntries() const
 
 void TFileListBox::keyboardSearch(const QString& search)
 {
-    if (search.isEmpty())
+    // The list view hands over the text of a typed key; a character that the code set cannot
+    // hold is taken without effect.
+    const std::string typed = dirpad::controls::typedBytes(search, m_list->codePage());
+    if (typed.empty())
         return;
-    const auto found = m_typeAhead.key(dirpad::controls::typedBytes(search, m_list->codePage()),
-        m_keyClock.elapsed(), typeAheadEntries());
+    const auto found = m_typeAhead.key(typed, m_keyClock.elapsed(), typeAheadEntries());
     if (found)
         selectRow(static_cast<int>(*found));
 }

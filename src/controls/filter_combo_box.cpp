@@ -2,6 +2,7 @@
 
 #include "controls/file_list_box.h"
 #include "controls/qt_text.h"
+#include "controls/typed_key.h"
 
 #include <QKeyEvent>
 
@@ -75,20 +76,20 @@ void TFilterComboBox::passMask()
 // the top that begins with the typed text is chosen, and its mask passed.
 void TFilterComboBox::keyPressEvent(QKeyEvent* event)
 {
-    const QString text = event->text();
+    const dirpad::CodePage page = dirpad::CodePage::current();
+    const auto typed = dirpad::controls::typedKeyBytes(*event, page);
     // Space keeps opening the list, as in every drop-down list.
-    const bool printable = !text.isEmpty() && text.at(0).isPrint() && text != QStringLiteral(" ")
-        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-    if (!printable) {
+    if (!typed || event->text() == QStringLiteral(" ")) {
         QComboBox::keyPressEvent(event);
         return;
     }
     event->accept();
-    const dirpad::CodePage page = dirpad::CodePage::current();
-    const auto found
-        = m_typeAhead.key(dirpad::controls::typedBytes(text, page), m_keyClock.elapsed(),
-            {m_entries.size(),
-                [this](std::size_t i) -> std::string_view { return m_entries[i].shown; }, page});
+    // A character that the code set cannot hold is taken without effect.
+    if (typed->empty())
+        return;
+    const auto found = m_typeAhead.key(*typed, m_keyClock.elapsed(),
+        {m_entries.size(), [this](std::size_t i) -> std::string_view { return m_entries[i].shown; },
+            page});
     if (!found)
         return;
     setCurrentIndex(static_cast<int>(*found));

@@ -1,6 +1,7 @@
 #include "controls/memo.h"
 
 #include "base/exceptions.h"
+#include "base/message_text.h"
 #include "controls/glyph_cache.h"
 #include "controls/memo_accessible.h"
 #include "controls/memo_input_method.h"
@@ -8,6 +9,7 @@
 #include "controls/memo_menu.h"
 #include "controls/memo_painter.h"
 #include "controls/qt_text.h"
+#include "controls/wait_cursor.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -24,6 +26,7 @@
 using dirpad::controls::GlyphCache;
 using dirpad::controls::MemoAccessible;
 using dirpad::controls::MemoAction;
+using dirpad::controls::WaitCursor;
 using dirpad::editor::EditResult;
 using dirpad::editor::Extend;
 using dirpad::editor::Feedback;
@@ -33,27 +36,6 @@ using dirpad::editor::TextRange;
 namespace {
 
 constexpr int kWheelLines = 3;
-
-// The wait cursor for the length of a load or a save, taken down also when it fails.
-class WaitCursor {
-public:
-    WaitCursor()
-        : m_shown(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
-    {
-        if (m_shown)
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~WaitCursor()
-    {
-        if (m_shown)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    bool m_shown;
-};
 
 } // namespace
 

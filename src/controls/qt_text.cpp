@@ -20,9 +20,4 @@ std::string fromQString(const QString& text)
     return encodeLocaleText(text.toStdU32String());
 }
 
-std::string typedBytes(const QString& text, const CodePage& codePage)
-{
-    return codePage.fromUnicode(text.toStdU32String());
-}
-
 } // namespace dirpad::controls

@@ -16,8 +16,4 @@ namespace dirpad::controls {
 [[nodiscard]] QString toQString(std::string_view bytes, const CodePage& page);
 [[nodiscard]] std::string fromQString(const QString& text);
 
-// Typed text as bytes in `codePage`; a character that the code page cannot hold is left out
-// (fromQString writes "?" for it instead).
-[[nodiscard]] std::string typedBytes(const QString& text, const CodePage& codePage);
-
 } // namespace dirpad::controls

@@ -1,5 +1,6 @@
 #include "editor/edit_session.h"
 
+#include "base/message_text.h"
 #include "editor/text_file.h"
 #include "editor/text_format.h"
 
@@ -11,9 +12,9 @@ namespace dirpad::editor {
 
 namespace {
 
-const char* const kCapacityMessage = "Text exceeds memo capacity";
-const char* const kPasteRefusedMessage
-    = "The clipboard text holds characters that the locale's character set cannot represent";
+// The table's texts are literals, so their views end in a NUL.
+const char* const kCapacityMessage = messageText(Message::TextExceedsMemoCapacity).data();
+const char* const kPasteRefusedMessage = messageText(Message::ClipboardNotRepresentable).data();
 
 EditResult refused(Feedback feedback, const char* message = nullptr)
 {

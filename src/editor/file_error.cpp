@@ -1,5 +1,6 @@
 #include "editor/file_error.h"
 
+#include "base/message_text.h"
 #include "platform/file_io.h"
 #include "platform/file_system.h"
 
@@ -38,14 +39,6 @@ std::string workingDirectory()
     return path;
 }
 
-std::string message(std::string_view verb, std::string_view path, int error)
-{
-    std::string text = "Cannot ";
-    text.append(verb).append(" file \"").append(absolutePath(path)).append("\". ");
-    text.append(systemErrorText(error));
-    return text;
-}
-
 } // namespace
 
 std::string absolutePath(std::string_view path, std::string_view cwd)
@@ -60,7 +53,7 @@ std::string absolutePath(std::string_view path, std::string_view cwd)
     for (std::string_view name : names)
         out.append("/").append(name);
     if (names.empty())
-        return std::string(1, '/');
+        return "/";
     return out;
 }
 
@@ -88,18 +81,18 @@ std::string cutSystemText(std::string_view text)
 std::string systemErrorText(int error)
 {
     if (error == platform::kSharingViolation)
-        return "The file is in use by another program";
+        return std::string(messageText(Message::FileInUse));
     return cutSystemText(std::strerror(error));
 }
 
 std::string openErrorMessage(std::string_view path, int error)
 {
-    return message("open", path, error);
+    return fileErrorText(FileAction::Open, absolutePath(path), systemErrorText(error));
 }
 
 std::string createErrorMessage(std::string_view path, int error)
 {
-    return message("create", path, error);
+    return fileErrorText(FileAction::Create, absolutePath(path), systemErrorText(error));
 }
 
 } // namespace dirpad::editor

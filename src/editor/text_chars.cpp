@@ -1,5 +1,7 @@
 #include "editor/text_chars.h"
 
+#include "editor/line_breaks.h"
+
 #include <algorithm>
 #include <climits>
 #include <cwctype>
@@ -8,15 +10,13 @@ namespace dirpad::editor {
 
 namespace {
 
-constexpr char kCr = '\r';
-constexpr char kLf = '\n';
 // Enough bytes past a position to hold any character that starts there.
 constexpr TextPos kCharSlack = MB_LEN_MAX;
 // Bytes fetched a time when walking over many characters.
 constexpr TextPos kWindow = 4096;
 // How far a word step or a double-click looks: a "word" of a hundred megabytes without a blank
 // would otherwise cost a walk over all of it. A longer run is taken in pieces of this size.
-constexpr TextPos kWordLimit = 64 * 1024;
+constexpr TextPos kWordLimit = TextPos {64} * 1024;
 
 enum class CharClass { Blank, Break, Word, Other };
 
@@ -97,7 +97,7 @@ namespace {
 
 bool startsAfterSync(const CodePage& page, unsigned char before, unsigned char at)
 {
-    if (before == '\r' && at == '\n')
+    if (before == kCr && at == kLf)
         return false; // CR LF is one character
     if (!page.isMultiByte())
         return true;
@@ -201,19 +201,20 @@ TextPos TextChars::previousWord(const TextStore& text, TextPos pos) const
     while (pos > limit) {
         const TextPos from = boundaryAtOrBefore(text, pos > kWindow ? pos - kWindow : 0);
         const std::vector<DecodedChar> chars = decode(text, from, pos);
-        for (auto it = chars.rbegin(); it != chars.rend(); ++it) {
-            const CharClass cls = classOf(*it);
+        for (std::size_t i = chars.size(); i-- > 0;) {
+            const DecodedChar& c = chars[i];
+            const CharClass cls = classOf(c);
             if (!started) {
                 if (cls == CharClass::Blank)
                     continue;
                 if (cls == CharClass::Break)
-                    return it->pos;
+                    return c.pos;
                 started = true;
                 run = cls;
                 continue;
             }
             if (cls != run)
-                return it->pos + it->bytes;
+                return c.pos + c.bytes;
         }
         pos = from;
     }
@@ -251,12 +252,13 @@ TextRange TextChars::wordAt(const TextStore& text, TextPos pos) const
         const TextPos from
             = boundaryAtOrBefore(text, range.from > kWindow ? range.from - kWindow : 0);
         const std::vector<DecodedChar> chars = decode(text, from, range.from);
-        for (auto it = chars.rbegin(); it != chars.rend(); ++it) {
-            if (classOf(*it) != cls) {
+        for (std::size_t i = chars.size(); i-- > 0;) {
+            const DecodedChar& c = chars[i];
+            if (classOf(c) != cls) {
                 done = true;
                 break;
             }
-            range.from = it->pos;
+            range.from = c.pos;
         }
         if (from == 0)
             break;

@@ -1,6 +1,7 @@
 #include "editor/text_file.h"
 
 #include "base/exceptions.h"
+#include "base/message_text.h"
 #include "editor/file_error.h"
 #include "editor/text_store.h"
 #include "platform/file_io.h"
@@ -21,7 +22,7 @@ void raiseSaveError(const std::string& path, const platform::SaveResult& result)
     case platform::SaveStage::Create:
         throw EFCreateError(createErrorMessage(path, result.error));
     case platform::SaveStage::Write:
-        throw EWriteError("Stream write error");
+        throw EWriteError(std::string(messageText(Message::StreamWriteError)));
     }
 }
 
@@ -45,20 +46,10 @@ LoadedText loadText(const std::string& path, const CodePage& page)
     return loadedTextFromBytes(std::move(bytes), page);
 }
 
-platform::FileBytes loadTextFile(const std::string& path, const CodePage& page)
-{
-    return loadText(path, page).bytes;
-}
-
 void saveText(const std::string& path, const TextStore& text)
 {
     const std::vector<std::string_view> pieces = text.pieces();
     raiseSaveError(path, platform::saveWholeFile(path, std::span<const std::string_view>(pieces)));
-}
-
-void saveTextFile(const std::string& path, std::string_view bytes)
-{
-    raiseSaveError(path, platform::saveWholeFile(path, bytes));
 }
 
 } // namespace dirpad::editor

@@ -20,15 +20,9 @@ class TextStore;
 // in memory; then nothing is left behind.
 [[nodiscard]] LoadedText loadText(const std::string& path, const CodePage& page);
 
-// The same text without its index.
-[[nodiscard]] platform::FileBytes loadTextFile(const std::string& path, const CodePage& page);
-
 // Writes exactly the text to the file, piece by piece as the store holds it. Throws
 // EFCreateError when the file cannot be opened for writing (it is then untouched) and
 // EWriteError "Stream write error" when writing fails.
 void saveText(const std::string& path, const TextStore& text);
-
-// The same for a text in one piece.
-void saveTextFile(const std::string& path, std::string_view bytes);
 
 } // namespace dirpad::editor

@@ -1,431 +1,9 @@
-// The piece tree: a treap ordered by position whose nodes are pieces (a run of bytes in one of
-// two buffers) and carry the byte and LF counts of their subtree. A loaded file stays in the
-// buffer it was read into; inserted bytes are appended to a second buffer that only grows. Each
-// buffer has a line index (LF counts per 4 KiB block), so the LFs inside any piece are counted
-// or found with a binary search and a scan of one block.
-//
-// An edit splits the tree at its two ends, keeps the removed middle as the undo record, and
-// merges in one new piece: O(log n), and no byte of the text is moved. Undo swaps the middle
-// back, so undo and redo are the same operation.
 #include "editor/text_store.h"
 
 #include <algorithm>
 #include <cstring>
-#include <new>
-#include <utility>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace dirpad::editor {
-
-namespace {
-
-constexpr std::size_t kMaxUndoSteps = 10000;
-
-std::uint64_t countLf(const char* p, const char* end)
-{
-    std::uint64_t count = 0;
-#if defined(__SSE2__)
-    const __m128i lf = _mm_set1_epi8('\n');
-    while (end - p >= 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        count += static_cast<std::uint64_t>(__builtin_popcount(
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, lf)))));
-        p += 16;
-    }
-#endif
-    for (; p != end; ++p)
-        count += *p == '\n' ? 1 : 0;
-    return count;
-}
-
-// One of the two buffers with its line index.
-struct Buffer {
-    const char* data = nullptr;
-    std::uint64_t size = 0;
-    const std::vector<std::uint64_t>* lfBefore = nullptr;
-
-    // LF bytes in [0, pos), counting from the nearer edge of the block that holds `pos`.
-    [[nodiscard]] std::uint64_t lfUpTo(std::uint64_t pos) const
-    {
-        const std::uint64_t block = pos >> kLineBlockShift;
-        const std::uint64_t blockStart = block << kLineBlockShift;
-        const std::uint64_t blockEnd = std::min<std::uint64_t>(blockStart + kLineBlockSize, size);
-        if (pos - blockStart <= blockEnd - pos)
-            return (*lfBefore)[block] + countLf(data + blockStart, data + pos);
-        return (*lfBefore)[block + 1] - countLf(data + pos, data + blockEnd);
-    }
-
-    // Position of the LF whose number in the whole buffer is `n` (there is one).
-    [[nodiscard]] std::uint64_t nthLf(std::uint64_t n) const
-    {
-        const auto& index = *lfBefore;
-        // The last block that starts with at most n LFs before it holds LF number n.
-        const auto it = std::upper_bound(index.begin(), index.end(), n);
-        std::uint64_t block = static_cast<std::uint64_t>(it - index.begin()) - 1;
-        std::uint64_t left = n - index[block];
-        const char* p = data + (block << kLineBlockShift);
-        const char* const end = data + size;
-        while (true) {
-            p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-            if (left == 0)
-                return static_cast<std::uint64_t>(p - data);
-            --left;
-            ++p;
-        }
-    }
-};
-
-} // namespace
-
-struct TextStore::Impl {
-    struct Node {
-        Node* left = nullptr;
-        Node* right = nullptr;
-        std::uint32_t priority = 0;
-        std::uint8_t buffer = 0; // 0: the loaded buffer, 1: the added bytes
-        std::uint64_t start = 0;
-        std::uint64_t length = 0;
-        std::uint64_t lfs = 0;
-        std::uint64_t sumLength = 0;
-        std::uint64_t sumLfs = 0;
-    };
-
-    // An edit as the undo history keeps it: [from, from + liveLength) holds what the edit put
-    // in, `other` (owned) what it took out. Applying it swaps the two.
-    struct Step {
-        TextPos from = 0;
-        TextPos liveLength = 0;
-        Node* other = nullptr;
-        TextPos otherLength = 0;
-        bool joinable = false;
-    };
-
-    platform::FileBytes loaded;
-    std::vector<std::uint64_t> loadedLf {0};
-    std::string added;
-    std::vector<std::uint64_t> addedLf {0};
-    Node* root = nullptr;
-    std::uint64_t longest = 0;
-    std::vector<Step> undoSteps;
-    std::vector<Step> redoSteps;
-    std::uint32_t seed = 0x9E3779B9u;
-    Node* spare[3] = {nullptr, nullptr, nullptr};
-
-    Impl() = default;
-    Impl(const Impl&) = delete;
-    Impl& operator=(const Impl&) = delete;
-    ~Impl()
-    {
-        destroy(root);
-        for (Step& s : undoSteps)
-            destroy(s.other);
-        for (Step& s : redoSteps)
-            destroy(s.other);
-        for (Node* n : spare)
-            delete n;
-    }
-
-    static void destroy(Node* node)
-    {
-        while (node != nullptr) {
-            destroy(node->left);
-            Node* right = node->right;
-            delete node;
-            node = right;
-        }
-    }
-
-    [[nodiscard]] Buffer buffer(std::uint8_t which) const
-    {
-        if (which == 0)
-            return {loaded.data.get(), loaded.size, &loadedLf};
-        return {added.data(), added.size(), &addedLf};
-    }
-
-    [[nodiscard]] const char* bytesOf(const Node* n) const
-    {
-        return buffer(n->buffer).data + n->start;
-    }
-
-    static std::uint64_t lengthOf(const Node* n) { return n ? n->sumLength : 0; }
-    static std::uint64_t lfsOf(const Node* n) { return n ? n->sumLfs : 0; }
-
-    static void update(Node* n)
-    {
-        n->sumLength = lengthOf(n->left) + n->length + lengthOf(n->right);
-        n->sumLfs = lfsOf(n->left) + n->lfs + lfsOf(n->right);
-    }
-
-    std::uint32_t nextPriority()
-    {
-        seed ^= seed << 13;
-        seed ^= seed >> 17;
-        seed ^= seed << 5;
-        return seed;
-    }
-
-    // Nodes for one edit are made before the tree is touched, so that running out of memory
-    // leaves the text as it was.
-    void reserveNodes()
-    {
-        for (Node*& n : spare) {
-            if (n == nullptr)
-                n = new Node;
-        }
-    }
-
-    Node* takeNode(std::uint8_t which, std::uint64_t start, std::uint64_t length) noexcept
-    {
-        Node* n = nullptr;
-        for (Node*& s : spare) {
-            if (s != nullptr) {
-                n = s;
-                s = nullptr;
-                break;
-            }
-        }
-        *n = Node {};
-        n->priority = nextPriority();
-        n->buffer = which;
-        n->start = start;
-        n->length = length;
-        const Buffer b = buffer(which);
-        n->lfs = b.lfUpTo(start + length) - b.lfUpTo(start);
-        update(n);
-        return n;
-    }
-
-    static Node* merge(Node* a, Node* b) noexcept
-    {
-        if (a == nullptr)
-            return b;
-        if (b == nullptr)
-            return a;
-        if (a->priority > b->priority) {
-            a->right = merge(a->right, b);
-            update(a);
-            return a;
-        }
-        b->left = merge(a, b->left);
-        update(b);
-        return b;
-    }
-
-    // Splits `t` into the first `pos` bytes and the rest; a piece that straddles `pos` is cut
-    // in two, which takes one spare node.
-    void split(Node* t, std::uint64_t pos, Node*& l, Node*& r) noexcept
-    {
-        if (t == nullptr) {
-            l = r = nullptr;
-            return;
-        }
-        const std::uint64_t leftLength = lengthOf(t->left);
-        if (pos <= leftLength) {
-            split(t->left, pos, l, t->left);
-            update(t);
-            r = t;
-        } else if (pos >= leftLength + t->length) {
-            split(t->right, pos - leftLength - t->length, t->right, r);
-            update(t);
-            l = t;
-        } else {
-            const std::uint64_t cut = pos - leftLength;
-            Node* tail = takeNode(t->buffer, t->start + cut, t->length - cut);
-            t->length = cut;
-            t->lfs -= tail->lfs;
-            Node* right = t->right;
-            t->right = nullptr;
-            update(t);
-            l = t;
-            r = merge(tail, right);
-        }
-    }
-
-    // The last piece of a tree, if it ends in the added buffer at `end`: bytes appended there
-    // make that piece longer instead of making a new one, so typing adds no pieces.
-    static Node* lastEndingAt(Node* t, std::uint64_t end)
-    {
-        if (t == nullptr)
-            return nullptr;
-        while (t->right != nullptr)
-            t = t->right;
-        return (t->buffer == 1 && t->start + t->length == end) ? t : nullptr;
-    }
-
-    static void growRightSpine(Node* t, std::uint64_t length, std::uint64_t lfs)
-    {
-        for (; t != nullptr; t = t->right) {
-            t->sumLength += length;
-            t->sumLfs += lfs;
-        }
-    }
-
-    // Appends to the added buffer and brings its index up to date; on failure nothing changed.
-    void append(std::string_view bytes)
-    {
-        const std::size_t oldSize = added.size();
-        const std::size_t oldBlocks = addedLf.size() - 1;
-        added.append(bytes);
-        try {
-            const std::size_t blocks = (added.size() + kLineBlockSize - 1) / kLineBlockSize;
-            const std::size_t first = std::max<std::size_t>(oldBlocks, 1);
-            addedLf.resize(blocks + 1);
-            for (std::size_t i = first; i <= blocks; ++i) {
-                const std::size_t from = (i - 1) * kLineBlockSize;
-                const std::size_t to = std::min(i * kLineBlockSize, added.size());
-                addedLf[i] = addedLf[i - 1] + countLf(added.data() + from, added.data() + to);
-            }
-        } catch (...) {
-            added.resize(oldSize);
-            throw;
-        }
-    }
-
-    // LF count in the first `pos` bytes of the text.
-    [[nodiscard]] std::uint64_t lfBefore(TextPos pos) const
-    {
-        std::uint64_t count = 0;
-        const Node* t = root;
-        while (t != nullptr) {
-            const std::uint64_t leftLength = lengthOf(t->left);
-            if (pos < leftLength) {
-                t = t->left;
-                continue;
-            }
-            count += lfsOf(t->left);
-            pos -= leftLength;
-            if (pos < t->length) {
-                const Buffer b = buffer(t->buffer);
-                return count + b.lfUpTo(t->start + pos) - b.lfUpTo(t->start);
-            }
-            count += t->lfs;
-            pos -= t->length;
-            t = t->right;
-        }
-        return count;
-    }
-
-    // Position of the LF numbered `n` in the text (there is one).
-    [[nodiscard]] TextPos nthLf(std::uint64_t n) const
-    {
-        TextPos offset = 0;
-        const Node* t = root;
-        while (true) {
-            const std::uint64_t leftLfs = lfsOf(t->left);
-            if (n < leftLfs) {
-                t = t->left;
-                continue;
-            }
-            n -= leftLfs;
-            offset += lengthOf(t->left);
-            if (n < t->lfs) {
-                const Buffer b = buffer(t->buffer);
-                return offset + b.nthLf(b.lfUpTo(t->start) + n) - t->start;
-            }
-            n -= t->lfs;
-            offset += t->length;
-            t = t->right;
-        }
-    }
-
-    // The node holding `pos` (< size) and the offset of `pos` in it.
-    [[nodiscard]] const Node* find(TextPos pos, std::uint64_t& within) const
-    {
-        const Node* t = root;
-        while (true) {
-            const std::uint64_t leftLength = lengthOf(t->left);
-            if (pos < leftLength) {
-                t = t->left;
-                continue;
-            }
-            pos -= leftLength;
-            if (pos < t->length) {
-                within = pos;
-                return t;
-            }
-            pos -= t->length;
-            t = t->right;
-        }
-    }
-
-    // Calls f(view) for each run of bytes of [from, to) in order; stops when f returns false.
-    template <class F>
-    bool visit(const Node* t, TextPos offset, TextPos from, TextPos to, F& f) const
-    {
-        while (t != nullptr) {
-            const TextPos start = offset + lengthOf(t->left);
-            if (from < start && !visit(t->left, offset, from, to, f))
-                return false;
-            const TextPos end = start + t->length;
-            if (from < end && to > start) {
-                const TextPos a = std::max(from, start);
-                const TextPos b = std::min(to, end);
-                if (!f(std::string_view(bytesOf(t) + (a - start), b - a)))
-                    return false;
-            }
-            if (to <= end)
-                return true;
-            offset = end;
-            t = t->right;
-        }
-        return true;
-    }
-
-    [[nodiscard]] TextPos lineStartOf(std::uint64_t line) const
-    {
-        return line == 0 ? 0 : nthLf(line - 1) + 1;
-    }
-
-    [[nodiscard]] TextPos lineEndOf(std::uint64_t line) const
-    {
-        if (line >= lfsOf(root))
-            return lengthOf(root);
-        const TextPos lf = nthLf(line);
-        if (lf > lineStartOf(line)) {
-            std::uint64_t within = 0;
-            const Node* n = find(lf - 1, within);
-            if (bytesOf(n)[within] == '\r')
-                return lf - 1;
-        }
-        return lf;
-    }
-
-    [[nodiscard]] std::uint64_t lineLength(std::uint64_t line) const
-    {
-        return lineEndOf(line) - lineStartOf(line);
-    }
-
-    // Swaps the live range of a step with the text it keeps; the step then undoes itself.
-    void apply(Step& step) noexcept
-    {
-        Node *l = nullptr, *m = nullptr, *r = nullptr;
-        split(root, step.from, l, r);
-        split(r, step.liveLength, m, r);
-        root = merge(merge(l, step.other), r);
-        step.other = m;
-        std::swap(step.liveLength, step.otherLength);
-    }
-};
-
-TextStore::TextStore()
-    : m(std::make_unique<Impl>())
-{
-}
-
-TextStore::TextStore(LoadedText text)
-    : m(std::make_unique<Impl>())
-{
-    m->loaded = std::move(text.bytes);
-    m->loadedLf = std::move(text.lines.lfBefore);
-    m->longest = text.lines.longestLine;
-    if (m->loaded.size > 0) {
-        m->reserveNodes();
-        m->root = m->takeNode(0, 0, m->loaded.size);
-    }
-}
 
 namespace {
 
@@ -439,96 +17,71 @@ LoadedText copied(std::string_view bytes)
 
 } // namespace
 
+TextStore::TextStore() = default;
+
+TextStore::TextStore(LoadedText text)
+    : m_tree(std::move(text))
+{
+}
+
 TextStore::TextStore(std::string_view bytes)
     : TextStore(copied(bytes))
 {
 }
 
-TextStore::~TextStore() = default;
-TextStore::TextStore(TextStore&&) noexcept = default;
-TextStore& TextStore::operator=(TextStore&&) noexcept = default;
-
 TextPos TextStore::size() const
 {
-    return Impl::lengthOf(m->root);
+    return m_tree.size();
 }
 
 std::uint64_t TextStore::lineCount() const
 {
-    return Impl::lfsOf(m->root) + 1;
+    return m_tree.lineCount();
 }
 
 TextPos TextStore::lineStart(std::uint64_t line) const
 {
-    return m->lineStartOf(line);
+    return m_tree.lineStart(line);
 }
 
 TextPos TextStore::lineEnd(std::uint64_t line) const
 {
-    return m->lineEndOf(line);
+    return m_tree.lineEnd(line);
 }
 
 std::uint64_t TextStore::lineOf(TextPos pos) const
 {
-    return m->lfBefore(std::min(pos, size()));
+    return m_tree.lineOf(pos);
 }
 
 std::uint64_t TextStore::longestLine() const
 {
-    return m->longest;
+    return m_tree.longestLine();
 }
 
 char TextStore::byteAt(TextPos pos) const
 {
-    std::uint64_t within = 0;
-    const Impl::Node* n = m->find(pos, within);
-    return m->bytesOf(n)[within];
+    return m_tree.byteAt(pos);
 }
 
 std::string TextStore::bytes(TextPos from, TextPos to) const
 {
-    to = std::min(to, size());
-    from = std::min(from, to);
-    std::string out;
-    out.reserve(to - from);
-    auto add = [&out](std::string_view run) {
-        out.append(run);
-        return true;
-    };
-    m->visit(m->root, 0, from, to, add);
-    return out;
+    return m_tree.bytes(from, to);
 }
 
 std::vector<std::string_view> TextStore::pieces() const
 {
-    std::vector<std::string_view> out;
-    auto add = [&out](std::string_view run) {
-        out.push_back(run);
-        return true;
-    };
-    m->visit(m->root, 0, 0, size(), add);
-    return out;
+    return m_tree.pieces();
 }
 
 std::string_view TextStore::chunkAt(TextPos pos) const
 {
-    std::uint64_t within = 0;
-    const Impl::Node* n = m->find(pos, within);
-    return {m->bytesOf(n) + within, n->length - within};
+    return m_tree.chunkAt(pos);
 }
 
 bool TextStore::equals(std::string_view bytes) const
 {
-    if (bytes.size() != size())
-        return false;
-    std::size_t at = 0;
-    auto same = [&](std::string_view run) {
-        if (std::memcmp(run.data(), bytes.data() + at, run.size()) != 0)
-            return false;
-        at += run.size();
-        return true;
-    };
-    return m->visit(m->root, 0, 0, size(), same);
+    return m_tree.equals(bytes);
 }
 
 void TextStore::replace(TextPos from, TextPos to, std::string_view bytes, UndoGroup group)
@@ -537,126 +90,40 @@ void TextStore::replace(TextPos from, TextPos to, std::string_view bytes, UndoGr
     from = std::min(from, to);
     if (from == to && bytes.empty())
         return;
-
-    Impl::Step* last = m->undoSteps.empty() ? nullptr : &m->undoSteps.back();
-    const bool join = group == UndoGroup::Join && from == to && last != nullptr && last->joinable
-        && last->from + last->liveLength == from && m->redoSteps.empty();
-
-    // Everything that may fail comes first.
-    if (!join && m->undoSteps.size() == m->undoSteps.capacity())
-        m->undoSteps.reserve(std::max<std::size_t>(16, m->undoSteps.size() * 2));
-    m->reserveNodes();
-    const std::uint64_t addedStart = m->added.size();
-    m->append(bytes);
-
-    Impl::Node *l = nullptr, *mid = nullptr, *r = nullptr;
-    m->split(m->root, from, l, r);
-    m->split(r, to - from, mid, r);
-    if (!bytes.empty()) {
-        if (Impl::Node* end = Impl::lastEndingAt(l, addedStart); end != nullptr) {
-            const Buffer b = m->buffer(1);
-            const std::uint64_t lfs = b.lfUpTo(m->added.size()) - b.lfUpTo(addedStart);
-            end->length += bytes.size();
-            end->lfs += lfs;
-            Impl::growRightSpine(l, bytes.size(), lfs);
-        } else {
-            l = Impl::merge(l, m->takeNode(1, addedStart, bytes.size()));
-        }
-    }
-    m->root = Impl::merge(l, r);
-
-    for (Impl::Step& s : m->redoSteps)
-        Impl::destroy(s.other);
-    m->redoSteps.clear();
-    if (join) {
-        last->liveLength += bytes.size();
-    } else {
-        if (m->undoSteps.size() >= kMaxUndoSteps) {
-            Impl::destroy(m->undoSteps.front().other);
-            m->undoSteps.erase(m->undoSteps.begin());
-        }
-        m->undoSteps.push_back({from, bytes.size(), mid, to - from, group == UndoGroup::Join});
-    }
-
-    // The lines that the edit touched, and the longest line of what came in.
-    const std::uint64_t firstLine = lineOf(from);
-    const std::uint64_t lastLine = lineOf(from + bytes.size());
-    m->longest = std::max({m->longest, m->lineLength(firstLine), m->lineLength(lastLine)});
-    if (lastLine > firstLine + 1) {
-        std::uint64_t inner = 0;
-        std::size_t start = bytes.find('\n') + 1;
-        for (std::size_t lf = bytes.find('\n', start); lf != std::string_view::npos;
-             start = lf + 1, lf = bytes.find('\n', start)) {
-            const std::size_t end = (lf > start && bytes[lf - 1] == '\r') ? lf - 1 : lf;
-            inner = std::max<std::uint64_t>(inner, end - start);
-        }
-        m->longest = std::max(m->longest, inner);
-    }
+    // Everything that may fail comes before the history changes.
+    m_history.reserve();
+    PieceTree::Detached removed = m_tree.replace(from, to, bytes);
+    m_history.record(from, bytes.size(), std::move(removed), to - from, group);
 }
 
 void TextStore::endUndoGroup()
 {
-    if (!m->undoSteps.empty())
-        m->undoSteps.back().joinable = false;
+    m_history.endGroup();
 }
 
 bool TextStore::canUndo() const
 {
-    return !m->undoSteps.empty();
+    return m_history.canUndo();
 }
+
 bool TextStore::canRedo() const
 {
-    return !m->redoSteps.empty();
+    return m_history.canRedo();
 }
 
 std::optional<TextRange> TextStore::undo()
 {
-    if (m->undoSteps.empty())
-        return std::nullopt;
-    if (m->redoSteps.size() == m->redoSteps.capacity())
-        m->redoSteps.reserve(std::max<std::size_t>(16, m->redoSteps.size() * 2));
-    m->reserveNodes();
-    Impl::Step step = m->undoSteps.back();
-    m->undoSteps.pop_back();
-    m->apply(step);
-    step.joinable = false;
-    m->redoSteps.push_back(step);
-    return TextRange {step.from, step.from + step.liveLength};
+    return m_history.undo(m_tree);
 }
 
 std::optional<TextRange> TextStore::redo()
 {
-    if (m->redoSteps.empty())
-        return std::nullopt;
-    if (m->undoSteps.size() == m->undoSteps.capacity())
-        m->undoSteps.reserve(std::max<std::size_t>(16, m->undoSteps.size() * 2));
-    m->reserveNodes();
-    Impl::Step step = m->redoSteps.back();
-    m->redoSteps.pop_back();
-    m->apply(step);
-    m->undoSteps.push_back(step);
-    return TextRange {step.from, step.from + step.liveLength};
-}
-
-void TextStore::clearUndo()
-{
-    for (Impl::Step& s : m->undoSteps)
-        Impl::destroy(s.other);
-    for (Impl::Step& s : m->redoSteps)
-        Impl::destroy(s.other);
-    m->undoSteps.clear();
-    m->redoSteps.clear();
+    return m_history.redo(m_tree);
 }
 
 std::size_t TextStore::pieceCount() const
 {
-    std::size_t count = 0;
-    auto add = [&count](std::string_view) {
-        ++count;
-        return true;
-    };
-    m->visit(m->root, 0, 0, size(), add);
-    return count;
+    return m_tree.pieceCount();
 }
 
 } // namespace dirpad::editor

@@ -1,36 +1,21 @@
-// The editor's text: bytes in the locale's code set, never converted, held as a piece tree over
-// the buffer a file was loaded into and an append-only buffer of inserted bytes. Every edit,
-// line look-up and position look-up costs O(log n) in the number of pieces and bytes; positions
-// are 64-bit byte offsets and a line may be as long as memory allows.
+// The editor's text: the piece tree that holds its bytes (piece_tree.h) and the undo history of
+// its edits (undo_history.h), joined so that every edit is recorded and can be taken back.
 //
 // A line ends at an LF byte. The editor keeps every line break as CR LF, so a line's text runs
 // from lineStart(line) to lineEnd(line), where lineEnd stands before the CR of the break.
 #pragma once
 
 #include "editor/loaded_text.h"
+#include "editor/piece_tree.h"
+#include "editor/undo_history.h"
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace dirpad::editor {
-
-using TextPos = std::uint64_t;
-
-// A span of the text and what an edit or its undoing left there: [from, to) now holds the text
-// that the edit put in (empty when it only removed).
-struct TextRange {
-    TextPos from = 0;
-    TextPos to = 0;
-    friend bool operator==(const TextRange&, const TextRange&) = default;
-};
-
-// Whether an edit may join the previous one as one undo step: typed characters that follow
-// each other do, as in the standard edit control.
-enum class UndoGroup { Join, Apart };
 
 class TextStore {
 public:
@@ -39,9 +24,6 @@ public:
     explicit TextStore(LoadedText text);
     // Copies the bytes; for short texts (the initial line break, pasted or assigned text, tests).
     explicit TextStore(std::string_view bytes);
-    ~TextStore();
-    TextStore(TextStore&&) noexcept;
-    TextStore& operator=(TextStore&&) noexcept;
 
     [[nodiscard]] TextPos size() const;
     [[nodiscard]] bool empty() const { return size() == 0; }
@@ -90,14 +72,13 @@ public:
     // for placing the caret. Nothing when there is nothing to undo or redo.
     std::optional<TextRange> undo();
     std::optional<TextRange> redo();
-    void clearUndo();
 
     // The number of pieces, for tests and benchmarks of the tree's shape.
     [[nodiscard]] std::size_t pieceCount() const;
 
 private:
-    struct Impl;
-    std::unique_ptr<Impl> m;
+    PieceTree m_tree;
+    UndoHistory m_history;
 };
 
 } // namespace dirpad::editor

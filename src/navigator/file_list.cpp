@@ -1,6 +1,7 @@
 #include "navigator/file_list.h"
 
 #include "base/exceptions.h"
+#include "base/message_text.h"
 #include "navigator/mask.h"
 #include "platform/io_error.h"
 
@@ -185,7 +186,7 @@ void FileList::refill()
             m_entries.push_back(std::move(names[i]));
     } catch (const std::bad_alloc&) {
         finish();
-        throw EOutOfResources("Unable to insert a line");
+        throw EOutOfResources(std::string(messageText(Message::CannotInsertLine)));
     }
     finish();
     notifyChanged();

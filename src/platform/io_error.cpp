@@ -1,6 +1,7 @@
 #include "platform/io_error.h"
 
 #include "base/exceptions.h"
+#include "base/message_text.h"
 
 #include <cerrno>
 
@@ -10,20 +11,20 @@ IoError ioErrorFromErrno(int error)
 {
     switch (error) {
     case ENOENT:
-        return {2, "File not found"};
+        return {2, std::string(messageText(Message::FileNotFound))};
     case ENOTDIR:
     case ENAMETOOLONG:
     case ELOOP:
-        return {3, "Invalid filename"};
+        return {3, std::string(messageText(Message::InvalidFilename))};
     case EMFILE:
     case ENFILE:
-        return {4, "Too many open files"};
+        return {4, std::string(messageText(Message::TooManyOpenFiles))};
     case EACCES:
     case EPERM:
-        return {5, "File access denied"};
+        return {5, std::string(messageText(Message::FileAccessDenied))};
     case ENOSPC:
     case EDQUOT:
-        return {101, "Disk full"};
+        return {101, std::string(messageText(Message::DiskFull))};
     case ENOMEDIUM:
     case ENOTCONN:
     case ESTALE:
@@ -31,11 +32,11 @@ IoError ioErrorFromErrno(int error)
     case ENXIO:
     case EHOSTDOWN:
     case ETIMEDOUT:
-        return {21, "I/O error 21"};
+        return {21, ioErrorText(21)};
     default:
         // Rows 100 ("Read beyond end of file") and 106 ("Invalid numeric input") have no errno of
         // their own here.
-        return {error, "I/O error " + std::to_string(error)};
+        return {error, ioErrorText(error)};
     }
 }
 

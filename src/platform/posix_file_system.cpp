@@ -99,7 +99,7 @@ private:
 
     // Whether `path` (absolute, without links) lies on a network volume other than the listed
     // directory's own.
-    bool isRemote(std::string_view path) const
+    [[nodiscard]] bool isRemote(std::string_view path) const
     {
         const std::string* mount = deepestMount(m_networkMounts, path);
         return mount && *mount != m_ownMount;
@@ -122,6 +122,22 @@ private:
         pending.insert(pending.end(), parts.rbegin(), parts.rend());
     }
 
+    // Puts the target of the link `path`, of `size` bytes as lstat says, in front of the names
+    // still to walk, from the root when it is absolute; false when it cannot be read.
+    static bool pushLinkTarget(const std::string& path, off_t size, std::string& resolved,
+        std::vector<std::string>& pending)
+    {
+        std::string target(static_cast<std::size_t>(size > 0 ? size : PATH_MAX) + 1, '\0');
+        const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+        if (n <= 0 || static_cast<std::size_t>(n) >= target.size())
+            return false;
+        target.resize(static_cast<std::size_t>(n));
+        if (target.front() == '/')
+            resolved = "/";
+        pushComponents(pending, target);
+        return true;
+    }
+
     EntryKind walk(const char* name)
     {
         std::string resolved = m_dir;
@@ -141,24 +157,19 @@ private:
                 kind = EntryKind::Directory;
                 continue;
             }
-            std::string candidate = resolved == "/" ? "/" + part : resolved + "/" + part;
+            std::string candidate = resolved;
+            if (candidate != "/")
+                candidate += '/';
+            candidate += part;
             if (isRemote(candidate))
                 return EntryKind::Remote;
             struct stat st { };
             if (::lstat(candidate.c_str(), &st) != 0)
                 return EntryKind::Other;
             if (S_ISLNK(st.st_mode)) {
-                if (++links > kMaxLinks)
+                if (++links > kMaxLinks
+                    || !pushLinkTarget(candidate, st.st_size, resolved, pending))
                     return EntryKind::Other;
-                std::string target(
-                    static_cast<std::size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1, '\0');
-                const ssize_t n = ::readlink(candidate.c_str(), target.data(), target.size());
-                if (n <= 0 || static_cast<std::size_t>(n) >= target.size())
-                    return EntryKind::Other;
-                target.resize(static_cast<std::size_t>(n));
-                if (target.front() == '/')
-                    resolved = "/";
-                pushComponents(pending, target);
                 continue;
             }
             if (!pending.empty() && !S_ISDIR(st.st_mode))

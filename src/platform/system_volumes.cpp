@@ -98,8 +98,10 @@ std::string labelFromDevDisk(dev_t device)
     std::string label;
     while (dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
+        std::string path = dirPath;
+        path.append("/").append(name);
         struct stat st { };
-        if (name == "." || name == ".." || ::stat((dirPath + "/" + name).c_str(), &st) != 0)
+        if (name == "." || name == ".." || ::stat(path.c_str(), &st) != 0)
             continue;
         if (S_ISBLK(st.st_mode) && st.st_rdev == device) {
             label = decodeLabelName(name);

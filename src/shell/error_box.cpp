@@ -2,6 +2,7 @@
 
 #include "base/error_text.h"
 #include "base/exceptions.h"
+#include "base/message_text.h"
 #include "controls/qt_text.h"
 #include "platform/process.h"
 #include "shell_core/application_title.h"
@@ -45,11 +46,11 @@ ErrorReport describeError(std::exception_ptr error)
     } catch (const Exception& e) {
         return {e.className(), e.message(), e.origin()};
     } catch (const std::bad_alloc&) {
-        return {"EOutOfMemory", "Out of memory", nullptr};
+        return {"EOutOfMemory", std::string(messageText(Message::OutOfMemory)), nullptr};
     } catch (const std::exception& e) {
         return {demangled(typeid(e).name()), e.what(), nullptr};
     } catch (...) {
-        return {"Exception", "Unknown error", nullptr};
+        return {"Exception", std::string(messageText(Message::UnknownError)), nullptr};
     }
 }
 
@@ -83,12 +84,13 @@ std::string fatalErrorTextFor(const ErrorReport& report)
 
 void showFatalErrorBox(const std::string& text, Display display)
 {
-    std::fprintf(stderr, "Application Error\n%s", text.c_str());
+    const std::string_view title = messageText(Message::ApplicationErrorTitle);
+    std::fprintf(stderr, "%.*s\n%s", static_cast<int>(title.size()), title.data(), text.c_str());
     std::fflush(stderr);
     if (display == Display::None || !qobject_cast<QApplication*>(QCoreApplication::instance()))
         return;
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Application Error"),
-        controls::toQString(text), QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical, controls::toQString(title), controls::toQString(text),
+        QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();

@@ -1,6 +1,7 @@
 #include "shell/startup.h"
 
 #include "base/exceptions.h"
+#include "base/message_text.h"
 #include "shell/application.h"
 #include "shell/error_box.h"
 
@@ -23,7 +24,8 @@ void startUpMessageHandler(QtMsgType type, const QMessageLogContext& context, co
             g_previousHandler(type, context, text);
         return;
     }
-    std::exception_ptr error = std::make_exception_ptr(EOutOfResources("Cannot open the display"));
+    std::exception_ptr error = std::make_exception_ptr(
+        EOutOfResources(std::string(messageText(Message::CannotOpenDisplay))));
     showFatalErrorBox(fatalErrorTextFor(describeError(error)), Display::None);
     _exit(1);
 }

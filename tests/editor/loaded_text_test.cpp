@@ -35,11 +35,29 @@ dirpad::platform::FileBytes bufferOf(const std::string& bytes, Room room)
     return buffer;
 }
 
-// Both walks, with and without room behind the bytes, must give what the rule and a separate
-// indexing pass give.
+// The rule written the simplest way: one character at a time, up to the first NUL.
+std::string ruleByHand(const std::string& in, const CodePage& page)
+{
+    const std::string_view kept = dirpad::editor::cutAtNul(in);
+    std::string out;
+    for (std::size_t i = 0; i < kept.size();) {
+        if (kept[i] == '\r' || kept[i] == '\n') {
+            i += kept.substr(i, 2) == "\r\n" ? 2 : 1;
+            out += "\r\n";
+            continue;
+        }
+        const std::size_t n = page.charLength(kept.substr(i));
+        out.append(kept.substr(i, n));
+        i += n;
+    }
+    return out;
+}
+
+// Both walks, with and without room behind the bytes, must give what the rule by hand and a
+// separate indexing pass give.
 void expectSameAsTwoPasses(const std::string& in, const CodePage& page)
 {
-    const std::string text = dirpad::editor::applyLineBreakRule(dirpad::editor::cutAtNul(in), page);
+    const std::string text = ruleByHand(in, page);
     const dirpad::editor::LineIndex index = dirpad::editor::indexLines(text);
     for (const Room room : {Room::None, Room::AsMuchAgain}) {
         const LoadedText scanned = dirpad::editor::loadedTextFromBytes(bufferOf(in, room), page);
@@ -155,7 +173,7 @@ TEST_F(LoadText, a_large_file_grows_in_its_own_buffer_and_keeps_no_spare_room)
     std::string lf;
     for (int i = 0; lf.size() < (3u << 20); ++i)
         lf += "line " + std::to_string(i) + "\n";
-    const std::string crlf = dirpad::editor::applyLineBreakRule(lf, CodePage::current());
+    const std::string crlf = dirpad::editor::textFromFileBytes(lf, CodePage::current());
     dirpad::testing::write(path("lf"), lf);
     dirpad::testing::write(path("crlf"), crlf);
     for (const char* name : {"lf", "crlf"}) {

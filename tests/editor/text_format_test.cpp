@@ -1,3 +1,4 @@
+#include "editor/loaded_text.h"
 #include "editor/text_format.h"
 #include "support/locale_scope.h"
 
@@ -14,14 +15,22 @@ struct Row {
     std::string out;
 };
 
+// The rule walked one character at a time, as the load does it for code pages where a CR or LF
+// byte may be part of a character.
+std::string walkedByCharacters(const std::string& in, const CodePage& page)
+{
+    dirpad::platform::FileBytes buffer {dirpad::platform::allocateBytes(in.size()), in.size()};
+    std::copy(in.begin(), in.end(), buffer.data.get());
+    return std::string(
+        dirpad::editor::loadedTextByCharacters(std::move(buffer), page).bytes.view());
+}
+
 void checkRows(const std::vector<Row>& rows, const CodePage& page)
 {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(dirpad::editor::textFromFileBytes(row.in, page), row.out);
-        EXPECT_EQ(
-            dirpad::editor::applyLineBreakRuleByCharacters(dirpad::editor::cutAtNul(row.in), page),
-            row.out);
+        EXPECT_EQ(walkedByCharacters(row.in, page), row.out);
         dirpad::platform::FileBytes buffer {
             dirpad::platform::allocateBytes(row.in.size()), row.in.size()};
         std::copy(row.in.begin(), row.in.end(), buffer.data.get());

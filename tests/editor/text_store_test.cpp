@@ -176,6 +176,24 @@ TEST(text_store, an_edit_after_an_undo_drops_the_redo)
     EXPECT_EQ(store.bytes(), "abcd");
 }
 
+TEST(text_store, keeps_the_last_ten_thousand_steps)
+{
+    TextStore store;
+    const std::size_t steps = dirpad::editor::UndoHistory::kMaxSteps + 5;
+    for (std::size_t i = 0; i < steps; ++i)
+        store.insert(i, "x");
+    std::size_t undone = 0;
+    while (store.undo())
+        ++undone;
+    EXPECT_EQ(undone, dirpad::editor::UndoHistory::kMaxSteps);
+    EXPECT_EQ(store.size(), 5u) << "the five oldest insertions stay";
+    std::size_t redone = 0;
+    while (store.redo())
+        ++redone;
+    EXPECT_EQ(redone, dirpad::editor::UndoHistory::kMaxSteps);
+    EXPECT_EQ(store.bytes(), std::string(steps, 'x'));
+}
+
 TEST(text_store, an_empty_text_has_one_empty_line)
 {
     TextStore store;

@@ -1,0 +1,29 @@
+#include "controls/typed_key.h"
+
+#include <QKeyEvent>
+
+namespace dirpad::controls {
+
+std::string typedBytes(const QString& text, const CodePage& page)
+{
+    std::string out;
+    for (const char32_t c : text.toStdU32String()) {
+        // The C library writes these in UTF-8 although no valid text holds them.
+        const bool invalid = c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF);
+        if (invalid || !page.appendChar(out, c))
+            return {};
+    }
+    return out;
+}
+
+std::optional<std::string> typedKeyBytes(const QKeyEvent& event, const CodePage& page)
+{
+    const QString text = event.text();
+    const bool shortcut
+        = (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0;
+    if (shortcut || text.isEmpty() || !text.at(0).isPrint())
+        return std::nullopt;
+    return typedBytes(text, page);
+}
+
+} // namespace dirpad::controls

@@ -1,0 +1,21 @@
+#include "controls/wait_cursor.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+
+namespace dirpad::controls {
+
+WaitCursor::WaitCursor()
+    : m_shown(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
+{
+    if (m_shown)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+WaitCursor::~WaitCursor()
+{
+    if (m_shown)
+        QGuiApplication::restoreOverrideCursor();
+}
+
+} // namespace dirpad::controls

@@ -1,0 +1,520 @@
+// The piece tree: a treap ordered by position whose nodes are pieces (a run of bytes in one of
+// two buffers) and carry the byte and LF counts of their subtree. A loaded file stays in the
+// buffer it was read into; inserted bytes are appended to a second buffer that only grows. Each
+// buffer has a line index (LF counts per 4 KiB block), so the LFs inside any piece are counted
+// or found with a binary search and a scan of one block.
+//
+// An edit splits the tree at its two ends, hands the removed middle out (the undo history keeps
+// it), and merges in one new piece: O(log n), and no byte of the text is moved. Putting a middle
+// back swaps it with what is there now, so undo and redo are the same operation.
+#include "editor/piece_tree.h"
+
+#include "editor/line_breaks.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+namespace dirpad::editor {
+
+namespace {
+
+// One of the two buffers with its line index.
+struct Buffer {
+    const char* data = nullptr;
+    std::uint64_t size = 0;
+    const std::vector<std::uint64_t>* lfBefore = nullptr;
+
+    [[nodiscard]] std::string_view view() const { return {data, size}; }
+    [[nodiscard]] std::uint64_t lfUpTo(std::uint64_t pos) const
+    {
+        return editor::lfUpTo(*lfBefore, view(), pos);
+    }
+    [[nodiscard]] std::uint64_t nthLf(std::uint64_t n) const
+    {
+        return editor::nthLf(*lfBefore, view(), n);
+    }
+};
+
+} // namespace
+
+struct PieceTree::Node {
+    Node* left = nullptr;
+    Node* right = nullptr;
+    std::uint32_t priority = 0;
+    std::uint8_t buffer = 0; // 0: the loaded buffer, 1: the added bytes
+    std::uint64_t start = 0;
+    std::uint64_t length = 0;
+    std::uint64_t lfs = 0;
+    std::uint64_t sumLength = 0;
+    std::uint64_t sumLfs = 0;
+};
+
+struct PieceTree::Impl {
+    platform::FileBytes loaded;
+    std::vector<std::uint64_t> loadedLf {0};
+    std::string added;
+    std::vector<std::uint64_t> addedLf {0};
+    Node* root = nullptr;
+    std::uint64_t longest = 0;
+    std::uint32_t seed = 0x9E3779B9U;
+    Node* spare[3] = {nullptr, nullptr, nullptr};
+
+    Impl() = default;
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+    ~Impl()
+    {
+        destroy(root);
+        for (Node* n : spare)
+            delete n;
+    }
+
+    static void destroy(Node* node)
+    {
+        while (node != nullptr) {
+            destroy(node->left);
+            Node* right = node->right;
+            delete node;
+            node = right;
+        }
+    }
+
+    [[nodiscard]] Buffer buffer(std::uint8_t which) const
+    {
+        if (which == 0)
+            return {loaded.data.get(), loaded.size, &loadedLf};
+        return {added.data(), added.size(), &addedLf};
+    }
+
+    [[nodiscard]] const char* bytesOf(const Node* n) const
+    {
+        return buffer(n->buffer).data + n->start;
+    }
+
+    static std::uint64_t lengthOf(const Node* n) { return n ? n->sumLength : 0; }
+    static std::uint64_t lfsOf(const Node* n) { return n ? n->sumLfs : 0; }
+
+    static void update(Node* n)
+    {
+        n->sumLength = lengthOf(n->left) + n->length + lengthOf(n->right);
+        n->sumLfs = lfsOf(n->left) + n->lfs + lfsOf(n->right);
+    }
+
+    std::uint32_t nextPriority()
+    {
+        seed ^= seed << 13;
+        seed ^= seed >> 17;
+        seed ^= seed << 5;
+        return seed;
+    }
+
+    // Nodes for one edit are made before the tree is touched, so that running out of memory
+    // leaves the text as it was.
+    void reserveNodes()
+    {
+        for (Node*& n : spare) {
+            if (n == nullptr)
+                n = new Node;
+        }
+    }
+
+    // One of the nodes that reserveNodes made. An edit takes at most as many as it makes, so
+    // running out is a defect of this file, and stops the program before it corrupts the text.
+    Node* takeSpare() noexcept
+    {
+        for (Node*& s : spare) {
+            if (s != nullptr)
+                return std::exchange(s, nullptr);
+        }
+        std::abort();
+    }
+
+    Node* takeNode(std::uint8_t which, std::uint64_t start, std::uint64_t length) noexcept
+    {
+        Node* n = takeSpare();
+        *n = Node {};
+        n->priority = nextPriority();
+        n->buffer = which;
+        n->start = start;
+        n->length = length;
+        const Buffer b = buffer(which);
+        n->lfs = b.lfUpTo(start + length) - b.lfUpTo(start);
+        update(n);
+        return n;
+    }
+
+    static Node* merge(Node* a, Node* b) noexcept
+    {
+        if (a == nullptr)
+            return b;
+        if (b == nullptr)
+            return a;
+        if (a->priority > b->priority) {
+            a->right = merge(a->right, b);
+            update(a);
+            return a;
+        }
+        b->left = merge(a, b->left);
+        update(b);
+        return b;
+    }
+
+    // Splits `t` into the first `pos` bytes and the rest; a piece that straddles `pos` is cut
+    // in two, which takes one spare node.
+    void split(Node* t, std::uint64_t pos, Node*& l, Node*& r) noexcept
+    {
+        if (t == nullptr) {
+            l = r = nullptr;
+            return;
+        }
+        const std::uint64_t leftLength = lengthOf(t->left);
+        if (pos <= leftLength) {
+            split(t->left, pos, l, t->left);
+            update(t);
+            r = t;
+        } else if (pos >= leftLength + t->length) {
+            split(t->right, pos - leftLength - t->length, t->right, r);
+            update(t);
+            l = t;
+        } else {
+            const std::uint64_t cut = pos - leftLength;
+            Node* tail = takeNode(t->buffer, t->start + cut, t->length - cut);
+            t->length = cut;
+            t->lfs -= tail->lfs;
+            Node* right = t->right;
+            t->right = nullptr;
+            update(t);
+            l = t;
+            r = merge(tail, right);
+        }
+    }
+
+    // The last piece of a tree, if it ends in the added buffer at `end`: bytes appended there
+    // make that piece longer instead of making a new one, so typing adds no pieces.
+    static Node* lastEndingAt(Node* t, std::uint64_t end)
+    {
+        if (t == nullptr)
+            return nullptr;
+        while (t->right != nullptr)
+            t = t->right;
+        return (t->buffer == 1 && t->start + t->length == end) ? t : nullptr;
+    }
+
+    static void growRightSpine(Node* t, std::uint64_t length, std::uint64_t lfs)
+    {
+        for (; t != nullptr; t = t->right) {
+            t->sumLength += length;
+            t->sumLfs += lfs;
+        }
+    }
+
+    // Appends to the added buffer and brings its index up to date; on failure nothing changed.
+    void append(std::string_view bytes)
+    {
+        const std::size_t oldSize = added.size();
+        added.append(bytes);
+        try {
+            extendLineIndex(addedLf, added);
+        } catch (...) {
+            added.resize(oldSize);
+            throw;
+        }
+    }
+
+    // LF count in the first `pos` bytes of the text.
+    [[nodiscard]] std::uint64_t lfBefore(TextPos pos) const
+    {
+        std::uint64_t count = 0;
+        const Node* t = root;
+        while (t != nullptr) {
+            const std::uint64_t leftLength = lengthOf(t->left);
+            if (pos < leftLength) {
+                t = t->left;
+                continue;
+            }
+            count += lfsOf(t->left);
+            pos -= leftLength;
+            if (pos < t->length) {
+                const Buffer b = buffer(t->buffer);
+                return count + b.lfUpTo(t->start + pos) - b.lfUpTo(t->start);
+            }
+            count += t->lfs;
+            pos -= t->length;
+            t = t->right;
+        }
+        return count;
+    }
+
+    // Position of the LF numbered `n` in the text (there is one).
+    [[nodiscard]] TextPos nthLf(std::uint64_t n) const
+    {
+        TextPos offset = 0;
+        const Node* t = root;
+        while (true) {
+            const std::uint64_t leftLfs = lfsOf(t->left);
+            if (n < leftLfs) {
+                t = t->left;
+                continue;
+            }
+            n -= leftLfs;
+            offset += lengthOf(t->left);
+            if (n < t->lfs) {
+                const Buffer b = buffer(t->buffer);
+                return offset + b.nthLf(b.lfUpTo(t->start) + n) - t->start;
+            }
+            n -= t->lfs;
+            offset += t->length;
+            t = t->right;
+        }
+    }
+
+    // The node holding `pos` (< size) and the offset of `pos` in it.
+    [[nodiscard]] const Node* find(TextPos pos, std::uint64_t& within) const
+    {
+        const Node* t = root;
+        while (true) {
+            const std::uint64_t leftLength = lengthOf(t->left);
+            if (pos < leftLength) {
+                t = t->left;
+                continue;
+            }
+            pos -= leftLength;
+            if (pos < t->length) {
+                within = pos;
+                return t;
+            }
+            pos -= t->length;
+            t = t->right;
+        }
+    }
+
+    // Calls f(view) for each run of bytes of [from, to) in order; stops when f returns false.
+    template <class F>
+    bool visit(const Node* t, TextPos offset, TextPos from, TextPos to, F& f) const
+    {
+        while (t != nullptr) {
+            const TextPos start = offset + lengthOf(t->left);
+            if (from < start && !visit(t->left, offset, from, to, f))
+                return false;
+            const TextPos end = start + t->length;
+            if (from < end && to > start) {
+                const TextPos a = std::max(from, start);
+                const TextPos b = std::min(to, end);
+                if (!f(std::string_view(bytesOf(t) + (a - start), b - a)))
+                    return false;
+            }
+            if (to <= end)
+                return true;
+            offset = end;
+            t = t->right;
+        }
+        return true;
+    }
+
+    [[nodiscard]] TextPos lineStartOf(std::uint64_t line) const
+    {
+        return line == 0 ? 0 : nthLf(line - 1) + 1;
+    }
+
+    [[nodiscard]] TextPos lineEndOf(std::uint64_t line) const
+    {
+        if (line >= lfsOf(root))
+            return lengthOf(root);
+        const TextPos lf = nthLf(line);
+        if (lf > lineStartOf(line)) {
+            std::uint64_t within = 0;
+            const Node* n = find(lf - 1, within);
+            if (bytesOf(n)[within] == kCr)
+                return lf - 1;
+        }
+        return lf;
+    }
+
+    [[nodiscard]] std::uint64_t lineLength(std::uint64_t line) const
+    {
+        return lineEndOf(line) - lineStartOf(line);
+    }
+
+    [[nodiscard]] TextPos size() const { return lengthOf(root); }
+
+    // Raises the longest line by the lines that an edit of `inserted` at `from` touched and by
+    // the lines inside what came in (a part of the first or the last line is no longer than that
+    // line). Allocates nothing, so that it cannot fail after the edit.
+    void noteLongest(TextPos from, std::string_view inserted)
+    {
+        const std::uint64_t firstLine = lfBefore(from);
+        const std::uint64_t lastLine = lfBefore(from + inserted.size());
+        longest = std::max({longest, lineLength(firstLine), lineLength(lastLine)});
+        std::size_t lineStart = 0;
+        forEachMatch(inserted, ByteSet::Lf, [&](std::size_t lf) {
+            const std::size_t end = (lf > lineStart && inserted[lf - 1] == kCr) ? lf - 1 : lf;
+            longest = std::max<std::uint64_t>(longest, end - lineStart);
+            lineStart = lf + 1;
+            return true;
+        });
+    }
+};
+
+void PieceTree::NodeDeleter::operator()(Node* node) const noexcept
+{
+    Impl::destroy(node);
+}
+
+PieceTree::PieceTree()
+    : m(std::make_unique<Impl>())
+{
+}
+
+PieceTree::PieceTree(LoadedText text)
+    : m(std::make_unique<Impl>())
+{
+    m->loaded = std::move(text.bytes);
+    m->loadedLf = std::move(text.lines.lfBefore);
+    m->longest = text.lines.longestLine;
+    if (m->loaded.size > 0) {
+        m->reserveNodes();
+        m->root = m->takeNode(0, 0, m->loaded.size);
+    }
+}
+
+PieceTree::~PieceTree() = default;
+PieceTree::PieceTree(PieceTree&&) noexcept = default;
+PieceTree& PieceTree::operator=(PieceTree&&) noexcept = default;
+
+TextPos PieceTree::size() const
+{
+    return m->size();
+}
+
+std::uint64_t PieceTree::lineCount() const
+{
+    return Impl::lfsOf(m->root) + 1;
+}
+
+TextPos PieceTree::lineStart(std::uint64_t line) const
+{
+    return m->lineStartOf(line);
+}
+
+TextPos PieceTree::lineEnd(std::uint64_t line) const
+{
+    return m->lineEndOf(line);
+}
+
+std::uint64_t PieceTree::lineOf(TextPos pos) const
+{
+    return m->lfBefore(std::min(pos, size()));
+}
+
+std::uint64_t PieceTree::longestLine() const
+{
+    return m->longest;
+}
+
+char PieceTree::byteAt(TextPos pos) const
+{
+    std::uint64_t within = 0;
+    const Node* n = m->find(pos, within);
+    return m->bytesOf(n)[within];
+}
+
+std::string PieceTree::bytes(TextPos from, TextPos to) const
+{
+    to = std::min(to, size());
+    from = std::min(from, to);
+    std::string out;
+    out.reserve(to - from);
+    auto add = [&out](std::string_view run) {
+        out.append(run);
+        return true;
+    };
+    m->visit(m->root, 0, from, to, add);
+    return out;
+}
+
+std::vector<std::string_view> PieceTree::pieces() const
+{
+    std::vector<std::string_view> out;
+    auto add = [&out](std::string_view run) {
+        out.push_back(run);
+        return true;
+    };
+    m->visit(m->root, 0, 0, size(), add);
+    return out;
+}
+
+std::string_view PieceTree::chunkAt(TextPos pos) const
+{
+    std::uint64_t within = 0;
+    const Node* n = m->find(pos, within);
+    return {m->bytesOf(n) + within, n->length - within};
+}
+
+bool PieceTree::equals(std::string_view bytes) const
+{
+    if (bytes.size() != size())
+        return false;
+    std::size_t at = 0;
+    auto same = [&](std::string_view run) {
+        if (std::memcmp(run.data(), bytes.data() + at, run.size()) != 0)
+            return false;
+        at += run.size();
+        return true;
+    };
+    return m->visit(m->root, 0, 0, size(), same);
+}
+
+std::size_t PieceTree::pieceCount() const
+{
+    std::size_t count = 0;
+    auto add = [&count](std::string_view) {
+        ++count;
+        return true;
+    };
+    m->visit(m->root, 0, 0, size(), add);
+    return count;
+}
+
+PieceTree::Detached PieceTree::replace(TextPos from, TextPos to, std::string_view bytes)
+{
+    // Everything that may fail comes first.
+    m->reserveNodes();
+    const std::uint64_t addedStart = m->added.size();
+    m->append(bytes);
+
+    Node* l = nullptr;
+    Node* mid = nullptr;
+    Node* r = nullptr;
+    m->split(m->root, from, l, r);
+    m->split(r, to - from, mid, r);
+    if (!bytes.empty()) {
+        if (Node* end = Impl::lastEndingAt(l, addedStart); end != nullptr) {
+            const Buffer b = m->buffer(1);
+            const std::uint64_t lfs = b.lfUpTo(m->added.size()) - b.lfUpTo(addedStart);
+            end->length += bytes.size();
+            end->lfs += lfs;
+            Impl::growRightSpine(l, bytes.size(), lfs);
+        } else {
+            l = Impl::merge(l, m->takeNode(1, addedStart, bytes.size()));
+        }
+    }
+    m->root = Impl::merge(l, r);
+    m->noteLongest(from, bytes);
+    return Detached(mid);
+}
+
+void PieceTree::exchange(TextPos from, TextPos length, Detached& other)
+{
+    m->reserveNodes();
+    Node* l = nullptr;
+    Node* mid = nullptr;
+    Node* r = nullptr;
+    m->split(m->root, from, l, r);
+    m->split(r, length, mid, r);
+    m->root = Impl::merge(Impl::merge(l, other.release()), r);
+    other.reset(mid);
+}
+
+} // namespace dirpad::editor

@@ -64,7 +64,8 @@ std::string nameOf(const std::string& path)
 Descriptor createNamed(const std::string& directory, std::string& path)
 {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        path = directory + "/" + kTemporaryPrefix + randomSuffix();
+        path = directory;
+        path.append("/").append(kTemporaryPrefix).append(randomSuffix());
         Descriptor fd(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
         if (!fd.valid()) {
             if (errno == EEXIST)
@@ -94,7 +95,7 @@ std::string cacheFolder()
     else
         return {};
     ::mkdir(base.c_str(), 0700);
-    const std::string folder = base + "/dirpad";
+    std::string folder = base + "/dirpad";
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
         return {};
     return folder;
@@ -108,7 +109,8 @@ Descriptor createOldContentFile(
     if (stem.size() + 32 > NAME_MAX)
         stem = "dirpad";
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        made = folder + "/" + stem + kOldContentInfix + randomSuffix();
+        made = folder;
+        made.append("/").append(stem).append(kOldContentInfix).append(randomSuffix());
         Descriptor fd(::open(made.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
         if (fd.valid() || errno != EEXIST)
             return fd;
@@ -224,7 +226,8 @@ int SaveTemporary::giveName()
 {
     const std::string self = "/proc/self/fd/" + std::to_string(m_fd.get());
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        std::string path = m_directory + "/" + kTemporaryPrefix + randomSuffix();
+        std::string path = m_directory;
+        path.append("/").append(kTemporaryPrefix).append(randomSuffix());
         if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0
             || ::linkat(m_fd.get(), "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) {
             m_name = std::move(path);

@@ -2,8 +2,8 @@
 
 #include "platform/file_io.h"
 #include "platform/file_system.h"
+#include "platform/system_text.h"
 
-#include <cstring>
 #include <vector>
 
 namespace dirpad::editor {
@@ -66,6 +66,12 @@ std::string absolutePath(std::string_view path, std::string_view cwd)
 
 std::string absolutePath(std::string_view path)
 {
+    // Where the system forms full paths itself (Windows: drive letters, each drive's working
+    // directory, UNC names), its form is the one to show.
+    if (!path.empty()) {
+        if (std::optional<std::string> full = platform::systemFullPathName(std::string(path)))
+            return *full;
+    }
     if (path.empty() || path.front() == '/')
         return absolutePath(path, "/");
     return absolutePath(path, workingDirectory());
@@ -87,9 +93,7 @@ std::string cutSystemText(std::string_view text)
 
 std::string systemErrorText(int error)
 {
-    if (error == platform::kSharingViolation)
-        return "The file is in use by another program";
-    return cutSystemText(std::strerror(error));
+    return cutSystemText(platform::systemErrorText(error));
 }
 
 std::string openErrorMessage(std::string_view path, int error)

@@ -14,6 +14,10 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDIRPAD_WERROR=O
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 
+# The cores and the Windows platform layer, cross-built for Windows and tested under Wine in
+# code page 950 (scripts/wine_tests.sh).
+bash scripts/wine_tests.sh build-win
+
 # Every parser of outside input is fuzzed for 20 seconds a target on each run.
 bash fuzz.sh 20
 

@@ -11,6 +11,9 @@ DIRPAD_PACKAGES=(
   xvfb xdotool x11-utils imagemagick python3
   clang-14 libclang-rt-14-dev clang-format-14
   fuse3 libfuse3-dev btrfs-progs
+  # The Windows build: the cross compiler, GoogleTest's sources to build with it, and Wine to
+  # run its tests.
+  g++-mingw-w64-x86-64 googletest wine wine64
 )
 
 missing=()

@@ -8,6 +8,7 @@
 #include "win32/temp_folder.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <map>
 #include <vector>
@@ -147,16 +148,24 @@ TEST(Win32Volumes, ListsTheDrivesWithTheirKinds)
     EXPECT_TRUE(std::is_sorted(volumes.begin(), volumes.end(),
         [](const Volume& a, const Volume& b) { return a.mountPoint < b.mountPoint; }));
 
-    // Drives that the test set-up maps in Wine's prefix, when it could.
+    // The drives that tests/win32/wine_drives.sh maps in Wine's prefix before the tests run.
+    if (!std::getenv("DIRPAD_WINE_DRIVES"))
+        return;
     struct Mapped {
         const char* root;
         VolumeKind kind;
+        const char* label;
     };
-    for (const Mapped& mapped : {Mapped {"r:\\", VolumeKind::Cd}, {"n:\\", VolumeKind::Network}}) {
-        SCOPED_TRACE(mapped.root);
-        if (!byRoot.contains(mapped.root))
-            continue;
-        EXPECT_EQ(byRoot[mapped.root].kind, mapped.kind);
+    const Mapped mapped[] = {
+        {"c:\\", VolumeKind::Fixed, "Wine-C"},
+        {"n:\\", VolumeKind::Network, ""},
+        {"r:\\", VolumeKind::Cd, ""},
+    };
+    for (const Mapped& m : mapped) {
+        SCOPED_TRACE(m.root);
+        ASSERT_TRUE(byRoot.contains(m.root));
+        EXPECT_EQ(byRoot[m.root].kind, m.kind);
+        EXPECT_EQ(byRoot[m.root].label, m.label);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/win32/handle.h"
 
+#include <algorithm>
 #include <windows.h>
 #include <winnetwk.h>
 
@@ -61,7 +62,7 @@ std::string remoteName(const std::string& root)
     }
     if (result != NO_ERROR)
         return {};
-    remote.resize(remote.find('\0'));
+    remote.resize(std::min(remote.find('\0'), remote.size()));
     return remote;
 }
 

@@ -4,6 +4,7 @@
 // on Linux and with mingw-w64 for Windows, and bench/wine_rows.sh runs both in one go, the
 // Windows one under Wine, and sets the rows side by side. Plain timing with std::chrono (Google
 // Benchmark is not built for Windows here): each row is the median of its runs, in milliseconds.
+// The folder of the 100,000 files is left in the given work folder for the next run.
 #include "editor/text_file.h"
 #include "navigator/file_list.h"
 #include "platform/file_io.h"
@@ -75,7 +76,6 @@ int main(int argc, char** argv)
 {
     const fs::path root = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path();
     const fs::path dir = root / "dirpad-platform-rows";
-    fs::remove_all(dir);
     fs::create_directories(dir / "files");
     const dirpad::CodePage page = dirpad::CodePage::current();
     const std::string bytes = text();
@@ -83,6 +83,12 @@ int main(int argc, char** argv)
     check(dirpad::platform::saveWholeFile(path, bytes).stage == dirpad::platform::SaveStage::Done,
         "the first save");
 
+    row("read 100 MB (the platform layer alone)", medianMs(kRuns, [&] {
+        dirpad::platform::FileBytes read;
+        check(
+            dirpad::platform::readWholeFile(path, read).stage == dirpad::platform::ReadStage::Done,
+            "read");
+    }));
     row("load 100 MB (read and line-break rule)", medianMs(kRuns, [&] {
         const dirpad::editor::LoadedText loaded = dirpad::editor::loadText(path, page);
         check(loaded.bytes.size >= bytes.size(), "load");
@@ -102,8 +108,12 @@ int main(int argc, char** argv)
     }));
     fs::remove(link);
 
-    for (int i = 0; i < kFiles; ++i)
-        std::ofstream(dir / "files" / ("file" + std::to_string(i * 7919 % kFiles) + ".txt"));
+    // The files are made once and kept for the next run (the other system's): under Wine each
+    // new name costs a search of the folder without case, which makes 100,000 of them slow.
+    if (fs::is_empty(dir / "files")) {
+        for (int i = 0; i < kFiles; ++i)
+            std::ofstream(dir / "files" / ("file" + std::to_string(i * 7919 % kFiles) + ".txt"));
+    }
     auto& fileSystem = dirpad::platform::systemFileSystem();
     check(fileSystem.changeDirectory((dir / "files").string()) == 0, "entering the folder");
 #ifdef _WIN32
@@ -118,6 +128,6 @@ int main(int argc, char** argv)
         check(list.entries().size() == kFiles, "refill");
     }));
     check(fileSystem.changeDirectory(root.string()) == 0, "leaving the folder");
-    fs::remove_all(dir);
+    fs::remove(dir / "text.txt");
     return 0;
 }

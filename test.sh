@@ -20,6 +20,10 @@ bash scripts/check_package.sh build
 # The layers below the front ends pass clang-tidy with the tree's .clang-tidy.
 bash scripts/tidy.sh build
 
+# The cores and the Windows platform layer, cross-built for Windows and tested under Wine in
+# code page 950 (scripts/wine_tests.sh).
+bash scripts/wine_tests.sh build-win
+
 # Every parser of outside input is fuzzed for 20 seconds a target on each run.
 bash fuzz.sh 20
 

@@ -2,7 +2,7 @@
 // once, the mount on top winning. A machine with many containers or automounts has thousands of
 // lines, so keeping the last mount per point must not grow with the square of the table; the
 // linear search that it replaces is measured beside it.
-#include "platform/volumes.h"
+#include "platform/posix/mount_volumes.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 // The mountinfo parser on any text must not crash and must keep only lines with an absolute mount
 // point; and fields written the way the kernel escapes them must come back exactly.
 #include "fuzz_check.h"
-#include "platform/mountinfo.h"
+#include "platform/posix/mountinfo.h"
 
 #include <cstdint>
 #include <string>

@@ -13,6 +13,9 @@ DIRPAD_PACKAGES=(
   clang-14 libclang-rt-14-dev clang-format-14 clang-tidy-14
   fuse3 libfuse3-dev btrfs-progs
   lintian appstream desktop-file-utils man-db
+  # The Windows build: the cross compiler, GoogleTest's sources to build with it, and Wine to
+  # run its tests.
+  g++-mingw-w64-x86-64 googletest wine wine64
 )
 
 missing=()

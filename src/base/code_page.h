@@ -1,7 +1,8 @@
-// The locale's code set as the rest of dirpad sees it: how many bytes make a character, where a
-// byte stands as a whole character, and case-insensitive comparison and lower-casing. Everything
-// works on bytes (std::string); the code page of the process's LC_CTYPE locale is used, so
-// setlocale(LC_ALL, "") must have run first.
+// The code page as the rest of dirpad sees it: how many bytes make a character, where a byte
+// stands as a whole character, and case-insensitive comparison and lower-casing. Everything works
+// on bytes (std::string). On Linux it is the code set of the process's LC_CTYPE locale, so
+// setlocale(LC_ALL, "") must have run first; on Windows it is the system's ANSI code page
+// (GetACP), read with the system's own conversions. The system's part lives in posix/ and win32/.
 #pragma once
 
 #include <cstddef>
@@ -96,8 +97,12 @@ public:
     [[nodiscard]] std::string fromUnicode(std::u32string_view text) const;
 
 private:
+    // The system's part: one character beyond ASCII read or written, the collation key of a
+    // whole text, and lower-casing outside the East Asian rule.
     [[nodiscard]] static CodePageChar decodeBeyondAscii(std::string_view text);
     static bool appendBeyondAscii(std::string& out, char32_t c);
+    [[nodiscard]] std::string collationKeyNoCase(std::string_view text) const;
+    [[nodiscard]] std::string lowerOutsideEastAsia(std::string_view text) const;
 
     std::string m_codeSet;
     int m_maxCharBytes = 1;

@@ -3,8 +3,8 @@
 #include "base/message_text.h"
 #include "platform/file_io.h"
 #include "platform/file_system.h"
+#include "platform/system_text.h"
 
-#include <cstring>
 #include <vector>
 
 namespace dirpad::editor {
@@ -59,6 +59,12 @@ std::string absolutePath(std::string_view path, std::string_view cwd)
 
 std::string absolutePath(std::string_view path)
 {
+    // Where the system forms full paths itself (Windows: drive letters, each drive's working
+    // directory, UNC names), its form is the one to show.
+    if (!path.empty()) {
+        if (std::optional<std::string> full = platform::systemFullPathName(std::string(path)))
+            return *full;
+    }
     if (path.empty() || path.front() == '/')
         return absolutePath(path, "/");
     return absolutePath(path, workingDirectory());
@@ -82,7 +88,7 @@ std::string systemErrorText(int error)
 {
     if (error == platform::kSharingViolation)
         return std::string(messageText(Message::FileInUse));
-    return cutSystemText(std::strerror(error));
+    return cutSystemText(platform::systemErrorText(error));
 }
 
 std::string openErrorMessage(std::string_view path, int error)

@@ -1,5 +1,6 @@
-// Memory for a whole file's bytes: an uninitialised buffer that is mapped with huge pages when it
-// is large, and that grows or shrinks by moving pages rather than bytes.
+// Memory for a whole file's bytes: an uninitialised buffer that is mapped straight from the system
+// when it is large (with huge pages on Linux; reserved and committed with VirtualAlloc on
+// Windows), and that grows or shrinks by moving or committing pages rather than copying bytes.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +13,7 @@ namespace dirpad::platform {
 struct BytesDeleter {
     std::size_t capacity = 0;
     bool mapped = false; // an anonymous mapping rather than the heap
+    std::size_t reserved = 0; // address space held for the buffer, beyond capacity (Windows)
     void operator()(char* bytes) const;
 };
 using ByteBuffer = std::unique_ptr<char[], BytesDeleter>;

@@ -1,12 +1,15 @@
-// Reading a whole file and saving a whole file, with the sharing rule as open-file-description
-// locks: a reader holds a shared lock while it reads, a writer an exclusive one while it writes.
-// A save never loses the old content, whether it fails or is killed midway: the new bytes go to
-// an unnamed file beside the target that takes over the target's owner, permissions, extended
+// Reading a whole file and saving a whole file under the sharing rule: a reader lets others
+// read but not write while it reads, a writer lets nobody in while it writes. A save never loses
+// the old content, whether it fails or is killed midway.
+//
+// On Linux the sharing rule is kept with open-file-description locks, and the new bytes go to an
+// unnamed file beside the target that takes over the target's owner, permissions, extended
 // attributes and access list and is renamed over it. Where a rename would break hard links or
 // lose any of these, or the target refuses to be renamed over (a bind-mounted file), the file is
 // overwritten where it lies, but only while a copy of its old content is on disk beside it; on a
 // file system with reflinks the new content is written beside and cloned onto the file in one
-// step.
+// step. On Windows the sharing rule is the sharing mode of CreateFile, and win32/file_io.cpp
+// tells how a save is made safe there.
 #pragma once
 
 #include "platform/byte_buffer.h"
@@ -18,8 +21,14 @@
 
 namespace dirpad::platform {
 
-// The error value for a file that another open file description holds with a conflicting lock.
+// The error value for a file that another program holds open in a way that conflicts with ours:
+// the system's own ERROR_SHARING_VIOLATION on Windows; on Linux, where the conflict is a lock,
+// -1, which no errno is.
+#ifdef _WIN32
+constexpr int kSharingViolation = 32;
+#else
 constexpr int kSharingViolation = -1;
+#endif
 
 // How much address space a read reserves behind the file's bytes, for a caller that will make
 // the text longer in place.
@@ -33,7 +42,7 @@ enum class ReadStage {
 
 struct ReadResult {
     ReadStage stage = ReadStage::Done;
-    int error = 0; // the errno, or kSharingViolation, of the step that failed
+    int error = 0; // the system's error number (errno, or GetLastError's code) of the failed step
 };
 
 // Opens `path` for reading under a shared lock and reads it whole with one request of the
@@ -58,7 +67,8 @@ struct SaveResult {
 
 // Replaces the content of `path` by the concatenation of `pieces` (creating the file when it is
 // missing), written as they lie with gathering writes, so a text held in pieces is never joined
-// into one copy. A file without any write permission bit is refused with EACCES, also for root.
+// into one copy. A file without any write permission bit is refused as access denied, also for root
+// (on Windows: a file with the read-only attribute).
 [[nodiscard]] SaveResult saveWholeFile(
     const std::string& path, std::span<const std::string_view> pieces);
 // The same for a text in one piece.

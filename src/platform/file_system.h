@@ -1,9 +1,11 @@
 // The file-system services that the navigator needs: the process's working directory, directory
-// tests and listings, and a volume's case flags. One real implementation over POSIX; tests may
-// supply a fake to reach what this machine cannot produce.
+// tests and listings, and a volume's case flags. One real implementation per system (POSIX or
+// Win32); tests may supply a fake to reach what the machine cannot produce. Error numbers are the
+// system's own: errno on Linux, GetLastError's codes on Windows.
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,7 +24,7 @@ enum class EntryKind {
 struct DirEntry {
     std::string name; // the bytes as stored on disk
     EntryKind kind = EntryKind::Other;
-    bool hidden = false; // the name starts with "."
+    bool hidden = false; // the name starts with "." (Linux), or has the hidden attribute
 };
 
 struct VolumeFlags {
@@ -34,19 +36,20 @@ class FileSystem {
 public:
     virtual ~FileSystem() = default;
 
-    // Makes `path` the process's working directory. 0, or the errno of the failure.
+    // Makes `path` the process's working directory. 0, or the system's error number of the failure.
     [[nodiscard]] virtual int changeDirectory(const std::string& path) = 0;
-    // The working directory as the system reports it (absolute, no trailing "/" but at the root).
-    // 0, or the errno of the failure (for instance when the directory was removed).
+    // The working directory as the system reports it (absolute, no trailing separator but at the
+    // root).
+    // 0, or the system's error number of the failure (for instance when the directory was removed).
     [[nodiscard]] virtual int currentDirectory(std::string& path) = 0;
     [[nodiscard]] virtual bool isDirectory(const std::string& path) = 0;
     // The entries of a directory, "." and ".." left out, in the order the system delivers them.
-    // 0, or the errno of the failure.
+    // 0, or the system's error number of the failure.
     [[nodiscard]] virtual int listDirectory(const std::string& path, std::vector<DirEntry>& entries)
         = 0;
     // The same entries handed to `visit` one by one as they are read, so that a caller can show
-    // progress during a long listing. The entry may be moved from. 0, or the errno of the failure
-    // (entries visited before a failure stay visited).
+    // progress during a long listing. The entry may be moved from. 0, or the system's error number
+    // of the failure (entries visited before a failure stay visited).
     using EntryVisitor = std::function<void(DirEntry&)>;
     [[nodiscard]] virtual int visitDirectory(const std::string& path, const EntryVisitor& visit);
     // The case flags of the volume (or casefolded directory) that holds `path`.
@@ -55,6 +58,11 @@ public:
 
 // The real file system of this process.
 [[nodiscard]] FileSystem& systemFileSystem();
+
+// The absolute form of `path` as the system forms it: GetFullPathNameA on Windows, which also
+// knows each drive's own working directory. Nothing on Linux, which has no such call: the caller
+// joins the path to the working directory by name.
+[[nodiscard]] std::optional<std::string> systemFullPathName(const std::string& path);
 
 // Makes `path` the working directory and returns the working directory as the system then
 // reports it; throws EInOutError when either step fails.

@@ -15,7 +15,12 @@ struct FullStopCase {
 
 class ErrorText : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(m_locale.ok()); }
+    void SetUp() override
+    {
+        if (dirpad::testing::kSystemCodePageOnly && !m_locale.ok())
+            GTEST_SKIP() << "the texts are UTF-8, and the system's code page is another";
+        ASSERT_TRUE(m_locale.ok());
+    }
 
     dirpad::testing::LocaleScope m_locale {"C.UTF-8"};
 };

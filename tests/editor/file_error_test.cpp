@@ -1,5 +1,7 @@
 #include "editor/file_error.h"
 #include "platform/file_io.h"
+#include "platform/file_system.h"
+#include "platform/system_text.h"
 
 #include <cerrno>
 #include <cstring>
@@ -52,6 +54,26 @@ TEST(file_error, system_text_is_cut_after_its_last_real_character)
     }
 }
 
+#ifdef _WIN32
+// The path in the system's full form (the drive's working directory taken in), and the system's
+// text for ERROR_FILE_NOT_FOUND, ERROR_ACCESS_DENIED and ERROR_SHARING_VIOLATION.
+TEST(file_error, messages_follow_the_templates)
+{
+    using dirpad::editor::cutSystemText;
+    using dirpad::platform::systemErrorText;
+    const std::string full = dirpad::platform::systemFullPathName("\\x\\a.txt").value_or("");
+    ASSERT_EQ(full.substr(1), ":\\x\\a.txt");
+    for (int error : {2, 5, dirpad::platform::kSharingViolation}) {
+        SCOPED_TRACE(error);
+        const std::string text = cutSystemText(systemErrorText(error));
+        EXPECT_FALSE(text.empty());
+        EXPECT_EQ(dirpad::editor::openErrorMessage("\\x\\a.txt", error),
+            "Cannot open file \"" + full + "\". " + text);
+        EXPECT_EQ(
+            dirpad::editor::createErrorMessage("", error), "Cannot create file \"\". " + text);
+    }
+}
+#else
 TEST(file_error, messages_follow_the_templates)
 {
     EXPECT_EQ(dirpad::editor::openErrorMessage("/x/a.txt", ENOENT),
@@ -61,5 +83,6 @@ TEST(file_error, messages_follow_the_templates)
     EXPECT_EQ(dirpad::editor::openErrorMessage("/a", dirpad::platform::kSharingViolation),
         "Cannot open file \"/a\". The file is in use by another program");
 }
+#endif
 
 } // namespace

@@ -60,7 +60,10 @@ TEST(text_chars, steps_decodes_and_encodes_in_every_code_set)
         SCOPED_TRACE(row.locale);
         dirpad::testing::LocaleScope locale(row.locale);
         if (!locale.ok()) {
-            ADD_FAILURE() << "locale " << row.locale << " is missing: scripts/setup.sh makes it";
+            // On Windows only the system's code page can be tried.
+            if (!dirpad::testing::kSystemCodePageOnly)
+                ADD_FAILURE() << "locale " << row.locale
+                              << " is missing: scripts/setup.sh makes it";
             continue;
         }
         const TextChars chars(CodePage::current());

@@ -1,5 +1,5 @@
 #include "platform/file_io.h"
-#include "platform/gathered_write.h"
+#include "platform/posix/gathered_write.h"
 #include "support/failing_mount.h"
 #include "support/file_bytes.h"
 #include "support/temp_dir.h"

@@ -1,7 +1,7 @@
 // What a save leaves when it is killed midway or the disk fills: on the real disk, and on a btrfs
 // image whose files clone, in a mount namespace of the test's own.
 #include "platform/file_io.h"
-#include "platform/save_files.h"
+#include "platform/posix/save_files.h"
 #include "support/file_bytes.h"
 #include "support/private_mounts.h"
 #include "support/temp_dir.h"

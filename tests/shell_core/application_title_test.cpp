@@ -38,8 +38,13 @@ TEST(ApplicationTitle, executable_path_names_this_test)
 {
     std::string path = dirpad::platform::executablePath();
     ASSERT_FALSE(path.empty());
+#ifdef _WIN32
+    EXPECT_EQ(path.substr(1, 2), ":\\") << path;
+    EXPECT_TRUE(path.ends_with("\\application_title_test.exe")) << path;
+#else
     EXPECT_EQ(path.front(), '/');
     EXPECT_TRUE(path.ends_with("/application_title_test")) << path;
+#endif
 }
 
 } // namespace

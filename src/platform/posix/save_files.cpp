@@ -1,4 +1,4 @@
-#include "platform/save_files.h"
+#include "platform/posix/save_files.h"
 
 #include <array>
 #include <cerrno>

@@ -1,9 +1,9 @@
 #include "platform/file_io.h"
 
-#include "platform/descriptor.h"
-#include "platform/file_identity.h"
-#include "platform/gathered_write.h"
-#include "platform/save_files.h"
+#include "platform/posix/descriptor.h"
+#include "platform/posix/file_identity.h"
+#include "platform/posix/gathered_write.h"
+#include "platform/posix/save_files.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "platform/file_identity.h"
+#include "platform/posix/file_identity.h"
 
 #include <algorithm>
 #include <cerrno>

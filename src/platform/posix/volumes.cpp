@@ -1,4 +1,4 @@
-#include "platform/volumes.h"
+#include "platform/posix/mount_volumes.h"
 
 #include <algorithm>
 #include <map>

@@ -1,5 +1,5 @@
 // The real device probe and volume table of this machine.
-#include "platform/volumes.h"
+#include "platform/posix/mount_volumes.h"
 
 #include <cctype>
 #include <cerrno>

@@ -1,5 +1,6 @@
 #include "platform/file_system.h"
-#include "platform/volumes.h"
+
+#include "platform/posix/mount_volumes.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -292,6 +293,11 @@ FileSystem& systemFileSystem()
 {
     static PosixFileSystem fileSystem;
     return fileSystem;
+}
+
+std::optional<std::string> systemFullPathName(const std::string&)
+{
+    return std::nullopt;
 }
 
 } // namespace dirpad::platform

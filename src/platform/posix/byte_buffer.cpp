@@ -53,7 +53,7 @@ ByteBuffer allocateBytes(std::size_t size, std::size_t room)
     const std::size_t wanted = room > SIZE_MAX - size ? size : size + room;
     if (wanted < kHugePage) {
         const std::size_t capacity = std::max<std::size_t>(wanted, 1);
-        return ByteBuffer(new char[capacity], BytesDeleter {capacity, false});
+        return ByteBuffer(new char[capacity], BytesDeleter {capacity, false, capacity});
     }
     // The room is only address space, but a system that limits address space may refuse it;
     // the bytes asked for are what counts.
@@ -61,7 +61,7 @@ ByteBuffer allocateBytes(std::size_t size, std::size_t room)
         if (capacity < size)
             continue;
         if (char* bytes = mapAligned(capacity))
-            return ByteBuffer(bytes, BytesDeleter {capacity, true});
+            return ByteBuffer(bytes, BytesDeleter {capacity, true, capacity});
     }
     throw std::bad_alloc();
 }

@@ -8,7 +8,7 @@
 // and is removed by the next save in that directory.
 #pragma once
 
-#include "platform/descriptor.h"
+#include "platform/posix/descriptor.h"
 
 #include <optional>
 #include <string>

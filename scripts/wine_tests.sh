@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Cross-builds the cores, the Windows platform layer and their tests with mingw-w64 into the
+# given folder (build-win by default) and runs the tests under Wine, in code page 950 and a Wine
+# prefix of that folder's own. When Wine cannot start at all here, the tests are skipped with the
+# reason; a test that fails under a working Wine fails the run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build-win}
+jobs=${DIRPAD_JOBS:-$(nproc)}
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDIRPAD_WERROR=ON >/dev/null
+cmake --build "$build" -j"$jobs"
+
+wine=""
+for candidate in /usr/lib/wine/wine64 "$(command -v wine64 || true)" "$(command -v wine || true)"; do
+  if [ -n "$candidate" ] && [ -x "$candidate" ]; then
+    wine=$candidate
+    break
+  fi
+done
+if [ -z "$wine" ]; then
+  echo "wine_tests: skipped: Wine is not installed (scripts/setup.sh installs wine and wine64)"
+  exit 0
+fi
+export WINEPREFIX=$PWD/$build/wineprefix WINEDEBUG=-all LC_ALL=zh_TW.BIG5
+if ! timeout 300 "$wine" cmd /c exit >/dev/null 2>&1 && ! timeout 300 "$wine" wineboot -i >/dev/null 2>&1; then
+  echo "wine_tests: skipped: Wine does not start here ($wine)"
+  exit 0
+fi
+ctest --test-dir "$build" --output-on-failure -j"$jobs"

@@ -1,0 +1,17 @@
+#include "platform/system_text.h"
+
+#include "platform/file_io.h"
+
+#include <cstring>
+
+namespace dirpad::platform {
+
+std::string systemErrorText(int error)
+{
+    // A lock conflict has no errno of its own; its text says what the user has to know.
+    if (error == kSharingViolation)
+        return "The file is in use by another program";
+    return std::strerror(error);
+}
+
+} // namespace dirpad::platform

@@ -1,0 +1,245 @@
+// Reading and saving whole files on Windows. The sharing rule is CreateFile's: a load opens with
+// FILE_SHARE_READ (others may read, none may write), a save with no sharing at all, so a file
+// that another program holds gives the system's own ERROR_SHARING_VIOLATION.
+//
+// A save never leaves the only copy of the text a mix of old and new. The new content is written
+// to a hidden file beside the target and flushed; then our handle on the target is closed and
+// ReplaceFileA puts the new file in the target's place, keeping the target's attributes, its
+// security descriptor, creation time and short name. Replacing costs a few metadata operations
+// more than writing in place (bench/ measures both), but a save that is killed or runs out of
+// disk leaves the old file whole without a copy of its content: the space checked is the space
+// actually written, and nothing of the old file is touched until the new one is complete. Where
+// a replacement would break what the user has (a file with several hard links) or the folder
+// takes no new file, the file is overwritten where it lies: the new size is reserved first, so
+// that a full disk shows before a byte is lost, and a copy of the old content is kept in the
+// folder for temporary files until the new content is flushed.
+#include "platform/file_io.h"
+
+#include "platform/win32/file_ops.h"
+#include "platform/win32/handle.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <new>
+#include <optional>
+#include <windows.h>
+
+namespace dirpad::platform {
+
+static_assert(kSharingViolation == ERROR_SHARING_VIOLATION);
+
+namespace {
+
+constexpr const char* kTemporaryPrefix = ".dirpad-save-";
+
+std::uint64_t totalSize(std::span<const std::string_view> pieces)
+{
+    std::uint64_t total = 0;
+    for (std::string_view piece : pieces)
+        total += piece.size();
+    return total;
+}
+
+int flush(HANDLE file)
+{
+    return FlushFileBuffers(file) ? 0 : lastError();
+}
+
+SaveResult writeFailure(int error)
+{
+    return {SaveStage::Write, error};
+}
+
+// The folder of `path` with its separator ("" for a bare name or a bare "c:name").
+std::string folderOf(const std::string& path)
+{
+    const std::size_t cut = path.find_last_of("\\/");
+    if (cut != std::string::npos)
+        return path.substr(0, cut + 1);
+    if (path.size() >= 2 && path[1] == ':')
+        return path.substr(0, 2);
+    return {};
+}
+
+// A name no other save uses at the same time: the process, the time and a counter.
+std::string temporaryName(const std::string& folder)
+{
+    static std::atomic<unsigned> counter {0};
+    char suffix[64];
+    wsprintfA(suffix, "%08lx%08lx%04x", GetCurrentProcessId(),
+        static_cast<unsigned long>(GetTickCount64()), counter++ & 0xFFFF);
+    return folder + kTemporaryPrefix + suffix;
+}
+
+// Copies all of `from` from its start into the new file `to`.
+int copyContent(HANDLE from, HANDLE to)
+{
+    if (const int error = seek(from, 0))
+        return error;
+    std::string buffer(std::size_t {1} << 20, '\0');
+    while (true) {
+        DWORD got = 0;
+        if (!ReadFile(from, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr))
+            return lastError();
+        if (got == 0)
+            return flush(to);
+        if (const int error = writeAll(to, std::string_view(buffer.data(), got)))
+            return error;
+    }
+}
+
+// The new content beside the target, then ReplaceFileA. Nothing when no file can be made beside
+// the target: the caller then overwrites in place.
+std::optional<SaveResult> saveByReplace(
+    const std::string& path, Handle& target, std::span<const std::string_view> pieces)
+{
+    const std::string temporary = temporaryName(folderOf(path));
+    Handle file(CreateFileA(
+        temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr));
+    if (!file.valid())
+        return std::nullopt;
+    int error = setLength(file.get(), totalSize(pieces));
+    if (error == 0)
+        error = seek(file.get(), 0);
+    if (error == 0)
+        error = writeAll(file.get(), pieces);
+    if (error == 0)
+        error = flush(file.get());
+    file.close();
+    if (error != 0) {
+        DeleteFileA(temporary.c_str());
+        return writeFailure(error);
+    }
+    // The system replaces only a file that nobody holds, our own handle included.
+    target.close();
+    if (ReplaceFileA(path.c_str(), temporary.c_str(), nullptr, 0, nullptr, nullptr))
+        return SaveResult {};
+    error = lastError();
+    if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT) {
+        // The old file is gone and the new one still has its temporary name: it is whole and on
+        // disk, so it takes the name by a plain rename.
+        if (MoveFileExA(temporary.c_str(), path.c_str(),
+                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+            return SaveResult {};
+        }
+        return writeFailure(lastError());
+    }
+    DeleteFileA(temporary.c_str());
+    return writeFailure(error);
+}
+
+// Overwrites the open target where it lies while a copy of its old content is on disk.
+SaveResult saveInPlace(
+    HANDLE target, std::uint64_t oldSize, std::span<const std::string_view> pieces)
+{
+    const std::uint64_t newSize = totalSize(pieces);
+    char folder[MAX_PATH + 1] = {};
+    const DWORD n = GetTempPathA(sizeof folder, folder);
+    if (n == 0 || n > MAX_PATH)
+        return writeFailure(lastError());
+    const std::string copyPath = temporaryName(folder);
+    Handle copy(CreateFileA(copyPath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+        FILE_ATTRIBUTE_HIDDEN, nullptr));
+    if (!copy.valid())
+        return writeFailure(lastError());
+    int error = copyContent(target, copy.get());
+    // The new size is reserved before the first byte of the old content is overwritten.
+    if (error == 0 && newSize > oldSize)
+        error = setLength(target, newSize);
+    if (error != 0) {
+        (void)setLength(target, oldSize);
+        copy.close();
+        DeleteFileA(copyPath.c_str());
+        return writeFailure(error);
+    }
+    error = seek(target, 0);
+    if (error == 0)
+        error = writeAll(target, pieces);
+    if (error == 0)
+        error = setLength(target, newSize);
+    if (error == 0)
+        error = flush(target);
+    if (error != 0) {
+        // The old content goes back; only when that fails too does the copy stay behind.
+        if (copyContent(copy.get(), target) == 0 && setLength(target, oldSize) == 0) {
+            copy.close();
+            DeleteFileA(copyPath.c_str());
+        }
+        return writeFailure(error);
+    }
+    copy.close();
+    DeleteFileA(copyPath.c_str());
+    return {};
+}
+
+} // namespace
+
+ReadResult readWholeFile(const std::string& path, FileBytes& out, ReadRoom room)
+{
+    Handle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+        FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!file.valid())
+        return {ReadStage::Open, lastError()};
+    // Only files on a disk are read: a pipe or a device could block the caller for ever.
+    if (GetFileType(file.get()) != FILE_TYPE_DISK)
+        return {ReadStage::Open, ERROR_ACCESS_DENIED};
+    std::uint64_t size = 0;
+    if (const int error = fileSize(file.get(), size))
+        return {ReadStage::Read, error};
+    if (size > SIZE_MAX / 2)
+        throw std::bad_alloc();
+    const auto length = static_cast<std::size_t>(size);
+    FileBytes bytes {allocateBytes(length, room == ReadRoom::AsMuchAgain ? length : 0), 0};
+    // One request of the file's size (in pieces of 1 GB, the most one call takes); a failed read
+    // is an error, and a file that shrank meanwhile is what is there.
+    if (const int error = readAt(file.get(), 0, bytes.data.get(), length, bytes.size))
+        return {ReadStage::Read, error};
+    out = std::move(bytes);
+    return {};
+}
+
+SaveResult saveWholeFile(const std::string& path, std::string_view bytes)
+{
+    return saveWholeFile(path, std::span<const std::string_view>(&bytes, 1));
+}
+
+SaveResult saveWholeFile(const std::string& path, std::span<const std::string_view> pieces)
+{
+    // Read and write access, no sharing: a file that another program has open in any way, or
+    // that carries the read-only attribute, is refused here and left untouched.
+    Handle target(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+        FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!target.valid())
+        return {SaveStage::Create, lastError()};
+    const bool created = GetLastError() != ERROR_ALREADY_EXISTS;
+    if (GetFileType(target.get()) != FILE_TYPE_DISK)
+        return {SaveStage::Create, ERROR_ACCESS_DENIED};
+    BY_HANDLE_FILE_INFORMATION info {};
+    std::uint64_t oldSize = 0;
+    if (!GetFileInformationByHandle(target.get(), &info))
+        return writeFailure(lastError());
+    // Windows refuses to open a read-only file for writing; Wine lets its administrator do it,
+    // as Linux lets root. The attribute is the rule, for everybody.
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
+        return {SaveStage::Create, ERROR_ACCESS_DENIED};
+    if (const int error = fileSize(target.get(), oldSize))
+        return writeFailure(error);
+    if (created || oldSize == 0) {
+        // No old content to keep: the new one is written straight in.
+        int error = writeAll(target.get(), pieces);
+        if (error == 0)
+            error = setLength(target.get(), totalSize(pieces));
+        if (error == 0)
+            error = flush(target.get());
+        return error == 0 ? SaveResult {} : writeFailure(error);
+    }
+    if (info.nNumberOfLinks == 1) {
+        if (std::optional<SaveResult> replaced = saveByReplace(path, target, pieces))
+            return *replaced;
+    }
+    return saveInPlace(target.get(), oldSize, pieces);
+}
+
+} // namespace dirpad::platform

@@ -86,8 +86,6 @@ std::string cutSystemText(std::string_view text)
 
 std::string systemErrorText(int error)
 {
-    if (error == platform::kSharingViolation)
-        return std::string(messageText(Message::FileInUse));
     return cutSystemText(platform::systemErrorText(error));
 }
 

@@ -4,6 +4,7 @@
 #include "base/exceptions.h"
 #include "editor/file_error.h"
 #include "editor/text_file.h"
+#include "editor/text_store.h"
 #include "platform/file_io.h"
 #include "platform/system_text.h"
 #include "platform/win32/file_ops.h"
@@ -236,9 +237,9 @@ TEST(Win32FileIo, MessagesCarryTheSystemsText)
             + "\". " + editor::cutSystemText(text);
         try {
             if (row.save)
-                editor::saveTextFile(row.path, "lost");
+                editor::saveText(row.path, editor::TextStore(std::string_view("lost")));
             else
-                (void)editor::loadTextFile(row.path, page);
+                (void)editor::loadText(row.path, page);
             ADD_FAILURE() << "no error";
         } catch (const EFOpenError& e) {
             EXPECT_FALSE(row.save);

@@ -1,5 +1,6 @@
 #include "platform/system_text.h"
 
+#include "base/message_text.h"
 #include "platform/file_io.h"
 
 #include <cstring>
@@ -10,7 +11,7 @@ std::string systemErrorText(int error)
 {
     // A lock conflict has no errno of its own; its text says what the user has to know.
     if (error == kSharingViolation)
-        return "The file is in use by another program";
+        return std::string(messageText(Message::FileInUse));
     return std::strerror(error);
 }
 

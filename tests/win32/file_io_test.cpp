@@ -11,6 +11,7 @@
 #include "platform/win32/handle.h"
 #include "win32/temp_folder.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -78,6 +79,24 @@ TEST(Win32FileIo, LoadsAndSavesByteExact)
     }
 }
 
+// The names in a folder, "." and ".." left out, sorted.
+std::vector<std::string> namesIn(const TempFolder& dir)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA data {};
+    HANDLE find = FindFirstFileA(dir.path("*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        const std::string name = data.cFileName;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    } while (FindNextFileA(find, &data));
+    FindClose(find);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 TEST(Win32FileIo, SafeSaveKeepsAttributesAndLeavesNothingBehind)
 {
     TempFolder dir;
@@ -87,16 +106,7 @@ TEST(Win32FileIo, SafeSaveKeepsAttributesAndLeavesNothingBehind)
     EXPECT_EQ(dir.read("hidden.txt"), "new");
     EXPECT_TRUE(GetFileAttributesA(dir.path("hidden.txt").c_str()) & FILE_ATTRIBUTE_HIDDEN);
     // Only the file itself is left in the folder: no temporary.
-    WIN32_FIND_DATAA data {};
-    HANDLE find = FindFirstFileA(dir.path("*").c_str(), &data);
-    ASSERT_NE(find, INVALID_HANDLE_VALUE);
-    std::vector<std::string> names;
-    do {
-        names.push_back(data.cFileName);
-    } while (FindNextFileA(find, &data));
-    FindClose(find);
-    std::erase_if(names, [](const std::string& n) { return n == "." || n == ".."; });
-    EXPECT_EQ(names, std::vector<std::string> {"hidden.txt"});
+    EXPECT_EQ(namesIn(dir), std::vector<std::string> {"hidden.txt"});
 }
 
 TEST(Win32FileIo, HardLinkedFileIsOverwrittenInPlace)
@@ -111,6 +121,8 @@ TEST(Win32FileIo, HardLinkedFileIsOverwrittenInPlace)
         ASSERT_EQ(saveWholeFile(dir.path("a.txt"), text).stage, SaveStage::Done);
         EXPECT_EQ(dir.read("a.txt"), text);
         EXPECT_EQ(dir.read("b.txt"), text);
+        // The copy of the old content went once the new one was on disk.
+        EXPECT_EQ(namesIn(dir), (std::vector<std::string> {"a.txt", "b.txt"}));
     }
 }
 

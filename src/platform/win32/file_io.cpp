@@ -11,8 +11,8 @@
 // actually written, and nothing of the old file is touched until the new one is complete. Where
 // a replacement would break what the user has (a file with several hard links) or the folder
 // takes no new file, the file is overwritten where it lies: the new size is reserved first, so
-// that a full disk shows before a byte is lost, and a copy of the old content is kept in the
-// folder for temporary files until the new content is flushed.
+// that a full disk shows before a byte is lost, and a copy of the old content is kept beside the
+// file (or in the folder for temporary files) until the new content is flushed.
 #include "platform/file_io.h"
 
 #include "platform/win32/file_ops.h"
@@ -63,13 +63,39 @@ std::string folderOf(const std::string& path)
 }
 
 // A name no other save uses at the same time: the process, the time and a counter.
-std::string temporaryName(const std::string& folder)
+std::string uniqueSuffix()
 {
     static std::atomic<unsigned> counter {0};
     char suffix[64];
     wsprintfA(suffix, "%08lx%08lx%04x", GetCurrentProcessId(),
         static_cast<unsigned long>(GetTickCount64()), counter++ & 0xFFFF);
-    return folder + kTemporaryPrefix + suffix;
+    return suffix;
+}
+
+std::string temporaryName(const std::string& folder)
+{
+    return folder + kTemporaryPrefix + uniqueSuffix();
+}
+
+// The copy of the old content while a file is overwritten in place: "NAME.dirpad-old-XXXX"
+// beside the file, where the user finds it should the save be killed midway, or when that
+// folder takes no new file, in the folder for temporary files.
+Handle makeOldContentCopy(const std::string& path, std::string& copyPath)
+{
+    const std::size_t cut = path.find_last_of("\\/:");
+    const std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
+    copyPath = path + ".dirpad-old-" + uniqueSuffix();
+    Handle copy(CreateFileA(copyPath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+        FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (copy.valid())
+        return copy;
+    char folder[MAX_PATH + 1] = {};
+    const DWORD n = GetTempPathA(sizeof folder, folder);
+    if (n == 0 || n > MAX_PATH)
+        return copy;
+    copyPath = std::string(folder) + name + ".dirpad-old-" + uniqueSuffix();
+    return Handle(CreateFileA(copyPath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 // Copies all of `from` from its start into the new file `to`.
@@ -131,17 +157,12 @@ std::optional<SaveResult> saveByReplace(
 }
 
 // Overwrites the open target where it lies while a copy of its old content is on disk.
-SaveResult saveInPlace(
-    HANDLE target, std::uint64_t oldSize, std::span<const std::string_view> pieces)
+SaveResult saveInPlace(const std::string& path, HANDLE target, std::uint64_t oldSize,
+    std::span<const std::string_view> pieces)
 {
     const std::uint64_t newSize = totalSize(pieces);
-    char folder[MAX_PATH + 1] = {};
-    const DWORD n = GetTempPathA(sizeof folder, folder);
-    if (n == 0 || n > MAX_PATH)
-        return writeFailure(lastError());
-    const std::string copyPath = temporaryName(folder);
-    Handle copy(CreateFileA(copyPath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-        FILE_ATTRIBUTE_HIDDEN, nullptr));
+    std::string copyPath;
+    Handle copy = makeOldContentCopy(path, copyPath);
     if (!copy.valid())
         return writeFailure(lastError());
     int error = copyContent(target, copy.get());
@@ -239,7 +260,7 @@ SaveResult saveWholeFile(const std::string& path, std::span<const std::string_vi
         if (std::optional<SaveResult> replaced = saveByReplace(path, target, pieces))
             return *replaced;
     }
-    return saveInPlace(target.get(), oldSize, pieces);
+    return saveInPlace(path, target.get(), oldSize, pieces);
 }
 
 } // namespace dirpad::platform

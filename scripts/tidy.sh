@@ -11,7 +11,9 @@ if [[ ! -f $build/compile_commands.json ]]; then
   echo "tidy: $build/compile_commands.json is missing; configure the build first" >&2
   exit 1
 fi
-mapfile -t files < <(git ls-files 'src/base/*.cpp' 'src/platform/*.cpp' 'src/editor/*.cpp')
+# The Windows sources are not in a Linux build's compile commands; the Windows build checks them
+# with its own compiler's warnings.
+mapfile -t files < <(git ls-files 'src/base/*.cpp' 'src/platform/*.cpp' 'src/editor/*.cpp' | grep -v '/win32/')
 cache=$build/tidy-clean
 mkdir -p "$cache"
 common=$(cat .clang-tidy "$build/compile_commands.json" $(git ls-files 'src/*.h') | sha256sum)

@@ -168,7 +168,7 @@ void BM_FileListModelRefill(benchmark::State& state)
     list.windowCreated();
     for (auto _ : state) {
         list.refill();
-        benchmark::DoNotOptimize(list.entries().data());
+        benchmark::DoNotOptimize(list.entries().size());
     }
     state.counters["entries"] = static_cast<double>(list.entries().size());
 }

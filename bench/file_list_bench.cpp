@@ -122,8 +122,9 @@ std::vector<std::string> readNames(const std::string& path)
 void BM_RawReadSortCaseInsensitive(benchmark::State& state)
 {
     const dirpad::CodePage page = dirpad::CodePage::current();
+    const std::string& path = directory().path;
     for (auto _ : state) {
-        std::vector<std::string> names = readNames(directory().path);
+        std::vector<std::string> names = readNames(path);
         std::vector<std::pair<std::string, std::string>> keyed;
         keyed.reserve(names.size());
         for (std::string& n : names)
@@ -135,8 +136,9 @@ void BM_RawReadSortCaseInsensitive(benchmark::State& state)
 
 void BM_RawReadSortBytes(benchmark::State& state)
 {
+    const std::string& path = directory().path;
     for (auto _ : state) {
-        std::vector<std::string> names = readNames(directory().path);
+        std::vector<std::string> names = readNames(path);
         std::sort(names.begin(), names.end());
         benchmark::DoNotOptimize(names.data());
     }
@@ -145,8 +147,9 @@ void BM_RawReadSortBytes(benchmark::State& state)
 void BM_SortedInsertionOneByOne(benchmark::State& state)
 {
     const dirpad::CodePage page = dirpad::CodePage::current();
+    const std::string& path = directory().path;
     for (auto _ : state) {
-        std::vector<std::string> names = readNames(directory().path);
+        std::vector<std::string> names = readNames(path);
         std::vector<std::string> keys;
         std::vector<std::string> list;
         for (std::string& n : names) {

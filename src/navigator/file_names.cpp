@@ -4,7 +4,7 @@
 
 namespace dirpad::navigator {
 
-FileNames::FileNames(std::unique_ptr<char[]> bytes, std::vector<std::uint32_t> offsets)
+FileNames::FileNames(platform::ByteBuffer bytes, std::vector<std::uint32_t> offsets)
     : m_bytes(std::move(bytes))
     , m_offsets(std::move(offsets))
 {

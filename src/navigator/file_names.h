@@ -3,9 +3,10 @@
 // them in order walks memory from front to back.
 #pragma once
 
+#include "platform/byte_buffer.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,7 +17,7 @@ class FileNames {
 public:
     FileNames() = default;
     // `bytes` holds the names back to back; name i spans offsets[i] to offsets[i + 1].
-    FileNames(std::unique_ptr<char[]> bytes, std::vector<std::uint32_t> offsets);
+    FileNames(platform::ByteBuffer bytes, std::vector<std::uint32_t> offsets);
 
     [[nodiscard]] std::size_t size() const { return m_offsets.empty() ? 0 : m_offsets.size() - 1; }
     [[nodiscard]] bool empty() const { return size() == 0; }
@@ -30,7 +31,7 @@ public:
     void clear();
 
 private:
-    std::unique_ptr<char[]> m_bytes;
+    platform::ByteBuffer m_bytes;
     std::vector<std::uint32_t> m_offsets;
 };
 

@@ -1,5 +1,7 @@
 #include "navigator/name_sorter.h"
 
+#include "platform/byte_buffer.h"
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -19,6 +21,9 @@ bool isAscii(std::string_view text)
 {
     return std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
 }
+
+// How many names ahead the sorted copy asks for a name's bytes.
+constexpr std::size_t kPrefetchAhead = 8;
 
 // Byte i of a folded key: the name lower-cased in ASCII, a NUL, the name.
 unsigned char foldedKeyByte(std::string_view name, std::size_t i)
@@ -46,46 +51,54 @@ int compareBytes(std::string_view a, std::string_view b)
 
 } // namespace
 
-// Fixed blocks of a megabyte, so that growing never copies what was stored; an item is found by
-// its offset, the block's number times the block size plus its place in the block.
-class NameSorter::Blocks {
+// One block of bytes that grows by doubling. Its memory comes in huge pages once it is large and
+// grows by moving pages rather than bytes: a million names then cost a few dozen page faults
+// instead of thousands, which on a virtual machine is much of the time of listing them.
+class NameSorter::Arena {
 public:
-    static constexpr unsigned kShift = 20;
-    static constexpr std::size_t kSize = std::size_t {1} << kShift;
+    Arena()
+        : m_bytes(platform::allocateBytes(kInitialSize))
+    {
+    }
 
     // Stores the header and the bytes next to each other; returns where.
     std::uint32_t append(const void* header, std::size_t headerSize, std::string_view bytes)
     {
-        const std::size_t n = headerSize + bytes.size();
-        if (n > kSize)
-            throw std::bad_alloc();
-        if (m_blocks.empty() || m_used + n > kSize) {
-            if (m_blocks.size() >= (std::uint64_t {1} << (32 - kShift)))
-                throw std::bad_alloc();
-            m_blocks.emplace_back(new char[kSize]);
-            m_used = 0;
-        }
-        char* at = m_blocks.back().get() + m_used;
+        char* at = reserve(headerSize + bytes.size());
         std::memcpy(at, header, headerSize);
         std::memcpy(at + headerSize, bytes.data(), bytes.size());
-        const auto offset = static_cast<std::uint32_t>(((m_blocks.size() - 1) << kShift) + m_used);
-        m_used += n;
+        const auto offset = static_cast<std::uint32_t>(m_used);
+        m_used += headerSize + bytes.size();
         return offset;
     }
-    [[nodiscard]] const char* at(std::uint32_t offset) const
+    // Room for `n` more bytes at the end, which the caller fills and then counts in with used().
+    char* reserve(std::size_t n)
     {
-        return m_blocks[offset >> kShift].get() + (offset & (kSize - 1));
+        const std::size_t capacity = m_bytes.get_deleter().capacity;
+        if (m_used + n > kMaxSize)
+            throw std::bad_alloc();
+        if (m_used + n > capacity)
+            platform::setCapacity(m_bytes, std::min(std::max(2 * capacity, m_used + n), kMaxSize));
+        return m_bytes.get() + m_used;
     }
+    void used(std::size_t n) { m_used += n; }
+    [[nodiscard]] const char* at(std::uint32_t offset) const { return m_bytes.get() + offset; }
+    [[nodiscard]] char* data() { return m_bytes.get(); }
 
 private:
-    std::vector<std::unique_ptr<char[]>> m_blocks;
+    static constexpr std::size_t kInitialSize = 64 * 1024;
+    // Offsets are 32 bits wide.
+    static constexpr std::size_t kMaxSize = 0xFFFFFFFF;
+
+    platform::ByteBuffer m_bytes;
     std::size_t m_used = 0;
 };
 
 NameSorter::NameSorter(const CodePage& codePage, std::size_t landingPosition)
     : m_codePage(codePage)
-    , m_names(std::make_unique<Blocks>())
-    , m_keys(std::make_unique<Blocks>())
+    , m_names(std::make_unique<Arena>())
+    , m_keys(std::make_unique<Arena>())
+    , m_records(std::make_unique<Arena>())
     , m_watch(landingPosition, RecordLess {this})
 {
     // The code page's key of an ASCII name in code-point order is known; one probe tells whether
@@ -130,7 +143,10 @@ bool NameSorter::add(std::string_view name)
         record.prefix = prefixOf(
             key.size(), [&key](std::size_t i) { return static_cast<unsigned char>(key[i]); });
     }
-    m_records.push_back(record);
+    // A record is written into the block's bytes as an object of its own.
+    new (m_records->reserve(sizeof record)) Record(record);
+    m_records->used(sizeof record);
+    ++m_count;
     m_nameBytes += name.size();
     return m_watch.add(record);
 }
@@ -181,26 +197,36 @@ bool NameSorter::RecordLess::operator()(const Record& a, const Record& b) const
 
 FileNames NameSorter::sorted()
 {
-    std::sort(m_records.begin(), m_records.end(), RecordLess {this});
+    // The block's bytes hold m_count records, written one after the other; the block starts on
+    // an alignment that suits them.
+    auto* records = std::launder(reinterpret_cast<Record*>(m_records->data()));
+    std::sort(records, records + m_count, RecordLess {this});
     // The order is kept as the names' places, and the records go before the names are copied,
     // so that the records and the sorted copy never take memory at the same time.
     std::vector<std::uint32_t> offsets;
-    offsets.reserve(m_records.size() + 1);
-    for (const Record& record : m_records)
-        offsets.push_back(record.name);
-    m_records = {};
-    m_keys = std::make_unique<Blocks>();
-    std::unique_ptr<char[]> bytes(new char[std::max<std::uint64_t>(m_nameBytes, 1)]);
+    offsets.reserve(m_count + 1);
+    for (std::size_t i = 0; i < m_count; ++i)
+        offsets.push_back(records[i].name);
+    m_records = std::make_unique<Arena>();
+    m_keys = std::make_unique<Arena>();
+    platform::ByteBuffer bytes = platform::allocateBytes(m_nameBytes);
     std::uint32_t at = 0;
-    for (std::uint32_t& offset : offsets) {
-        const std::string_view name = nameAt(offset);
+    for (std::size_t i = 0; i < offsets.size(); ++i) {
+        // The names are read in sorted order, which is all over the block: each is asked for a
+        // few names ahead of its turn.
+#if defined(__GNUC__)
+        if (i + kPrefetchAhead < offsets.size())
+            __builtin_prefetch(m_names->at(offsets[i + kPrefetchAhead]));
+#endif
+        const std::string_view name = nameAt(offsets[i]);
         std::memcpy(bytes.get() + at, name.data(), name.size());
-        offset = at;
+        offsets[i] = at;
         at += static_cast<std::uint32_t>(name.size());
     }
     offsets.push_back(at);
-    m_names = std::make_unique<Blocks>();
+    m_names = std::make_unique<Arena>();
     m_nameBytes = 0;
+    m_count = 0;
     return FileNames(std::move(bytes), std::move(offsets));
 }
 

@@ -1,5 +1,5 @@
 // Sorting the names of a directory listing without a string per name: each name is copied once
-// into blocks of a megabyte as it is read, its sort key is made once, and a small record per name
+// into one growing block as it is read, its sort key is made once, and a small record per name
 // (the key's first eight bytes and where name and key lie) is what the sort moves.
 #pragma once
 
@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
-#include <vector>
 
 namespace dirpad::navigator {
 
@@ -27,7 +26,7 @@ public:
     // Takes the next name; true when it lands at the landing position. Throws std::bad_alloc
     // when memory, or the four gigabytes that the offsets reach, runs out.
     bool add(std::string_view name);
-    [[nodiscard]] std::size_t size() const { return m_records.size(); }
+    [[nodiscard]] std::size_t size() const { return m_count; }
     // The names in the order of CodePage::sortKeyNoCase; names with equal keys keep the order in
     // which they came. The sorter is empty afterwards.
     [[nodiscard]] FileNames sorted();
@@ -42,7 +41,7 @@ private:
         const NameSorter* sorter;
         bool operator()(const Record& a, const Record& b) const;
     };
-    class Blocks;
+    class Arena;
 
     // A name of ASCII characters in a code page that orders by code points has the key "the name
     // lower-cased in ASCII, a NUL, the name": that key is never written out, only compared.
@@ -54,9 +53,10 @@ private:
 
     const CodePage& m_codePage;
     bool m_foldedKeys = false;
-    std::unique_ptr<Blocks> m_names;
-    std::unique_ptr<Blocks> m_keys;
-    std::vector<Record> m_records;
+    std::unique_ptr<Arena> m_names;
+    std::unique_ptr<Arena> m_keys;
+    std::unique_ptr<Arena> m_records; // Record after Record
+    std::size_t m_count = 0;
     std::uint64_t m_nameBytes = 0;
     LandingWatch<Record, RecordLess> m_watch;
 };

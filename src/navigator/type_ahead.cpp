@@ -14,10 +14,12 @@ void TypeAhead::expire(std::int64_t nowMs)
 std::optional<std::size_t> TypeAhead::firstStartingWith(
     std::string_view prefix, const Entries& entries)
 {
-    // An empty prefix begins every text, so it finds the first entry. A text whose first
-    // character is one ASCII byte begins with the prefix only when that byte, lower-cased, begins
-    // the lower-cased prefix; the 128 answers, found once, spare the full comparison for nearly
-    // every text of a long list.
+    // An empty prefix begins every text, so it finds the first entry.
+    if (prefix.empty())
+        return entries.count > 0 ? std::optional<std::size_t>(0) : std::nullopt;
+    // A text whose first character is one ASCII byte begins with the prefix only when that byte,
+    // lower-cased, begins the lower-cased prefix; the 128 answers, found once, spare the full
+    // comparison for nearly every text of a long list.
     const CodePage& codePage = entries.codePage;
     const std::string lowered = codePage.toLower(prefix);
     std::array<bool, 128> mayBegin {};

@@ -31,7 +31,7 @@ ROWS = [
     ("Refill of 100,000 files, painted", "", "file_list_bench", "BM_FileListBoxRefillPainted",
      "sorted insertion one by one", "BM_SortedInsertionOneByOne"),
     ("Entering a directory of 1,000,000 files: both lists read, laid out and painted",
-     "≤ 1.0×, ≤ 100 MB", "file_list_bench", "BM_EnterMillionFiles", "ls -f | sort",
+     "≤ 1.0×, ≤ 100 MB", "file_list_bench", "BM_EnterMillionFiles", r"`ls -f \| sort`",
      "BM_LsSortMillionFiles"),
     ("1,000,000 files: End or Home", "≤ 20 ms CPU", "file_list_bench", "BM_MillionEndOrHome",
      None, None),

@@ -30,6 +30,15 @@ ROWS = [
      "raw system calls + sort", "BM_RawReadSortCaseInsensitive"),
     ("Refill of 100,000 files, painted", "", "file_list_bench", "BM_FileListBoxRefillPainted",
      "sorted insertion one by one", "BM_SortedInsertionOneByOne"),
+    ("Entering a directory of 1,000,000 files: both lists read, laid out and painted",
+     "≤ 1.0×, ≤ 100 MB", "file_list_bench", "BM_EnterMillionFiles", r"`ls -f \| sort`",
+     "BM_LsSortMillionFiles"),
+    ("1,000,000 files: End or Home", "≤ 20 ms CPU", "file_list_bench", "BM_MillionEndOrHome",
+     None, None),
+    ("1,000,000 files: PageDown", "≤ 20 ms CPU", "file_list_bench", "BM_MillionPageDown", None,
+     None),
+    ("1,000,000 files: a type-ahead key that matches no name", "≤ 20 ms CPU", "file_list_bench",
+     "BM_MillionTypeAheadKey", None, None),
     ("Rebuild of 50,000 directories", "", "directory_list_bench", "BM_Rebuild",
      "raw system calls + sort", "BM_ReadAndSortNoCase"),
     ("Load of 100 MB of 80-byte lines, first paint", "≤ 1.3×", "memo_bench",
@@ -75,6 +84,9 @@ ROWS = [
      "a copy into a fresh buffer", "BM_CopyToFreshBuffer"),
 ]
 
+# Rows held to processor time rather than to the time on the clock.
+CPU_TIME = {"BM_MillionEndOrHome", "BM_MillionPageDown", "BM_MillionTypeAheadKey"}
+
 UNIT_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
 
 
@@ -93,7 +105,8 @@ def run(program, name, repetitions=3):
     data = json.loads(out)
     median = [b for b in data["benchmarks"] if b.get("aggregate_name") == "median"]
     bench = median[0] if median else data["benchmarks"][0]
-    ms = bench["real_time"] * UNIT_MS[bench.get("time_unit", "ns")]
+    time = bench["cpu_time" if name in CPU_TIME else "real_time"]
+    ms = time * UNIT_MS[bench.get("time_unit", "ns")]
     return ms, usage.ru_maxrss / 1024.0
 
 
@@ -157,7 +170,9 @@ def main():
     lines.append("")
     lines.append(f"Measured in one run by `bench/table.sh` on {os.cpu_count()} cores ({cpu}); "
                  "a ratio below 1 means dirpad is faster. Resident memory is each benchmark "
-                 "process's peak, fixtures included. The start-up row runs the real program "
+                 "process's peak, fixtures included. Rows whose goal says CPU give the processor "
+                 "time of the whole process. The million files are made once under $TMPDIR "
+                 "(or /tmp) and kept there for later runs. The start-up row runs the real program "
                  "under Xvfb (`bench/startup.sh`): from launch until its window is mapped and the "
                  "program has used less than 1 ms of processor time over the next 250 ms, in a "
                  "folder of a few files; median of 7 runs, taking turns with Geany.")

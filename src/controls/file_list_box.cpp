@@ -183,7 +183,7 @@ const std::string& TFileListBox::mask() const
 {
     return m_list->mask();
 }
-const std::vector<std::string>& TFileListBox::items() const
+const dirpad::navigator::FileNames& TFileListBox::items() const
 {
     return m_list->entries();
 }

@@ -3,6 +3,7 @@
 // and keys into selections, and carries the events.
 #pragma once
 
+#include "navigator/file_names.h"
 #include "navigator/type_ahead.h"
 
 #include <QElapsedTimer>
@@ -43,7 +44,7 @@ public:
     [[nodiscard]] int itemHeight() const { return m_itemHeight; }
 
     // The names listed, in their order, and the selected position (-1 for none).
-    [[nodiscard]] const std::vector<std::string>& items() const;
+    [[nodiscard]] const dirpad::navigator::FileNames& items() const;
     [[nodiscard]] int itemIndex() const;
     // The model behind the control, for the benchmark and the tests.
     [[nodiscard]] dirpad::navigator::FileList& fileList() { return *m_list; }

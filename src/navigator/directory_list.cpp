@@ -109,21 +109,20 @@ void DirectoryList::addPathEntries()
 
 void DirectoryList::addSubdirectories()
 {
-    std::vector<platform::DirEntry> listed;
-    // A directory that may be entered but not read shows no subdirectories, and no error.
-    if (m_fileSystem.listDirectory(m_directory, listed) != 0)
-        return;
     const CodePage& codePage = m_syntax.codePage();
-    // Each name's sort key is made once, so the sort compares plain bytes.
+    // Only the subdirectories are kept, each with its sort key made once so that the sort
+    // compares plain bytes: a directory of a million files costs no memory here.
     std::vector<std::pair<std::string, std::string>> keyed;
-    keyed.reserve(listed.size());
-    for (platform::DirEntry& entry : listed) {
+    const int error = m_fileSystem.visitDirectory(m_directory, [&](platform::DirEntry& entry) {
         // A link onto another network volume is listed unfollowed: entering it is the user's step.
         const bool directory = entry.kind == platform::EntryKind::Directory
             || entry.kind == platform::EntryKind::Remote;
         if (directory && !entry.hidden)
             keyed.emplace_back(codePage.sortKeyNoCase(entry.name), std::move(entry.name));
-    }
+    });
+    // A directory that may be entered but not read shows no subdirectories, and no error.
+    if (error != 0)
+        return;
     std::sort(
         keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     m_entries.reserve(m_entries.size() + keyed.size());

@@ -2,77 +2,15 @@
 
 #include "base/exceptions.h"
 #include "base/message_text.h"
+#include "navigator/landing_watch.h"
 #include "navigator/mask.h"
+#include "navigator/name_sorter.h"
 #include "platform/io_error.h"
 
-#include <algorithm>
-#include <cstdint>
-#include <iterator>
+#include <functional>
 #include <new>
-#include <set>
 
 namespace dirpad::navigator {
-
-namespace {
-
-// Indices of the keys in sorted order; equal keys keep the order in which they came.
-std::vector<std::uint32_t> sortedOrder(std::vector<std::string> keys)
-{
-    // Keys sorted beside their positions: the position breaks ties, and the keys are read in
-    // place instead of through an index.
-    std::vector<std::pair<std::string, std::uint32_t>> keyed;
-    keyed.reserve(keys.size());
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        keyed.emplace_back(std::move(keys[i]), static_cast<std::uint32_t>(i));
-    keys = {};
-    std::sort(keyed.begin(), keyed.end());
-    std::vector<std::uint32_t> order;
-    order.reserve(keyed.size());
-    for (const auto& k : keyed)
-        order.push_back(k.second);
-    return order;
-}
-
-} // namespace
-
-// Where a name lands when it is inserted into the sorted list: after every name inserted before
-// it whose key sorts before or equal to its own (a duplicate lands after its twin). It lands at
-// `position` when exactly `position` of those keys are at most its own, which the `position + 1`
-// smallest keys so far tell: O(log position) a name, with names arriving one at a time.
-class FileList::LandingWatch {
-public:
-    explicit LandingWatch(std::size_t position)
-        : m_position(position)
-    {
-    }
-
-    // Takes the next name's key; true when that name lands at the position.
-    bool add(const std::string& key)
-    {
-        bool lands = false;
-        if (m_smallest.size() >= m_position && m_position > 0) {
-            // The position-th smallest key so far must be at most `key`, the next one above it.
-            auto last = std::prev(m_smallest.end());
-            if (m_smallest.size() == m_position)
-                lands = *last <= key;
-            else
-                lands = *std::prev(last) <= key && key < *last;
-        } else if (m_position == 0) {
-            lands = m_smallest.empty() || key < *m_smallest.begin();
-        }
-        if (m_smallest.size() <= m_position) {
-            m_smallest.insert(key);
-        } else if (key < *std::prev(m_smallest.end())) {
-            m_smallest.erase(std::prev(m_smallest.end()));
-            m_smallest.insert(key);
-        }
-        return lands;
-    }
-
-private:
-    std::size_t m_position;
-    std::multiset<std::string> m_smallest;
-};
 
 FileList::FileList(platform::FileSystem& fileSystem, PathSyntax syntax)
     : m_fileSystem(fileSystem)
@@ -106,49 +44,48 @@ std::string FileList::selectedFilePath() const
     return m_syntax.join(m_directory, m_entries[*m_selected]);
 }
 
-void FileList::collectNames(std::vector<std::string>& names, std::vector<std::string>& keys,
-    const std::function<void()>& landedAtBusyPosition)
+FileNames FileList::collectNames(const std::function<void()>& landedAtBusyPosition)
 {
     // Each pattern is a search of its own, in the order in which it stands; a name that two
     // patterns match is listed twice.
     const std::vector<std::string> patterns = splitMask(m_mask, codePage());
     if (patterns.empty())
-        return;
-    LandingWatch watch(kBusyPosition);
-    auto add = [&](std::string name) {
-        keys.push_back(codePage().sortKeyNoCase(name));
-        if (watch.add(keys.back()))
+        return {};
+    NameSorter sorter(codePage(), kBusyPosition);
+    auto add = [&](std::string_view name) {
+        if (sorter.add(name))
             landedAtBusyPosition();
-        names.push_back(std::move(name));
     };
     // The first pattern takes the names as they are read, so that a long listing shows the
-    // hourglass while it is still being read; the files are kept for the patterns after it.
+    // hourglass while it is still being read; the files are kept, each ended by a NUL, for the
+    // patterns after it.
     const Pattern first(patterns.front(), codePage());
     const bool more = patterns.size() > 1;
-    std::vector<std::string> files;
+    std::string files;
     const int error = m_fileSystem.visitDirectory(".", [&](platform::DirEntry& entry) {
         if (entry.kind != platform::EntryKind::File || entry.hidden)
             return;
         if (first.matches(entry.name))
-            add(more ? entry.name : std::move(entry.name));
-        if (more)
-            files.push_back(std::move(entry.name));
+            add(entry.name);
+        if (more) {
+            files += entry.name;
+            files += '\0';
+        }
     });
     // A listing that the system refuses adds nothing and reports nothing.
-    if (error) {
-        names.clear();
-        keys.clear();
-        return;
-    }
+    if (error)
+        return {};
     for (std::size_t p = 1; p < patterns.size(); ++p) {
         const Pattern pattern(patterns[p], codePage());
-        // The last pattern may take the names; earlier ones copy them.
-        const bool last = p + 1 == patterns.size();
-        for (std::string& name : files) {
+        for (std::size_t at = 0; at < files.size();) {
+            const std::size_t end = files.find('\0', at);
+            const std::string_view name(files.data() + at, end - at);
             if (pattern.matches(name))
-                add(last ? std::move(name) : name);
+                add(name);
+            at = end + 1;
         }
     }
+    return sorter.sorted();
 }
 
 void FileList::refill()
@@ -160,6 +97,7 @@ void FileList::refill()
 
     if (m_observer)
         m_observer->entriesAboutToChange();
+    // The old names go before the new ones are read, so that the two never take memory at once.
     m_entries.clear();
     m_selected.reset();
     bool busy = false;
@@ -171,19 +109,13 @@ void FileList::refill()
         }
     };
     try {
-        std::vector<std::string> names;
-        std::vector<std::string> keys;
-        collectNames(names, keys, [&] {
+        m_entries = collectNames([&] {
             if (!busy) {
                 busy = true;
                 if (m_observer)
                     m_observer->busyStarted();
             }
         });
-        const std::vector<std::uint32_t> order = sortedOrder(std::move(keys));
-        m_entries.reserve(names.size());
-        for (std::uint32_t i : order)
-            m_entries.push_back(std::move(names[i]));
     } catch (const std::bad_alloc&) {
         finish();
         throw EOutOfResources(std::string(messageText(Message::CannotInsertLine)));
@@ -230,7 +162,7 @@ bool FileList::setMask(const std::string& mask)
 std::size_t FileList::firstInsertionLandingAt(
     const std::vector<std::string>& sortKeys, std::size_t position)
 {
-    LandingWatch watch(position);
+    LandingWatch<std::string, std::less<>> watch(position, {});
     for (std::size_t i = 0; i < sortKeys.size(); ++i) {
         if (watch.add(sortKeys[i]))
             return i;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/code_page.h"
+#include "navigator/file_names.h"
 #include "navigator/path_syntax.h"
 #include "platform/file_system.h"
 
@@ -41,7 +42,7 @@ public:
 
     [[nodiscard]] const std::string& directory() const { return m_directory; }
     [[nodiscard]] const std::string& mask() const { return m_mask; }
-    [[nodiscard]] const std::vector<std::string>& entries() const { return m_entries; }
+    [[nodiscard]] const FileNames& entries() const { return m_entries; }
     [[nodiscard]] std::optional<std::size_t> selected() const { return m_selected; }
     [[nodiscard]] const CodePage& codePage() const { return m_syntax.codePage(); }
 
@@ -74,18 +75,16 @@ public:
 private:
     [[nodiscard]] bool sameDirectory(const std::string& path);
     void notifyChanged();
-    class LandingWatch;
-    // The listed files that the mask takes, in the order of insertion, with their sort keys;
-    // `landedAtBusyPosition` is called as soon as a name lands at kBusyPosition.
-    void collectNames(std::vector<std::string>& names, std::vector<std::string>& keys,
-        const std::function<void()>& landedAtBusyPosition);
+    // The listed files that the mask takes, in sorted order; `landedAtBusyPosition` is called as
+    // soon as a name lands at kBusyPosition.
+    [[nodiscard]] FileNames collectNames(const std::function<void()>& landedAtBusyPosition);
 
     platform::FileSystem& m_fileSystem;
     PathSyntax m_syntax;
     FileListObserver* m_observer = nullptr;
     std::string m_directory;
     std::string m_mask = "*.*";
-    std::vector<std::string> m_entries;
+    FileNames m_entries;
     std::optional<std::size_t> m_selected;
     std::optional<std::size_t> m_lastNotified;
     bool m_hasWindow = false;

@@ -1,5 +1,7 @@
 #include "navigator/type_ahead.h"
 
+#include <array>
+
 namespace dirpad::navigator {
 
 void TypeAhead::expire(std::int64_t nowMs)
@@ -13,8 +15,22 @@ std::optional<std::size_t> TypeAhead::firstStartingWith(
     std::string_view prefix, const Entries& entries)
 {
     // An empty prefix begins every text, so it finds the first entry.
+    if (prefix.empty())
+        return entries.count > 0 ? std::optional<std::size_t>(0) : std::nullopt;
+    // A text whose first character is one ASCII byte begins with the prefix only when that byte,
+    // lower-cased, begins the lower-cased prefix; the 128 answers, found once, spare the full
+    // comparison for nearly every text of a long list.
+    const CodePage& codePage = entries.codePage;
+    const std::string lowered = codePage.toLower(prefix);
+    std::array<bool, 128> mayBegin {};
+    for (std::size_t byte = 0; byte < mayBegin.size(); ++byte)
+        mayBegin[byte] = lowered.starts_with(codePage.toLower(std::string(1, char(byte))));
     for (std::size_t i = 0; i < entries.count; ++i) {
-        if (entries.codePage.startsWithNoCase(entries.text(i), prefix))
+        const std::string_view text = entries.text(i);
+        const std::size_t first = text.empty() ? 0xFF : static_cast<unsigned char>(text.front());
+        if (first < mayBegin.size() && !mayBegin[first])
+            continue;
+        if (codePage.startsWithNoCase(text, prefix))
             return i;
     }
     return std::nullopt;

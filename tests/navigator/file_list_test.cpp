@@ -91,7 +91,7 @@ TEST_F(FileListTest, lists_only_plain_files_of_every_kind_of_entry)
 
     auto list = startedList();
     EXPECT_EQ(list->directory(), m_dir);
-    EXPECT_EQ(list->entries(),
+    EXPECT_EQ(list->entries().toVector(),
         (Names {"a.INI", "b.txt",
             "bad\xFF"
             "name",
@@ -135,7 +135,7 @@ TEST_F(FileListTest, masks_and_sort_order_table)
             systemFileSystem(), PathSyntax::posix(CodePage::current()));
         list->setMask(row.mask);
         list->windowCreated();
-        EXPECT_EQ(list->entries(), row.expected);
+        EXPECT_EQ(list->entries().toVector(), row.expected);
     }
 }
 
@@ -171,7 +171,7 @@ TEST_F(FileListTest, the_root_gets_no_second_separator)
     if (list->entries().empty())
         GTEST_SKIP() << "the root holds no plain file";
     list->select(0);
-    EXPECT_EQ(list->selectedFilePath(), "/" + list->entries()[0]);
+    EXPECT_EQ(list->selectedFilePath(), "/" + std::string(list->entries()[0]));
 }
 
 TEST_F(FileListTest, change_of_directory)
@@ -187,7 +187,7 @@ TEST_F(FileListTest, change_of_directory)
 
     EXPECT_TRUE(list->changeDirectory("sub")) << "relative to the list's directory";
     EXPECT_EQ(list->directory(), m_dir + "/sub");
-    EXPECT_EQ(list->entries(), Names {"inner.txt"});
+    EXPECT_EQ(list->entries().toVector(), Names {"inner.txt"});
     EXPECT_EQ(list->selected(), std::nullopt);
 
     // The working directory moved elsewhere still leaves relative paths to the list.
@@ -199,7 +199,7 @@ TEST_F(FileListTest, change_of_directory)
     ASSERT_TRUE(list->changeDirectory("sub"));
     std::filesystem::remove_all(m_dir + "/sub");
     EXPECT_TRUE(list->changeDirectory(m_dir + "/Sub2"));
-    EXPECT_EQ(list->entries(), Names {"second.txt"});
+    EXPECT_EQ(list->entries().toVector(), Names {"second.txt"});
 }
 
 TEST_F(FileListTest, other_letter_case_is_another_directory_on_a_case_sensitive_volume)
@@ -210,7 +210,7 @@ TEST_F(FileListTest, other_letter_case_is_another_directory_on_a_case_sensitive_
     auto list = startedList();
     ASSERT_TRUE(list->changeDirectory(m_dir + "/A"));
     EXPECT_TRUE(list->changeDirectory(m_dir + "/a"));
-    EXPECT_EQ(list->entries(), Names {"lower.txt"});
+    EXPECT_EQ(list->entries().toVector(), Names {"lower.txt"});
 }
 
 TEST_F(FileListTest, a_failed_change_of_directory_keeps_the_state)
@@ -225,7 +225,7 @@ TEST_F(FileListTest, a_failed_change_of_directory_keeps_the_state)
         EXPECT_EQ(e.message(), "File not found");
     }
     EXPECT_EQ(list->directory(), m_dir);
-    EXPECT_EQ(list->entries(), (Names {"a.txt", "b.txt"}));
+    EXPECT_EQ(list->entries().toVector(), (Names {"a.txt", "b.txt"}));
     EXPECT_EQ(list->selected(), 1u);
     EXPECT_THROW(list->changeDirectory(m_dir + "/a.txt"), dirpad::EInOutError);
 }
@@ -247,7 +247,7 @@ TEST_F(FileListTest, a_removed_directory_fails_the_refill_and_keeps_the_entries)
         EXPECT_EQ(e.message(), "File not found");
     }
     EXPECT_EQ(list->mask(), "*.INI") << "the new mask stays";
-    EXPECT_EQ(list->entries(), (Names {"a.INI", "b.txt"}));
+    EXPECT_EQ(list->entries().toVector(), (Names {"a.INI", "b.txt"}));
     EXPECT_EQ(list->selected(), 1u);
     EXPECT_TRUE(m_recorder.events.empty()) << "no change, no cursor";
     // Moving on to a directory that exists still works.
@@ -264,7 +264,7 @@ TEST_F(FileListTest, requests_before_the_window_exists_are_dropped)
     EXPECT_TRUE(list.entries().empty());
     EXPECT_TRUE(m_recorder.events.empty());
     list.windowCreated();
-    EXPECT_EQ(list.entries(), Names {"a.txt"});
+    EXPECT_EQ(list.entries().toVector(), Names {"a.txt"});
 }
 
 // The names in the order the search delivers them, and whether the hourglass shows.

@@ -126,7 +126,7 @@ TEST_F(RemoteLinksTest, lists_start_beside_the_share_without_waiting_for_it)
         dirpad::navigator::FileList fileList(
             systemFileSystem(), dirpad::navigator::PathSyntax::posix(CodePage::current()));
         fileList.windowCreated();
-        files = fileList.entries();
+        files = fileList.entries().toVector();
         // Leaving for the parent asks the share nothing either.
         dirList.goToDirectory(m_base);
         EXPECT_EQ(dirList.directory(), m_base);

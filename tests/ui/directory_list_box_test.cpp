@@ -270,7 +270,7 @@ void DirectoryListBoxTest::file_list_of_the_window_follows()
         box->visualRect(box->model()->index(gamma, 0)).center());
     QCOMPARE(box->directory(), (m_start / "Gamma").string());
     QCOMPARE(form.FileListBox1->directory(), (m_start / "Gamma").string());
-    QCOMPARE(form.FileListBox1->items(), std::vector<std::string> {"g.txt"});
+    QCOMPARE(form.FileListBox1->items().toVector(), std::vector<std::string> {"g.txt"});
 
     // A file opened there saves back to it.
     TFileListBox* files = form.FileListBox1;

@@ -84,7 +84,7 @@ void FileListBoxTest::firstRefillWhenShownListsPlainFilesOnly()
         "bad\xFF"
         "name",
         "link", "README", "readonly"};
-    QCOMPARE(box.items(), expected);
+    QCOMPARE(box.items().toVector(), expected);
     QCOMPARE(changes.count(), 1);
     QCOMPARE(box.itemIndex(), -1);
     QCOMPARE(box.selectedFilePath(), std::string());
@@ -210,18 +210,18 @@ void FileListBoxTest::typeAheadWithPauseAndBackspace()
     box.setFocus();
     QTest::keyClick(&box, 'n');
     QTest::keyClick(&box, 'O');
-    QCOMPARE(box.items()[box.itemIndex()], std::string("note"));
+    QCOMPARE(std::string(box.items()[box.itemIndex()]), std::string("note"));
     QTest::keyClick(&box, Qt::Key_Backspace);
-    QCOMPARE(box.items()[box.itemIndex()], std::string("nb"));
+    QCOMPARE(std::string(box.items()[box.itemIndex()]), std::string("nb"));
     QTest::keyClick(&box, Qt::Key_Backspace);
     QCOMPARE(box.itemIndex(), 0);
     QTest::keyClick(&box, 'o');
-    QCOMPARE(box.items()[box.itemIndex()], std::string("other"));
+    QCOMPARE(std::string(box.items()[box.itemIndex()]), std::string("other"));
     QTest::keyClick(&box, 'z'); // nothing begins with "oz": the selection stays
-    QCOMPARE(box.items()[box.itemIndex()], std::string("other"));
+    QCOMPARE(std::string(box.items()[box.itemIndex()]), std::string("other"));
     QTest::qWait(550);
     QTest::keyClick(&box, 'a');
-    QCOMPARE(box.items()[box.itemIndex()], std::string("alpha"));
+    QCOMPARE(std::string(box.items()[box.itemIndex()]), std::string("alpha"));
 }
 
 void FileListBoxTest::eachRefillClearsTheSelection()
@@ -241,7 +241,7 @@ void FileListBoxTest::eachRefillClearsTheSelection()
     QVERIFY(!box.selectionModel()->hasSelection());
     QTest::mouseClick(box.viewport(), Qt::LeftButton, {}, rowCenter(box, 0));
     box.changeDirectory("sub");
-    QCOMPARE(box.items(), Names {"c.ini"});
+    QCOMPARE(box.items().toVector(), Names {"c.ini"});
     QCOMPARE(box.itemIndex(), -1);
     QVERIFY(!box.selectionModel()->hasSelection());
     QCOMPARE(changes.count(), 4);
@@ -285,7 +285,7 @@ void FileListBoxTest::removedDirectoryThenFilterChangeKeepsOldEntries()
     filter->setFileList(list);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QCOMPARE(list->items(), (Names {"notes.txt", "win.ini"}));
+    QCOMPARE(list->items().toVector(), (Names {"notes.txt", "win.ini"}));
     QVERIFY(::chdir(dir.path().c_str()) == 0);
     std::filesystem::remove_all(dir.path() + "/gone");
 
@@ -294,7 +294,7 @@ void FileListBoxTest::removedDirectoryThenFilterChangeKeepsOldEntries()
     filter->setFocus();
     QTest::keyClick(filter, Qt::Key_Down);
     QCOMPARE(app->lastError, std::string("File not found"));
-    QCOMPARE(list->items(), (Names {"notes.txt", "win.ini"}));
+    QCOMPARE(list->items().toVector(), (Names {"notes.txt", "win.ini"}));
     QCOMPARE(filter->currentText(), QString("INIfiles (*.INI)"));
     QCOMPARE(list->mask(), std::string("*.INI"));
 }

@@ -229,7 +229,7 @@ private slots:
         QCOMPARE(app().lastError, std::string());
         QCOMPARE(m_form->DirectoryListBox1->directory(), g_mounts.ram);
         QCOMPARE(m_form->FileListBox1->directory(), g_mounts.ram);
-        QCOMPARE(m_form->FileListBox1->items(), std::vector<std::string> {"note.txt"});
+        QCOMPARE(m_form->FileListBox1->items().toVector(), std::vector<std::string> {"note.txt"});
         QCOMPARE(workingDirectory(), g_mounts.ram);
 
         // A file saved now lands on the ram disk.

@@ -35,7 +35,7 @@ void FormFileListTest::startsWithThePlainFilesOfTheWorkingDirectory()
     TFileListBox* list = form.FileListBox1;
     TFilterComboBox* filter = form.FilterComboBox1;
     QCOMPARE(list->directory(), dir.path());
-    QCOMPARE(list->items(),
+    QCOMPARE(list->items().toVector(),
         (Names {"b.TXT", "notes.txt", "README", "SYSTEM.INI", "win.ini", "win.ini.bak"}));
     QCOMPARE(list->mask(), std::string("*.*"));
     QCOMPARE(list->visualRect(list->model()->index(1, 0)).height(), 13);
@@ -49,7 +49,7 @@ void FormFileListTest::startsWithThePlainFilesOfTheWorkingDirectory()
     filter->setFocus();
     QTest::keyClick(filter, Qt::Key_Down);
     QCOMPARE(filter->currentText(), QString("INIfiles (*.INI)"));
-    QCOMPARE(list->items(), (Names {"SYSTEM.INI", "win.ini"}));
+    QCOMPARE(list->items().toVector(), (Names {"SYSTEM.INI", "win.ini"}));
     QCOMPARE(list->selectedFilePath(), std::string());
 
     // Choosing the entry already chosen keeps the entries and the selection.

@@ -10,6 +10,7 @@
 #include <cwchar>
 #include <cwctype>
 #include <langinfo.h>
+#include <type_traits>
 
 namespace dirpad {
 
@@ -17,7 +18,7 @@ namespace {
 
 bool containsNoCase(std::string_view haystack, std::string_view needle)
 {
-    auto it = std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end(),
+    const auto* it = std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end(),
         [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
     return it != haystack.end();
 }
@@ -27,13 +28,11 @@ bool eastAsianLocale(std::string_view codeSet, std::string_view localeName)
     if (CodePage::isEastAsianCodeSet(codeSet))
         return true;
     static constexpr std::string_view kLanguages[] = {"zh", "ja", "ko"};
-    for (std::string_view l : kLanguages) {
-        if (localeName.substr(0, 2) == l
+    return std::ranges::any_of(kLanguages, [localeName](std::string_view l) {
+        return localeName.substr(0, 2) == l
             && (localeName.size() == 2 || localeName[2] == '_' || localeName[2] == '.'
-                || localeName[2] == '@'))
-            return true;
-    }
-    return false;
+                || localeName[2] == '@');
+    });
 }
 
 char asciiLower(char c)
@@ -100,7 +99,7 @@ std::string CodePage::collationKeyNoCase(std::string_view text) const
         wc = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(wc)));
     const std::size_t n = std::wcsxfrm(nullptr, wide.c_str(), 0);
     std::wstring key(n + 1, L'\0');
-    std::wcsxfrm(key.data(), wide.c_str(), n + 1);
+    (void)std::wcsxfrm(key.data(), wide.c_str(), n + 1);
     key.resize(n);
     // Ties in the collation are broken by the text itself, so the order is total and stable.
     key.push_back(L'\0');
@@ -109,7 +108,7 @@ std::string CodePage::collationKeyNoCase(std::string_view text) const
     std::string bytes;
     bytes.reserve(key.size() * 4);
     for (wchar_t wc : key) {
-        const auto u = static_cast<std::uint32_t>(wc);
+        const auto u = static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<wchar_t>>(wc));
         bytes.push_back(static_cast<char>(u >> 24));
         bytes.push_back(static_cast<char>(u >> 16));
         bytes.push_back(static_cast<char>(u >> 8));

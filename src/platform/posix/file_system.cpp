@@ -295,7 +295,7 @@ FileSystem& systemFileSystem()
     return fileSystem;
 }
 
-std::optional<std::string> systemFullPathName(const std::string&)
+std::optional<std::string> systemFullPathName(const std::string& /*path*/)
 {
     return std::nullopt;
 }

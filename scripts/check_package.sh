@@ -56,6 +56,8 @@ tools=(Xvfb xdotool)
 source tests/e2e/x_server.sh
 trap 'cleanup; remove_package || true' EXIT
 start_x_server
+# As a desktop starts it: on the X server, whatever platform the caller's tests chose.
+unset QT_QPA_PLATFORM LC_ALL
 (cd "$work" && exec env LANG=C.UTF-8 $exec_line) &
 dirpad_pid=$!
 for _ in $(seq 100); do

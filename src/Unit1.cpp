@@ -14,8 +14,11 @@
 #include "shell_core/menu_hotkeys.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <utility>
 
 namespace {
 
@@ -113,6 +116,14 @@ void TForm1::createControls()
     FileListBox1->setAccessibleName("Files");
     FilterComboBox1->setAccessibleName("Filter");
     Memo1->setAccessibleName("Text");
+    // On Linux a combo box's accessible name is its current text, and a screen reader names the
+    // box by the label it is labelled by: a label that is never shown stands for it there.
+    for (const auto& [box, name] : {std::pair<QComboBox*, const char*> {DriveComboBox1, "Drives"},
+             std::pair<QComboBox*, const char*> {FilterComboBox1, "Filter"}}) {
+        auto* label = new QLabel(QString::fromLatin1(name), client);
+        label->setBuddy(box);
+        label->hide();
+    }
 
     for (QWidget* control :
         {static_cast<QWidget*>(DriveComboBox1), static_cast<QWidget*>(DirectoryListBox1),

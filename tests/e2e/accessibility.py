@@ -54,6 +54,16 @@ files = find(app, "list", "Files")
 text = find(app, "text", "Text")
 label = find(app, "label", "Label1")
 
+# The two combo boxes are named by the labels they are labelled by, as on Linux a combo box's own
+# name is its current text.
+for name in ("Drives", "Filter"):
+    boxes = pyatspi.findAllDescendants(app, lambda n: n.getRoleName() == "combo box")
+    labels = [target.name for box in boxes for relation in box.getRelationSet()
+              if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY
+              for target in (relation.getTarget(i) for i in range(relation.getNTargets()))]
+    if name not in labels:
+        fail(f"no combo box is labelled {name!r}; the labels are {labels}")
+
 # A file opens by its row's default action, as by a double-click.
 row = find(files, "list item", "b.txt")
 actions = row.queryAction()

@@ -266,6 +266,22 @@ double LineAdvances::widestEstimate(double perByte) const
     return widest;
 }
 
+void LineAdvances::setAscii(const std::array<double, 128>& widths)
+{
+    m_ascii = widths;
+    m_asciiReady = true;
+    m_asciiInUnits = true;
+    for (std::size_t b = 0; b < widths.size(); ++b) {
+        const double units = widths[b] / kAsciiUnit;
+        // A width beyond a million pixels would not fit the sums of a block; none is that wide.
+        if (units != std::floor(units) || units < 0 || units > 1e8) {
+            m_asciiInUnits = false;
+            return;
+        }
+        m_asciiUnits[b] = static_cast<std::int32_t>(units);
+    }
+}
+
 void LineAdvances::changedFrom(TextPos from)
 {
     std::erase_if(m_lines, [from](const LineBlocks& blocks) { return from <= blocks.end(); });

@@ -117,16 +117,19 @@ public:
     // that hold nothing else; a tab's entry is unused.
     [[nodiscard]] bool asciiReady() const { return m_asciiReady; }
     [[nodiscard]] const std::array<double, 128>& ascii() const { return m_ascii; }
-    void setAscii(const std::array<double, 128>& widths)
-    {
-        m_ascii = widths;
-        m_asciiReady = true;
-    }
+    void setAscii(const std::array<double, 128>& widths);
+    // The same widths in whole units of kAsciiUnit, when every one of them is a whole number of
+    // units; then a block's sum is exact in integers, which add faster than doubles.
+    static constexpr double kAsciiUnit = 1.0 / 64;
+    [[nodiscard]] bool asciiInUnits() const { return m_asciiInUnits; }
+    [[nodiscard]] const std::array<std::int32_t, 128>& asciiUnits() const { return m_asciiUnits; }
 
 private:
     std::vector<LineBlocks> m_lines;
     std::array<double, 128> m_ascii {};
+    std::array<std::int32_t, 128> m_asciiUnits {};
     bool m_asciiReady = false;
+    bool m_asciiInUnits = false;
 };
 
 } // namespace dirpad::editor

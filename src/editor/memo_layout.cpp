@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,38 @@ double sumOf(std::string_view bytes, const std::array<double, 128>& widths)
     for (; i < bytes.size(); ++i)
         sums[0] += at(i);
     return (sums[0] + sums[1]) + (sums[2] + sums[3]);
+}
+
+// The advances of a block in whole units from the table, in one pass: false, having summed
+// nothing that counts, when the block holds a tab or a byte beyond ASCII. Eight bytes are
+// checked at a time, and four sums run side by side.
+bool sumInUnits(std::string_view bytes, const std::array<std::int32_t, 128>& units, double& x)
+{
+    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kTabs = kOnes * '\t';
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+    std::int64_t sums[4] = {0, 0, 0, 0};
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, p + i, 8);
+        const std::uint64_t tabs = word ^ kTabs; // a zero byte where a tab was
+        if (((word | ((tabs - kOnes) & ~tabs)) & kHigh) != 0)
+            return false;
+        sums[0] += units[p[i]] + units[p[i + 4]];
+        sums[1] += units[p[i + 1]] + units[p[i + 5]];
+        sums[2] += units[p[i + 2]] + units[p[i + 6]];
+        sums[3] += units[p[i + 3]] + units[p[i + 7]];
+    }
+    for (; i < n; ++i) {
+        if (p[i] >= 0x80 || p[i] == '\t')
+            return false;
+        sums[0] += units[p[i]];
+    }
+    x = static_cast<double>((sums[0] + sums[1]) + (sums[2] + sums[3])) * LineAdvances::kAsciiUnit;
+    return true;
 }
 
 } // namespace
@@ -146,6 +179,9 @@ LineBlocks::Measured MemoLayout::measureBlock(TextPos from, TextPos lineEnd) con
         bytes = copy;
     }
     bytes = bytes.substr(0, to - from);
+    (void)asciiWidths();
+    if (m_advances.asciiInUnits() && sumInUnits(bytes, m_advances.asciiUnits(), x))
+        return finish(to);
     if (isAscii(bytes)) {
         const std::array<double, 128>& widths = asciiWidths();
         if (bytes.find('\t') == std::string_view::npos) {

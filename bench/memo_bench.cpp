@@ -234,6 +234,58 @@ void BM_Memo1GCtrlEnd(benchmark::State& state)
     });
 }
 
+// Ctrl+A, Ctrl+C on 1 GB: the clipboard is handed a snapshot, and no text is made until a
+// program asks for it.
+void BM_Memo1GSelectAllCopy(benchmark::State& state)
+{
+    const auto memo = gigabyteMemo(state);
+    if (!memo)
+        return;
+    for (auto _ : state) {
+        QTest::keyClick(memo.get(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(memo.get(), Qt::Key_C, Qt::ControlModifier);
+        paint(*memo);
+    }
+    state.counters["peak_rss_MB"] = peakResidentMb();
+}
+
+// What a copy costs when it takes the bytes: the 1 GB text copied out of the store once.
+void BM_CopyOfTheText1G(benchmark::State& state)
+{
+    const auto memo = gigabyteMemo(state);
+    if (!memo)
+        return;
+    const dirpad::editor::EditSession& text = memo->session();
+    for (auto _ : state) {
+        std::string bytes = text.text(0, text.size());
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    state.counters["peak_rss_MB"] = peakResidentMb();
+}
+
+// Ctrl+A, Ctrl+C, Ctrl+End, Ctrl+V on 1 GB: the text doubles; undone untimed after each.
+void BM_Memo1GPasteAtEnd(benchmark::State& state)
+{
+    const auto memo = gigabyteMemo(state);
+    if (!memo)
+        return;
+    QTest::keyClick(memo.get(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(memo.get(), Qt::Key_C, Qt::ControlModifier);
+    const dirpad::editor::TextPos size = memo->session().size();
+    for (auto _ : state) {
+        QTest::keyClick(memo.get(), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(memo.get(), Qt::Key_V, Qt::ControlModifier);
+        paint(*memo);
+        state.PauseTiming();
+        if (memo->session().size() != 2 * size)
+            state.SkipWithError("the paste did not double the text");
+        QTest::keyClick(memo.get(), Qt::Key_Z, Qt::ControlModifier);
+        paint(*memo);
+        state.ResumeTiming();
+    }
+    state.counters["peak_rss_MB"] = peakResidentMb();
+}
+
 void BM_MemoSave(benchmark::State& state)
 {
     const std::string path = textFile(Shape::LfLines, 100);
@@ -307,6 +359,9 @@ BENCHMARK(BM_Memo1GKey)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(BM_Memo1GCaretMove)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(BM_Memo1GPageDown)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(BM_Memo1GCtrlEnd)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_Memo1GSelectAllCopy)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_CopyOfTheText1G)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Memo1GPasteAtEnd)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MemoSave)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_WriteAndFsync)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_MemoStartup)->Unit(benchmark::kMillisecond);

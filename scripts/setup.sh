@@ -8,7 +8,7 @@ DIRPAD_PACKAGES=(
   qt6-base-dev
   libgtest-dev libbenchmark-dev
   fonts-dejavu-core fonts-wqy-microhei locales
-  xvfb xdotool x11-utils imagemagick python3
+  xvfb xdotool xclip x11-utils imagemagick python3
   python3-pyatspi dbus-x11 at-spi2-core
   clang-14 libclang-rt-14-dev clang-format-14 clang-tidy-14
   fuse3 libfuse3-dev btrfs-progs

@@ -137,7 +137,7 @@ void TMemo::copy() const
     if (!m_session.hasSelection())
         return;
     QGuiApplication::clipboard()->setMimeData(
-        dirpad::controls::mimeForBytes(m_session.copy(), m_session.page()));
+        dirpad::controls::mimeForCopy(m_session.copy(), m_session.page()));
 }
 
 void TMemo::cut()
@@ -155,7 +155,9 @@ void TMemo::pasteFrom(QClipboard::Mode mode)
 {
     using Kind = dirpad::controls::ClipboardContent::Kind;
     const dirpad::controls::ClipboardContent content = dirpad::controls::clipboardContent(mode);
-    if (content.kind == Kind::Bytes)
+    if (content.kind == Kind::Copied)
+        apply(m_session.paste(content.copied));
+    else if (content.kind == Kind::Bytes)
         apply(m_session.paste(content.bytes));
     else if (content.kind == Kind::Text)
         apply(m_session.pasteText(content.text));

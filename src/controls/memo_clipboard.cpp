@@ -1,77 +1,135 @@
 #include "controls/memo_clipboard.h"
 
-#include "controls/qt_text.h"
+#include "editor/plain_text.h"
 
 #include <QGuiApplication>
 #include <QMimeData>
+#include <cstring>
+#include <utility>
 
 namespace dirpad::controls {
 
 namespace {
 
 using editor::TextRange;
+using editor::TextSnapshot;
 
 const QString kBytesMimeType = QStringLiteral("application/x-dirpad-bytes");
 const QString kTextMimeType = QStringLiteral("text/plain");
+const QString kUtf8TextMimeType = QStringLiteral("text/plain;charset=utf-8");
 
-// The text for other programs: undecodable bytes become the replacement character, and line
-// breaks are LF as plain text on this system has them.
-QString plainText(const CodePage& page, std::string_view bytes)
+bool isTextType(const QString& type)
 {
-    QString plain = toQString(bytes, page);
-    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return plain;
+    return type == kTextMimeType || type == kUtf8TextMimeType;
 }
 
+// The data of a snapshot in the format `type`: the bytes as they are, or the text for other
+// programs in UTF-8 (editor/plain_text.h), in one buffer of the size it needs. A QString is made
+// only for a caller in this program that asks for one.
+QVariant render(
+    const TextSnapshot& copied, const CodePage& page, const QString& type, QMetaType metaType)
+{
+    if (type == kBytesMimeType) {
+        QByteArray bytes(static_cast<qsizetype>(copied.size()), Qt::Uninitialized);
+        char* out = bytes.data();
+        copied.forEachRun([&out](std::string_view run) {
+            std::memcpy(out, run.data(), run.size());
+            out += run.size();
+        });
+        return bytes;
+    }
+    if (!isTextType(type))
+        return {};
+    QByteArray text(static_cast<qsizetype>(editor::plainTextSize(copied, page)), Qt::Uninitialized);
+    editor::writePlainText(copied, page, {text.data(), static_cast<std::size_t>(text.size())});
+    if (metaType.id() == QMetaType::QString)
+        return QString::fromUtf8(text);
+    return text;
+}
+
+// Clipboard data that this program made: a snapshot of the memo's bytes, rendered only when
+// asked for a format.
+class CopySource : public QMimeData {
+public:
+    // The bytes; a copy of a snapshot costs no copy of a byte.
+    [[nodiscard]] virtual TextSnapshot copied() const = 0;
+
+    [[nodiscard]] QStringList formats() const override
+    {
+        return {kBytesMimeType, kUtf8TextMimeType, kTextMimeType};
+    }
+    [[nodiscard]] bool hasFormat(const QString& type) const override
+    {
+        return type == kBytesMimeType || isTextType(type);
+    }
+
+protected:
+    [[nodiscard]] virtual const CodePage& page() const = 0;
+
+    [[nodiscard]] QVariant retrieveData(const QString& type, QMetaType metaType) const override
+    {
+        return render(copied(), page(), type, metaType);
+    }
+};
+
+// What a copy puts on the clipboard.
+class CopiedData : public CopySource {
+public:
+    CopiedData(TextSnapshot copied, const CodePage& page)
+        : m_copied(std::move(copied))
+        , m_page(page)
+    {
+    }
+
+    [[nodiscard]] TextSnapshot copied() const override { return m_copied; }
+
+protected:
+    [[nodiscard]] const CodePage& page() const override { return m_page; }
+
+private:
+    TextSnapshot m_copied;
+    CodePage m_page;
+};
+
 // The memo's selection as the system's selection clipboard holds it: the data is taken from the
-// session only when another program asks, so selecting a gigabyte copies nothing. It keeps the
-// range that was last selected, so that it still answers after a click collapses the selection,
-// as a middle-click that pastes it somewhere else in the text does.
-class SelectionData : public QMimeData {
+// session only when a program asks, so selecting a gigabyte copies nothing. It keeps the range
+// that was last selected, so that it still answers after a click collapses the selection, as a
+// middle-click that pastes it somewhere else in the text does.
+class SelectionData : public CopySource {
 public:
     SelectionData(const QObject* owner, const editor::EditSession& session, TextRange range)
         : m_owner(owner)
         , m_session(session)
+        , m_page(session.page())
         , m_range(range)
     {
     }
 
     void setRange(TextRange range) { m_range = range; }
 
-    [[nodiscard]] QStringList formats() const override { return {kBytesMimeType, kTextMimeType}; }
-    [[nodiscard]] bool hasFormat(const QString& type) const override
-    {
-        return type == kBytesMimeType || type == kTextMimeType;
-    }
-
-protected:
-    [[nodiscard]] QVariant retrieveData(const QString& type, QMetaType /*metaType*/) const override
+    [[nodiscard]] TextSnapshot copied() const override
     {
         if (!m_owner)
             return {};
-        const std::string bytes = m_session.text(m_range.from, m_range.to);
-        if (type == kBytesMimeType)
-            return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
-        if (type == kTextMimeType)
-            return plainText(m_session.page(), bytes);
-        return {};
+        return m_session.snapshot(m_range.from, m_range.to);
     }
+
+protected:
+    [[nodiscard]] const CodePage& page() const override { return m_page; }
 
 private:
     // The session lives as long as its owner, the memo.
     QPointer<const QObject> m_owner;
     const editor::EditSession& m_session;
+    CodePage m_page;
     TextRange m_range;
 };
 
 } // namespace
 
-QMimeData* mimeForBytes(std::string_view bytes, const CodePage& page)
+QMimeData* mimeForCopy(TextSnapshot copied, const CodePage& page)
 {
-    auto* data = new QMimeData;
-    data->setText(plainText(page, bytes));
-    data->setData(kBytesMimeType, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
-    return data;
+    return new CopiedData(std::move(copied), page);
 }
 
 ClipboardContent clipboardContent(QClipboard::Mode mode)
@@ -80,7 +138,11 @@ ClipboardContent clipboardContent(QClipboard::Mode mode)
     ClipboardContent content;
     if (data == nullptr)
         return content;
-    if (data->hasFormat(kBytesMimeType)) {
+    // The clipboard hands back what this program gave it as long as this program owns it.
+    if (const auto* ours = dynamic_cast<const CopySource*>(data); ours != nullptr) {
+        content.kind = ClipboardContent::Kind::Copied;
+        content.copied = ours->copied();
+    } else if (data->hasFormat(kBytesMimeType)) {
         content.kind = ClipboardContent::Kind::Bytes;
         content.bytes = data->data(kBytesMimeType).toStdString();
     } else if (data->hasText()) {

@@ -1,8 +1,10 @@
-// The memo and the system's clipboards: a copy gives other programs the decoded text and dirpad
-// the exact bytes under a type of its own; a paste prefers those bytes, so a copy and paste
-// inside dirpad never changes a byte, and takes any other program's text as Unicode for the
-// session to encode. The selection clipboard is served from the session itself, only when a
-// program asks.
+// The memo and the system's clipboards. A copy hands the clipboard a snapshot of the selected
+// bytes, which costs nothing however much is selected; the text is made only when a program asks
+// for it: the exact bytes under a type of dirpad's own, UTF-8 plain text for everyone else. A
+// paste inside this program takes the snapshot itself, so that a copy and paste never changes a
+// byte nor copies one; another dirpad's bytes come as bytes, and any other program's text as
+// Unicode for the session to encode. The selection clipboard is served from the session itself,
+// only when a program asks.
 #pragma once
 
 #include "editor/edit_session.h"
@@ -18,14 +20,15 @@ namespace dirpad::controls {
 
 // What a clipboard offers to paste.
 struct ClipboardContent {
-    enum class Kind { Nothing, Bytes, Text };
+    enum class Kind { Nothing, Copied, Bytes, Text };
     Kind kind = Kind::Nothing;
-    std::string bytes; // dirpad's own bytes
+    editor::TextSnapshot copied; // a copy made in this program
+    std::string bytes; // another dirpad's bytes
     std::u32string text; // another program's text
 };
 
-// The clipboard data of a copy of `bytes`.
-[[nodiscard]] QMimeData* mimeForBytes(std::string_view bytes, const CodePage& page);
+// The clipboard data of a copy.
+[[nodiscard]] QMimeData* mimeForCopy(editor::TextSnapshot copied, const CodePage& page);
 [[nodiscard]] ClipboardContent clipboardContent(QClipboard::Mode mode);
 // Does the clipboard hold something to paste?
 [[nodiscard]] bool clipboardHasContent();

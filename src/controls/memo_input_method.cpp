@@ -24,7 +24,7 @@ QVariant inputMethodText(Qt::InputMethodQuery query, const editor::EditSession& 
         const editor::TextRange range = session.selection();
         if (range.to - range.from > kSurroundingBytes * 256)
             return QString();
-        return toQString(session.copy(), session.page());
+        return toQString(session.text(range.from, range.to), session.page());
     }
     case Qt::ImSurroundingText:
     case Qt::ImCursorPosition:

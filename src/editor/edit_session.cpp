@@ -206,31 +206,36 @@ EditResult EditSession::deleteForward()
     return deleteSelection();
 }
 
-EditResult EditSession::replaceSelection(std::string_view bytes, UndoGroup group)
+EditResult EditSession::replaceSelection(const Insertion& insertion, UndoGroup group)
 {
     const TextRange range = selection();
-    if (bytes.empty() && range.from == range.to)
+    const TextPos size = insertion.size();
+    if (size == 0 && range.from == range.to)
         return {};
-    if (m_store.size() - (range.to - range.from) + bytes.size() > m_capacity)
+    if (m_store.size() - (range.to - range.from) + size > m_capacity)
         return refused(Feedback::Error, kCapacityMessage);
     // An edit that takes or makes a line break joins or splits lines; any other keeps them.
-    const bool breaksChanged = bytes.find('\n') != std::string_view::npos
-        || m_store.lineOf(range.from) != m_store.lineOf(range.to);
+    const bool breaksChanged
+        = insertion.hasBreak || m_store.lineOf(range.from) != m_store.lineOf(range.to);
     TextChange change {range.from, {}, {}};
     if (range.to - range.from <= kReportedEditLimit)
         change.removed = m_store.bytes(range.from, range.to);
+    if (size <= kReportedEditLimit)
+        change.inserted
+            = insertion.snapshot ? insertion.snapshot->bytes() : std::string(insertion.bytes);
     // Typed characters join the typing before them, the first of them replacing the selection
     // too; the store joins only what follows on, and a caret move ends the run.
     try {
-        m_store.replace(range.from, range.to, bytes, group);
+        if (insertion.snapshot)
+            m_store.replace(range.from, range.to, *insertion.snapshot, group);
+        else
+            m_store.replace(range.from, range.to, insertion.bytes, group);
     } catch (const std::bad_alloc&) {
         return refused(Feedback::Error, kCapacityMessage);
     }
-    if (bytes.size() <= kReportedEditLimit)
-        change.inserted = std::string(bytes);
-    m_caret = m_anchor = range.from + bytes.size();
+    m_caret = m_anchor = range.from + size;
     m_offsets.invalidateFrom(range.from);
-    m_advances.edited(range.from, range.to - range.from, bytes.size(), breaksChanged);
+    m_advances.edited(range.from, range.to - range.from, size, breaksChanged);
     m_desiredX = -1;
     EditResult result;
     result.change = std::move(change);
@@ -239,7 +244,7 @@ EditResult EditSession::replaceSelection(std::string_view bytes, UndoGroup group
     return result;
 }
 
-EditResult EditSession::cut(std::string& copied)
+EditResult EditSession::cut(TextSnapshot& copied)
 {
     copied = copy();
     return deleteSelection();
@@ -248,6 +253,19 @@ EditResult EditSession::cut(std::string& copied)
 EditResult EditSession::paste(std::string_view bytes)
 {
     return replaceSelection(textFromFileBytes(bytes, m_chars.page()), UndoGroup::Apart);
+}
+
+EditResult EditSession::paste(const TextSnapshot& copied)
+{
+    // A copy of this program's went through the rule when it came in, so it normally passes
+    // unchanged; one scan at memory speed tells, and anything else takes the way of other bytes.
+    if (!lineBreakBytesAreWholeCharacters(m_chars.page()))
+        return paste(copied.bytes());
+    RuleCheck check;
+    copied.forEachRun([&check](std::string_view run) { check.feed(run); });
+    if (!check.unchanged())
+        return paste(copied.bytes());
+    return replaceSelection(Insertion {{}, &copied, check.hasBreak()}, UndoGroup::Apart);
 }
 
 EditResult EditSession::pasteText(std::u32string_view text)

@@ -147,20 +147,29 @@ public:
     // Text that replaces the selection as a step of its own (a screen reader's insertion);
     // refused like typed text.
     EditResult insert(std::u32string_view text);
-    EditResult newLine() { return replaceSelection("\r\n", UndoGroup::Apart); }
+    EditResult newLine() { return replaceSelection(std::string_view("\r\n"), UndoGroup::Apart); }
     // Backspace and Delete remove the selection, or else the whole character before or after
     // the caret: both bytes of a double-byte character, and a CR LF break together.
     EditResult backspace();
     EditResult deleteForward();
-    EditResult deleteSelection() { return replaceSelection({}, UndoGroup::Apart); }
+    EditResult deleteSelection() { return replaceSelection(Insertion {}, UndoGroup::Apart); }
 
-    // The selected bytes, exactly.
-    [[nodiscard]] std::string copy() const { return text(selection().from, selection().to); }
+    // The selected bytes, exactly, as a snapshot: it costs no copy of a byte however much is
+    // selected, and stays the same whatever is done to the text afterwards.
+    [[nodiscard]] TextSnapshot copy() const { return snapshot(selection().from, selection().to); }
+    // The same for any range, clamped to the text.
+    [[nodiscard]] TextSnapshot snapshot(TextPos from, TextPos to) const
+    {
+        return m_store.snapshot(from, to);
+    }
     // Hands the selected bytes to `copied` and removes them.
-    EditResult cut(std::string& copied);
+    EditResult cut(TextSnapshot& copied);
     // Pastes bytes of the code set (dirpad's own clipboard type): they end at a NUL and their
     // breaks become CR LF, as in a loaded file.
     EditResult paste(std::string_view bytes);
+    // The same for a copy of this program's: bytes that the rule leaves as they are go in as the
+    // pieces that hold them, without a copy.
+    EditResult paste(const TextSnapshot& copied);
     // Pastes another program's text under the same rules, refusing it with an error when the
     // code set cannot hold it.
     EditResult pasteText(std::u32string_view text);
@@ -178,7 +187,18 @@ public:
     void saveFile(const std::string& path) const;
 
 private:
-    EditResult replaceSelection(std::string_view bytes, UndoGroup group);
+    // What an edit puts in place of the selection: bytes, or the pieces of a snapshot.
+    struct Insertion {
+        std::string_view bytes;
+        const TextSnapshot* snapshot = nullptr;
+        bool hasBreak = false;
+        [[nodiscard]] TextPos size() const { return snapshot ? snapshot->size() : bytes.size(); }
+    };
+    EditResult replaceSelection(std::string_view bytes, UndoGroup group)
+    {
+        return replaceSelection(Insertion {bytes, nullptr, bytes.find('\n') != bytes.npos}, group);
+    }
+    EditResult replaceSelection(const Insertion& insertion, UndoGroup group);
     EditResult placeCaret(TextPos pos, Extend extend, bool keepColumn = false);
     EditResult moveVertically(std::int64_t lines, Extend extend);
     EditResult takeBack(std::optional<TextRange> range);

@@ -48,4 +48,25 @@ bool lineBreakBytesAreWholeCharacters(const CodePage& page)
     return CodePage::isEastAsianCodeSet(page.codeSet());
 }
 
+void RuleCheck::feed(std::string_view run)
+{
+    if (!m_unchanged || run.empty())
+        return;
+    forEachMatch(run, ByteSet::BreaksAndNul, [&](std::size_t at) {
+        const char c = run[at];
+        const bool crBefore = at > 0 ? run[at - 1] == kCr : m_crOpen;
+        if (c == '\0' || (c == kLf && !crBefore)
+            || (c == kCr && at + 1 < run.size() && run[at + 1] != kLf)) {
+            m_unchanged = false;
+            return false;
+        }
+        m_hasBreak = m_hasBreak || c == kLf;
+        return true;
+    });
+    // A CR at the very end waits for the next run to start with its LF.
+    if (m_unchanged && m_crOpen && run.front() != kLf)
+        m_unchanged = false;
+    m_crOpen = run.back() == kCr;
+}
+
 } // namespace dirpad::editor

@@ -105,4 +105,19 @@ template <class Visit> bool forEachMatch(std::string_view bytes, ByteSet set, Vi
 // above; there the rule can scan for the two bytes directly.
 [[nodiscard]] bool lineBreakBytesAreWholeCharacters(const CodePage& page);
 
+// Tells, for bytes handed over in runs, whether the rule leaves them as they are: no NUL, and
+// every CR and LF one half of a CR LF pair. Only for code pages whose break bytes are whole
+// characters.
+class RuleCheck {
+public:
+    void feed(std::string_view run);
+    [[nodiscard]] bool unchanged() const { return m_unchanged && !m_crOpen; }
+    [[nodiscard]] bool hasBreak() const { return m_hasBreak; }
+
+private:
+    bool m_unchanged = true;
+    bool m_hasBreak = false;
+    bool m_crOpen = false; // the last byte fed is a CR that waits for its LF
+};
+
 } // namespace dirpad::editor

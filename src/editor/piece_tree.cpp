@@ -1,8 +1,9 @@
 // The piece tree: a treap ordered by position whose nodes are pieces (a run of bytes in one of
-// two buffers) and carry the byte and LF counts of their subtree. A loaded file stays in the
-// buffer it was read into; inserted bytes are appended to a second buffer that only grows. Each
-// buffer has a line index (LF counts per 4 KiB block), so the LFs inside any piece are counted
-// or found with a binary search and a scan of one block.
+// its buffers) and carry the byte and LF counts of their subtree. A loaded file stays in the
+// buffer it was read into; inserted bytes are appended to a second buffer that only grows; a
+// pasted snapshot brings the buffers its pieces lie in. Each buffer has a line index (LF counts
+// per 4 KiB block), so the LFs inside any piece are counted or found with a binary search and a
+// scan of one block. Buffers are shared with snapshots, and a byte in a buffer never changes.
 //
 // An edit splits the tree at its two ends, hands the removed middle out (the undo history keeps
 // it), and merges in one new piece: O(log n), and no byte of the text is moved. Putting a middle
@@ -12,6 +13,7 @@
 #include "editor/line_breaks.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -20,7 +22,7 @@ namespace dirpad::editor {
 
 namespace {
 
-// One of the two buffers with its line index.
+// A view of one buffer with its line index, for the length of one operation.
 struct Buffer {
     const char* data = nullptr;
     std::uint64_t size = 0;
@@ -39,11 +41,29 @@ struct Buffer {
 
 } // namespace
 
+// Bytes that pieces lie in, with their line index: a loaded file's, which never changes, or the
+// added bytes, which only grow, so a piece over either stays the same for as long as the buffer
+// lives. Trees and snapshots share them.
+struct PieceTree::Storage {
+    platform::FileBytes loaded;
+    std::string added;
+    bool grows = false;
+    std::vector<std::uint64_t> lfBefore {0};
+
+    [[nodiscard]] Buffer view() const
+    {
+        if (grows)
+            return {added.data(), added.size(), &lfBefore};
+        return {loaded.data.get(), loaded.size, &lfBefore};
+    }
+};
+
 struct PieceTree::Node {
     Node* left = nullptr;
     Node* right = nullptr;
     std::uint32_t priority = 0;
-    std::uint8_t buffer = 0; // 0: the loaded buffer, 1: the added bytes
+    // 0: the loaded buffer, 1: the added bytes, then the buffers of pasted snapshots.
+    std::uint32_t buffer = 0;
     std::uint64_t start = 0;
     std::uint64_t length = 0;
     std::uint64_t lfs = 0;
@@ -52,16 +72,18 @@ struct PieceTree::Node {
 };
 
 struct PieceTree::Impl {
-    platform::FileBytes loaded;
-    std::vector<std::uint64_t> loadedLf {0};
-    std::string added;
-    std::vector<std::uint64_t> addedLf {0};
+    std::vector<std::shared_ptr<Storage>> buffers;
     Node* root = nullptr;
     std::uint64_t longest = 0;
     std::uint32_t seed = 0x9E3779B9U;
     Node* spare[3] = {nullptr, nullptr, nullptr};
 
-    Impl() = default;
+    Impl()
+    {
+        buffers.push_back(std::make_shared<Storage>());
+        buffers.push_back(std::make_shared<Storage>());
+        buffers[1]->grows = true;
+    }
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
     ~Impl()
@@ -81,12 +103,8 @@ struct PieceTree::Impl {
         }
     }
 
-    [[nodiscard]] Buffer buffer(std::uint8_t which) const
-    {
-        if (which == 0)
-            return {loaded.data.get(), loaded.size, &loadedLf};
-        return {added.data(), added.size(), &addedLf};
-    }
+    [[nodiscard]] Buffer buffer(std::uint32_t which) const { return buffers[which]->view(); }
+    [[nodiscard]] std::string& added() const { return buffers[1]->added; }
 
     [[nodiscard]] const char* bytesOf(const Node* n) const
     {
@@ -131,9 +149,13 @@ struct PieceTree::Impl {
         std::abort();
     }
 
-    Node* takeNode(std::uint8_t which, std::uint64_t start, std::uint64_t length) noexcept
+    Node* takeNode(std::uint32_t which, std::uint64_t start, std::uint64_t length) noexcept
     {
-        Node* n = takeSpare();
+        return fill(takeSpare(), which, start, length);
+    }
+
+    Node* fill(Node* n, std::uint32_t which, std::uint64_t start, std::uint64_t length) noexcept
+    {
         *n = Node {};
         n->priority = nextPriority();
         n->buffer = which;
@@ -213,12 +235,13 @@ struct PieceTree::Impl {
     // Appends to the added buffer and brings its index up to date; on failure nothing changed.
     void append(std::string_view bytes)
     {
-        const std::size_t oldSize = added.size();
-        added.append(bytes);
+        Storage& storage = *buffers[1];
+        const std::size_t oldSize = storage.added.size();
+        storage.added.append(bytes);
         try {
-            extendLineIndex(addedLf, added);
+            extendLineIndex(storage.lfBefore, storage.added);
         } catch (...) {
-            added.resize(oldSize);
+            storage.added.resize(oldSize);
             throw;
         }
     }
@@ -313,6 +336,26 @@ struct PieceTree::Impl {
         return true;
     }
 
+    // Calls f(node, offset in it, length) for each piece of [from, to) in order.
+    template <class F>
+    void visitNodes(const Node* t, TextPos offset, TextPos from, TextPos to, F& f) const
+    {
+        while (t != nullptr) {
+            const TextPos start = offset + lengthOf(t->left);
+            if (from < start)
+                visitNodes(t->left, offset, from, to, f);
+            const TextPos end = start + t->length;
+            if (from < end && to > start) {
+                const TextPos a = std::max(from, start);
+                f(t, a - start, std::min(to, end) - a);
+            }
+            if (to <= end)
+                return;
+            offset = end;
+            t = t->right;
+        }
+    }
+
     [[nodiscard]] TextPos lineStartOf(std::uint64_t line) const
     {
         return line == 0 ? 0 : nthLf(line - 1) + 1;
@@ -339,20 +382,31 @@ struct PieceTree::Impl {
 
     [[nodiscard]] TextPos size() const { return lengthOf(root); }
 
-    // Raises the longest line by the lines that an edit of `inserted` at `from` touched and by
-    // the lines inside what came in (a part of the first or the last line is no longer than that
-    // line). Allocates nothing, so that it cannot fail after the edit.
-    void noteLongest(TextPos from, std::string_view inserted)
+    // Raises the longest line by the lines that an edit of `length` bytes at `from` touched and
+    // by the lines inside what came in (a part of the first or the last line is no longer than
+    // that line); `runs(f)` hands the bytes that came in to f in order. Allocates nothing, so
+    // that it cannot fail after the edit.
+    template <class Runs> void noteLongest(TextPos from, TextPos length, Runs&& runs)
     {
         const std::uint64_t firstLine = lfBefore(from);
-        const std::uint64_t lastLine = lfBefore(from + inserted.size());
+        const std::uint64_t lastLine = lfBefore(from + length);
         longest = std::max({longest, lineLength(firstLine), lineLength(lastLine)});
-        std::size_t lineStart = 0;
-        forEachMatch(inserted, ByteSet::Lf, [&](std::size_t lf) {
-            const std::size_t end = (lf > lineStart && inserted[lf - 1] == kCr) ? lf - 1 : lf;
-            longest = std::max<std::uint64_t>(longest, end - lineStart);
-            lineStart = lf + 1;
-            return true;
+        if (firstLine == lastLine)
+            return;
+        TextPos runStart = 0;
+        TextPos lineStart = 0;
+        bool crBefore = false; // the byte before the current run is a CR
+        runs([&](std::string_view run) {
+            forEachMatch(run, ByteSet::Lf, [&](std::size_t lf) {
+                const bool cr = lf > 0 ? run[lf - 1] == kCr : crBefore;
+                const TextPos end = runStart + lf - (cr ? 1 : 0);
+                longest = std::max<std::uint64_t>(longest, end - std::min(end, lineStart));
+                lineStart = runStart + lf + 1;
+                return true;
+            });
+            if (!run.empty())
+                crBefore = run.back() == kCr;
+            runStart += run.size();
         });
     }
 };
@@ -370,12 +424,13 @@ PieceTree::PieceTree()
 PieceTree::PieceTree(LoadedText text)
     : m(std::make_unique<Impl>())
 {
-    m->loaded = std::move(text.bytes);
-    m->loadedLf = std::move(text.lines.lfBefore);
+    Storage& loaded = *m->buffers[0];
+    loaded.loaded = std::move(text.bytes);
+    loaded.lfBefore = std::move(text.lines.lfBefore);
     m->longest = text.lines.longestLine;
-    if (m->loaded.size > 0) {
+    if (loaded.loaded.size > 0) {
         m->reserveNodes();
-        m->root = m->takeNode(0, 0, m->loaded.size);
+        m->root = m->takeNode(0, 0, loaded.loaded.size);
     }
 }
 
@@ -481,7 +536,7 @@ PieceTree::Detached PieceTree::replace(TextPos from, TextPos to, std::string_vie
 {
     // Everything that may fail comes first.
     m->reserveNodes();
-    const std::uint64_t addedStart = m->added.size();
+    const std::uint64_t addedStart = m->added().size();
     m->append(bytes);
 
     Node* l = nullptr;
@@ -492,7 +547,7 @@ PieceTree::Detached PieceTree::replace(TextPos from, TextPos to, std::string_vie
     if (!bytes.empty()) {
         if (Node* end = Impl::lastEndingAt(l, addedStart); end != nullptr) {
             const Buffer b = m->buffer(1);
-            const std::uint64_t lfs = b.lfUpTo(m->added.size()) - b.lfUpTo(addedStart);
+            const std::uint64_t lfs = b.lfUpTo(m->added().size()) - b.lfUpTo(addedStart);
             end->length += bytes.size();
             end->lfs += lfs;
             Impl::growRightSpine(l, bytes.size(), lfs);
@@ -501,8 +556,76 @@ PieceTree::Detached PieceTree::replace(TextPos from, TextPos to, std::string_vie
         }
     }
     m->root = Impl::merge(l, r);
-    m->noteLongest(from, bytes);
+    m->noteLongest(from, bytes.size(), [&](auto&& f) { f(bytes); });
     return Detached(mid);
+}
+
+PieceTree::Snapshot PieceTree::snapshot(TextPos from, TextPos to) const
+{
+    to = std::min(to, size());
+    from = std::min(from, to);
+    Snapshot out;
+    out.m_size = to - from;
+    // Which of the snapshot's buffers each of the tree's is, once it is used.
+    std::vector<std::uint32_t> index(m->buffers.size(), UINT32_MAX);
+    TextPos offset = 0;
+    auto add = [&](const Node* n, std::uint64_t within, std::uint64_t length) {
+        std::uint32_t& which = index[n->buffer];
+        if (which == UINT32_MAX) {
+            which = static_cast<std::uint32_t>(out.m_buffers.size());
+            out.m_buffers.push_back(m->buffers[n->buffer]);
+        }
+        out.m_pieces.push_back({which, n->start + within, length});
+    };
+    m->visitNodes(m->root, offset, from, to, add);
+    return out;
+}
+
+PieceTree::Detached PieceTree::replace(TextPos from, TextPos to, const Snapshot& snapshot)
+{
+    // Everything that may fail comes first: the snapshot's buffers join the tree's, and its
+    // pieces get their nodes.
+    m->reserveNodes();
+    std::vector<std::uint32_t> which;
+    which.reserve(snapshot.m_buffers.size());
+    m->buffers.reserve(m->buffers.size() + snapshot.m_buffers.size());
+    std::vector<std::unique_ptr<Node>> made;
+    made.reserve(snapshot.m_pieces.size());
+    for (std::size_t i = 0; i < snapshot.m_pieces.size(); ++i)
+        made.push_back(std::make_unique<Node>());
+    for (const auto& storage : snapshot.m_buffers) {
+        const auto at = std::find(m->buffers.begin(), m->buffers.end(), storage);
+        which.push_back(static_cast<std::uint32_t>(at - m->buffers.begin()));
+        if (at == m->buffers.end())
+            m->buffers.push_back(std::const_pointer_cast<Storage>(storage));
+    }
+
+    Node* l = nullptr;
+    Node* mid = nullptr;
+    Node* r = nullptr;
+    m->split(m->root, from, l, r);
+    m->split(r, to - from, mid, r);
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        const Snapshot::Piece& piece = snapshot.m_pieces[i];
+        l = Impl::merge(
+            l, m->fill(made[i].release(), which[piece.buffer], piece.start, piece.length));
+    }
+    m->root = Impl::merge(l, r);
+    m->noteLongest(from, snapshot.size(), [&](auto&& f) { snapshot.forEachRun(f); });
+    return Detached(mid);
+}
+
+std::string_view PieceTree::Snapshot::run(const Piece& piece) const
+{
+    return m_buffers[piece.buffer]->view().view().substr(piece.start, piece.length);
+}
+
+std::string PieceTree::Snapshot::bytes() const
+{
+    std::string out;
+    out.reserve(m_size);
+    forEachRun([&out](std::string_view run) { out.append(run); });
+    return out;
 }
 
 void PieceTree::exchange(TextPos from, TextPos length, Detached& other)

@@ -19,12 +19,44 @@ using TextPos = std::uint64_t;
 
 class PieceTree {
 public:
+    struct Storage;
     struct Node;
     struct NodeDeleter {
         void operator()(Node* node) const noexcept;
     };
     // Pieces taken out of the tree, owned until they go back in or are dropped.
     using Detached = std::unique_ptr<Node, NodeDeleter>;
+
+    // A range of the text as it stood when it was taken: the pieces that held it, with shared
+    // ownership of the buffers they lie in, so that it stays the same whatever happens to the
+    // tree afterwards (edits, a new text) and costs no copy of a byte. Used on the thread of the
+    // tree that it was taken from.
+    class Snapshot {
+    public:
+        [[nodiscard]] TextPos size() const { return m_size; }
+        [[nodiscard]] bool empty() const { return m_size == 0; }
+        // Calls f(run) for the bytes, in order; a run is valid during the call.
+        template <class F> void forEachRun(F&& f) const
+        {
+            for (const Piece& piece : m_pieces)
+                f(run(piece));
+        }
+        // A copy of the bytes.
+        [[nodiscard]] std::string bytes() const;
+
+    private:
+        friend class PieceTree;
+        struct Piece {
+            std::uint32_t buffer = 0;
+            std::uint64_t start = 0;
+            std::uint64_t length = 0;
+        };
+        [[nodiscard]] std::string_view run(const Piece& piece) const;
+
+        std::vector<std::shared_ptr<const Storage>> m_buffers;
+        std::vector<Piece> m_pieces;
+        TextPos m_size = 0;
+    };
 
     PieceTree();
     // Takes the buffer of a loaded text with its line index; no byte is copied.
@@ -50,6 +82,11 @@ public:
     // Replaces [from, to) (within the text) by `bytes` and hands back the pieces that held
     // [from, to). Throws std::bad_alloc, and then the text is as it was.
     [[nodiscard]] Detached replace(TextPos from, TextPos to, std::string_view bytes);
+    // [from, to), clamped to the text, as a snapshot: O(log n) plus one step per piece in it.
+    [[nodiscard]] Snapshot snapshot(TextPos from, TextPos to) const;
+    // Replaces [from, to) by the pieces of `snapshot`, copying none of its bytes, and hands back
+    // the pieces that held [from, to). Throws std::bad_alloc, and then the text is as it was.
+    [[nodiscard]] Detached replace(TextPos from, TextPos to, const Snapshot& snapshot);
     // [from, from + length) and `other` trade places: afterwards the text holds the pieces of
     // `other` there, and `other` what the range held. Throws std::bad_alloc, and then nothing
     // changed.

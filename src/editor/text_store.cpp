@@ -96,6 +96,17 @@ void TextStore::replace(TextPos from, TextPos to, std::string_view bytes, UndoGr
     m_history.record(from, bytes.size(), std::move(removed), to - from, group);
 }
 
+void TextStore::replace(TextPos from, TextPos to, const TextSnapshot& snapshot, UndoGroup group)
+{
+    to = std::min(to, size());
+    from = std::min(from, to);
+    if (from == to && snapshot.empty())
+        return;
+    m_history.reserve();
+    PieceTree::Detached removed = m_tree.replace(from, to, snapshot);
+    m_history.record(from, snapshot.size(), std::move(removed), to - from, group);
+}
+
 void TextStore::endUndoGroup()
 {
     m_history.endGroup();

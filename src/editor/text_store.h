@@ -17,6 +17,9 @@
 
 namespace dirpad::editor {
 
+// A range of the text that outlives edits and copies no byte (a clipboard keeps one).
+using TextSnapshot = PieceTree::Snapshot;
+
 class TextStore {
 public:
     TextStore();
@@ -53,15 +56,25 @@ public:
     // Does the text equal `bytes`? Compares without copying.
     [[nodiscard]] bool equals(std::string_view bytes) const;
 
+    // [from, to), clamped to the text, as it stands now; it outlives edits and the store itself
+    // and copies no byte (a clipboard keeps one).
+    [[nodiscard]] TextSnapshot snapshot(TextPos from, TextPos to) const
+    {
+        return m_tree.snapshot(from, to);
+    }
+
     // Replaces [from, to) by `bytes` and records the edit for undo. Throws std::bad_alloc, and
     // then the text is as it was.
     void replace(
         TextPos from, TextPos to, std::string_view bytes, UndoGroup group = UndoGroup::Apart);
+    // The same with the bytes of a snapshot, which are not copied.
+    void replace(
+        TextPos from, TextPos to, const TextSnapshot& snapshot, UndoGroup group = UndoGroup::Apart);
     void insert(TextPos pos, std::string_view bytes, UndoGroup group = UndoGroup::Apart)
     {
         replace(pos, pos, bytes, group);
     }
-    void erase(TextPos from, TextPos to) { replace(from, to, {}); }
+    void erase(TextPos from, TextPos to) { replace(from, to, std::string_view {}); }
 
     // The typing that follows starts an undo step of its own (the caret was moved away).
     void endUndoGroup();

@@ -292,13 +292,47 @@ TEST_F(EditSessionTest, CutHandsOverTheExactBytes)
 {
     (void)session.replaceText("a\xff\x80z\r\nb");
     (void)session.select(1, 3);
-    EXPECT_EQ(session.copy(), "\xff\x80");
-    std::string clipped;
+    EXPECT_EQ(session.copy().bytes(), "\xff\x80");
+    dirpad::editor::TextSnapshot clipped;
     (void)session.cut(clipped);
-    EXPECT_EQ(clipped, "\xff\x80");
+    EXPECT_EQ(clipped.bytes(), "\xff\x80");
     EXPECT_EQ(session.text(), "az\r\nb");
     (void)session.paste(clipped);
     EXPECT_EQ(session.text(), "a\xff\x80z\r\nb");
+}
+
+// A copy outlives the text it was made of; pasted, it follows the rule of pasted bytes, and is
+// one undo step.
+TEST_F(EditSessionTest, APastedCopyFollowsThePasteRuleAfterTheTextIsGone)
+{
+    using namespace std::string_literals;
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string pasted;
+    };
+    const Case cases[] = {
+        {"exact bytes", "a\xff\x80\r\n\tz", "a\xff\x80\r\n\tz"},
+        {"a lone LF becomes CR LF", "x\ny", "x\r\ny"},
+        {"a lone CR becomes CR LF", "x\ry", "x\r\ny"},
+        {"cut at a NUL", "p\0q"s, "p"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        (void)session.replaceText(c.text);
+        (void)session.selectAll();
+        const dirpad::editor::TextSnapshot copied = session.copy();
+        (void)session.replaceText("[]");
+        (void)session.select(1, 1);
+        const EditResult pasted = session.paste(copied);
+        EXPECT_EQ(session.text(), "[" + c.pasted + "]");
+        EXPECT_EQ(session.caret(), 1 + c.pasted.size());
+        EXPECT_EQ(pasted.change->inserted, c.pasted);
+        (void)session.undo();
+        EXPECT_EQ(session.text(), "[]");
+        (void)session.redo();
+        EXPECT_EQ(session.text(), "[" + c.pasted + "]");
+    }
 }
 
 TEST(EditSessionRefusals, Big5RefusesPastedTextItCannotHoldWhole)

@@ -1,3 +1,4 @@
+#include "editor/line_breaks.h"
 #include "editor/loaded_text.h"
 #include "editor/text_format.h"
 #include "support/locale_scope.h"
@@ -25,6 +26,21 @@ std::string walkedByCharacters(const std::string& in, const CodePage& page)
         dirpad::editor::loadedTextByCharacters(std::move(buffer), page).bytes.view());
 }
 
+// The check that lets a copy of the editor's own skip the rule agrees with the rule, however the
+// bytes are split into runs.
+void expectRuleCheckAgrees(const std::string& in, bool unchanged)
+{
+    for (std::size_t cut = 0; cut <= in.size(); ++cut) {
+        dirpad::editor::RuleCheck check;
+        check.feed(std::string_view(in).substr(0, cut));
+        check.feed(std::string_view(in).substr(cut));
+        ASSERT_EQ(check.unchanged(), unchanged) << "split at " << cut;
+        if (unchanged) {
+            ASSERT_EQ(check.hasBreak(), in.find('\n') != std::string::npos);
+        }
+    }
+}
+
 void checkRows(const std::vector<Row>& rows, const CodePage& page)
 {
     for (const Row& row : rows) {
@@ -35,6 +51,8 @@ void checkRows(const std::vector<Row>& rows, const CodePage& page)
             dirpad::platform::allocateBytes(row.in.size()), row.in.size()};
         std::copy(row.in.begin(), row.in.end(), buffer.data.get());
         EXPECT_EQ(dirpad::editor::textFromFileBytes(std::move(buffer), page).view(), row.out);
+        if (dirpad::editor::lineBreakBytesAreWholeCharacters(page))
+            expectRuleCheckAgrees(row.in, row.in == row.out);
     }
 }
 
@@ -123,6 +141,8 @@ TEST(text_format, random_bytes_follow_the_rule_and_it_is_idempotent)
         ASSERT_EQ(once, reference(in));
         // A file that holds only CR LF breaks comes back byte for byte.
         ASSERT_EQ(dirpad::editor::textFromFileBytes(once, page), once);
+        ASSERT_NO_FATAL_FAILURE(expectRuleCheckAgrees(in, once == in));
+        ASSERT_NO_FATAL_FAILURE(expectRuleCheckAgrees(once, true));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "editor/text_store.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -258,3 +259,60 @@ TEST(line_index, counts_lfs_per_block_at_block_edges)
 }
 
 } // namespace
+
+// A snapshot keeps the bytes it was taken of, whatever happens to its store afterwards, and
+// pasting one (from the same store, or from one that is gone) puts those pieces in with their
+// lines, through edits, undo and redo.
+TEST(text_store, pasted_snapshots_match_a_string_model_and_outlive_their_store)
+{
+    std::mt19937 random(20261217);
+    std::string model = sampleText(random, 9000);
+    TextStore store {std::string_view(model)};
+    std::vector<std::string> history {model};
+    for (int step = 0; step < 200; ++step) {
+        const TextPos from = random() % (model.size() + 1);
+        const TextPos to = std::min<TextPos>(model.size(), from + random() % 30 * (step % 2));
+        std::string expected;
+        dirpad::editor::TextSnapshot copied;
+        if (step % 3 == 0) {
+            // From a store that is gone before the paste, its bytes spread over pieces.
+            const std::string other = sampleText(random, random() % 6000);
+            auto source = std::make_unique<TextStore>(std::string_view(other));
+            source->insert(other.size() / 2, "\r\nmid\r\n");
+            const std::string whole = other.substr(0, other.size() / 2) + "\r\nmid\r\n"
+                + other.substr(other.size() / 2);
+            const TextPos a = random() % (whole.size() + 1);
+            const TextPos b = a + random() % (whole.size() - a + 1);
+            copied = source->snapshot(a, b);
+            expected = whole.substr(a, b - a);
+            source.reset();
+        } else {
+            const TextPos a = random() % (model.size() + 1);
+            const TextPos b = std::min<TextPos>(model.size(), a + random() % 5000);
+            copied = store.snapshot(a, b);
+            expected = model.substr(a, b - a);
+            // An edit of the store after the snapshot leaves the snapshot as it was.
+            store.insert(model.size(), "tail");
+            model += "tail";
+            history.push_back(model);
+        }
+        ASSERT_EQ(copied.size(), expected.size());
+        ASSERT_EQ(copied.bytes(), expected) << "step " << step;
+        if (from == to && copied.empty())
+            continue;
+        store.replace(from, to, copied);
+        model.replace(from, to - from, expected);
+        history.push_back(model);
+        ASSERT_NO_FATAL_FAILURE(expectSameAs(store, model, step % 20 == 0 ? 1 : 89))
+            << "step " << step;
+    }
+    expectLineOfEveryPosition(store, model);
+    for (std::size_t i = history.size() - 1; i > 0; --i) {
+        ASSERT_TRUE(store.undo().has_value());
+        ASSERT_NO_FATAL_FAILURE(expectSameAs(store, history[i - 1], 97)) << "undo to " << i - 1;
+    }
+    for (std::size_t i = 1; i < history.size(); ++i) {
+        ASSERT_TRUE(store.redo().has_value());
+    }
+    expectSameAs(store, model);
+}

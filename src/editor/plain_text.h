@@ -1,0 +1,20 @@
+// The editor's text as other programs take it from the clipboard: decoded from the locale's code
+// set into UTF-8, CR LF breaks as LF, and a byte that starts no character of the code set as
+// U+FFFD. The text is made only when a program asks for it, in one pass that sizes it and one
+// that writes it into the single buffer the format needs.
+#pragma once
+
+#include "base/code_page.h"
+#include "editor/text_store.h"
+
+#include <cstdint>
+#include <span>
+
+namespace dirpad::editor {
+
+// The length in bytes of the UTF-8 text of `copied`.
+[[nodiscard]] std::uint64_t plainTextSize(const TextSnapshot& copied, const CodePage& page);
+// Writes that text to `out`, which has room for plainTextSize bytes.
+void writePlainText(const TextSnapshot& copied, const CodePage& page, std::span<char> out);
+
+} // namespace dirpad::editor

@@ -18,11 +18,7 @@ unset LANG QT_QPA_PLATFORM
 start_dirpad "$work/files"
 peak() { awk '/VmHWM/ {printf "%d MB", $2 / 1024}' "/proc/$dirpad_pid/status"; }
 
-xdotool mousemove --window "$window" 420 142 click 1
-xdotool mousemove --window "$window" 420 142 click --repeat 2 --delay 80 1
-wait_idle
-xdotool mousemove --window "$window" 43 14 click 1
-wait_idle
+open_first_file
 echo "loaded: peak $(peak)"
 start=$(date +%s%N)
 xdotool key ctrl+a ctrl+c

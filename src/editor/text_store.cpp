@@ -86,25 +86,26 @@ bool TextStore::equals(std::string_view bytes) const
 
 void TextStore::replace(TextPos from, TextPos to, std::string_view bytes, UndoGroup group)
 {
-    to = std::min(to, size());
-    from = std::min(from, to);
-    if (from == to && bytes.empty())
-        return;
-    // Everything that may fail comes before the history changes.
-    m_history.reserve();
-    PieceTree::Detached removed = m_tree.replace(from, to, bytes);
-    m_history.record(from, bytes.size(), std::move(removed), to - from, group);
+    replaceBy(from, to, bytes, bytes.size(), group);
 }
 
 void TextStore::replace(TextPos from, TextPos to, const TextSnapshot& snapshot, UndoGroup group)
 {
+    replaceBy(from, to, snapshot, snapshot.size(), group);
+}
+
+template <class Source>
+void TextStore::replaceBy(
+    TextPos from, TextPos to, const Source& source, TextPos length, UndoGroup group)
+{
     to = std::min(to, size());
     from = std::min(from, to);
-    if (from == to && snapshot.empty())
+    if (from == to && length == 0)
         return;
+    // Everything that may fail comes before the history changes.
     m_history.reserve();
-    PieceTree::Detached removed = m_tree.replace(from, to, snapshot);
-    m_history.record(from, snapshot.size(), std::move(removed), to - from, group);
+    PieceTree::Detached removed = m_tree.replace(from, to, source);
+    m_history.record(from, length, std::move(removed), to - from, group);
 }
 
 void TextStore::endUndoGroup()

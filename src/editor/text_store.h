@@ -90,6 +90,9 @@ public:
     [[nodiscard]] std::size_t pieceCount() const;
 
 private:
+    template <class Source>
+    void replaceBy(TextPos from, TextPos to, const Source& source, TextPos length, UndoGroup group);
+
     PieceTree m_tree;
     UndoHistory m_history;
 };

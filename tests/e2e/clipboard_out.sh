@@ -20,11 +20,7 @@ unset LANG QT_QPA_PLATFORM
 
 start_dirpad "$work/files"
 # Open the file (first row of the file list), then Ctrl+A, Ctrl+C in the editor.
-xdotool mousemove --window "$window" 420 142 click 1
-xdotool mousemove --window "$window" 420 142 click --repeat 2 --delay 80 1
-wait_idle
-xdotool mousemove --window "$window" 43 14 click 1
-wait_idle
+open_first_file
 xdotool key ctrl+a ctrl+c
 wait_idle
 

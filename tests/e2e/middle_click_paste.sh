@@ -20,11 +20,7 @@ start_dirpad "$work/files"
 
 # Open the file (first row of the file list), select "abc " at the start of the first line with
 # Shift+Ctrl+Right, middle-click at the end of the second line, then "save".
-xdotool mousemove --window "$window" 420 142 click 1
-xdotool mousemove --window "$window" 420 142 click --repeat 2 --delay 80 1
-wait_idle
-xdotool mousemove --window "$window" 43 14 click 1
-wait_idle
+open_first_file
 xdotool key shift+ctrl+Right
 wait_idle
 xdotool mousemove --window "$window" 200 29 click 2

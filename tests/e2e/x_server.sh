@@ -51,6 +51,15 @@ start_dirpad() {
   [ -n "$window" ] || fail "no window appeared: $(cat "$work/dirpad.log")"
 }
 
+# Opens the first file of the file list by a double-click and clicks into the editor.
+open_first_file() {
+  xdotool mousemove --window "$window" 420 142 click 1
+  xdotool mousemove --window "$window" 420 142 click --repeat 2 --delay 80 1
+  wait_idle
+  xdotool mousemove --window "$window" 43 14 click 1
+  wait_idle
+}
+
 # Waits until the program has handled what was sent to it: its processor time stays the same
 # for 0.3 s (giving up after about 30 s). xdotool only queues events; a sanitizer build on a busy
 # machine may take seconds over one of them, and the next step must not overtake it.

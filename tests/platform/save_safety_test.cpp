@@ -248,11 +248,18 @@ TEST_F(Btrfs, a_disk_that_fills_during_an_in_place_save_keeps_the_old_bytes)
     ::close(filler);
     ASSERT_EQ(::unlink(path("room").c_str()), 0);
     ::sync();
+    struct stat before { };
+    ASSERT_EQ(::stat(path("a").c_str(), &before), 0);
     const auto result = saveWholeFile(path("a"), std::string(32 << 20, 'n'));
     EXPECT_EQ(result.stage, SaveStage::Write);
     EXPECT_EQ(result.error, ENOSPC);
     EXPECT_TRUE(contents(path("a")) == old);
     EXPECT_TRUE(contents(path("b")) == old);
+    // The new text never reached the file, so nothing was written back into it either.
+    struct stat after { };
+    ASSERT_EQ(::stat(path("a").c_str(), &after), 0);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
 }
 
 TEST_F(Btrfs, killed_in_place_saves_leave_the_old_or_the_new_text)

@@ -89,26 +89,33 @@ SaveResult result(int error)
     return error == 0 ? SaveResult {} : writeFailure(error);
 }
 
+// How a clone of the new content onto the file ended: `error` is 0 when it was done, and
+// `touched` tells whether the file was changed at all before an error.
+struct Clone {
+    int error = 0;
+    bool touched = false;
+};
+
 // Where a file system clones files, the new content is written beside the file and cloned onto
 // it in one step: a full disk or a kill during the write leaves the file as it was, and the
 // file keeps its inode and its other names. Nothing when that is not possible here.
-std::optional<int> cloneOnto(
+std::optional<Clone> cloneOnto(
     const std::string& path, int fd, std::span<const std::string_view> pieces, off_t oldSize)
 {
     std::optional<SaveTemporary> fresh = SaveTemporary::create(directoryOf(path));
     if (!fresh)
         return std::nullopt;
     if (const int error = writeAll(fresh->fd(), pieces))
-        return error;
+        return Clone {error, false};
     if (::fsync(fresh->fd()) != 0)
-        return errno;
+        return Clone {errno, false};
     if (::ioctl(fd, FICLONE, fresh->fd()) != 0)
         return std::nullopt;
     // A clone makes the file longer, never shorter.
     const auto size = static_cast<off_t>(totalSize(pieces));
     if ((size < oldSize && ::ftruncate(fd, size) != 0) || ::fsync(fd) != 0)
-        return errno;
-    return 0;
+        return Clone {errno, true};
+    return Clone {};
 }
 
 // Overwrites the file where it lies. While that runs, a copy of the old content is on disk
@@ -129,10 +136,11 @@ SaveResult saveInPlace(
     if (!old)
         return writeFailure(error);
     if (old->cloned()) {
-        if (const std::optional<int> cloned = cloneOnto(path, fd, pieces, oldSize)) {
-            if (*cloned == 0 || old->restoreInto(fd) == 0)
+        if (const std::optional<Clone> cloned = cloneOnto(path, fd, pieces, oldSize)) {
+            // A clone that failed before it reached the file left nothing to put back.
+            if (cloned->error == 0 || !cloned->touched || old->restoreInto(fd) == 0)
                 old->discard();
-            return result(*cloned);
+            return result(cloned->error);
         }
     }
     error = static_cast<off_t>(size) > oldSize ? reserve(fd, size) : 0;

@@ -1,8 +1,9 @@
 #include "platform/byte_buffer.h"
 
+#include "platform/byte_buffer_system.h"
+
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <new>
 #include <sys/mman.h>
 
@@ -40,21 +41,17 @@ char* mapAligned(std::size_t capacity)
 
 } // namespace
 
-void BytesDeleter::operator()(char* bytes) const
+namespace system {
+
+const std::size_t kMappedFrom = kHugePage;
+
+void releaseMapped(char* bytes, const BytesDeleter& deleter) noexcept
 {
-    if (mapped)
-        ::munmap(bytes, capacity);
-    else
-        delete[] bytes;
+    ::munmap(bytes, deleter.capacity);
 }
 
-ByteBuffer allocateBytes(std::size_t size, std::size_t room)
+ByteBuffer allocateMapped(std::size_t size, std::size_t wanted)
 {
-    const std::size_t wanted = room > SIZE_MAX - size ? size : size + room;
-    if (wanted < kHugePage) {
-        const std::size_t capacity = std::max<std::size_t>(wanted, 1);
-        return ByteBuffer(new char[capacity], BytesDeleter {capacity, false, capacity});
-    }
     // The room is only address space, but a system that limits address space may refuse it;
     // the bytes asked for are what counts.
     for (const std::size_t capacity : {roundUpToHugePage(wanted), roundUpToHugePage(size)}) {
@@ -66,17 +63,9 @@ ByteBuffer allocateBytes(std::size_t size, std::size_t room)
     throw std::bad_alloc();
 }
 
-void setCapacity(ByteBuffer& buffer, std::size_t capacity)
+void resizeMapped(ByteBuffer& buffer, std::size_t capacity)
 {
     BytesDeleter& deleter = buffer.get_deleter();
-    if (!deleter.mapped) {
-        if (capacity <= deleter.capacity)
-            return;
-        ByteBuffer grown = allocateBytes(capacity);
-        std::memcpy(grown.get(), buffer.get(), deleter.capacity);
-        buffer = std::move(grown);
-        return;
-    }
     const std::size_t pages = roundUpToHugePage(std::max<std::size_t>(capacity, 1));
     if (pages < deleter.capacity) {
         ::munmap(buffer.get() + pages, deleter.capacity - pages);
@@ -91,5 +80,7 @@ void setCapacity(ByteBuffer& buffer, std::size_t capacity)
         buffer.get_deleter().capacity = pages;
     }
 }
+
+} // namespace system
 
 } // namespace dirpad::platform

@@ -5,18 +5,16 @@
 // paged out.
 #include "platform/byte_buffer.h"
 
+#include "platform/byte_buffer_system.h"
+
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <new>
 #include <windows.h>
 
 namespace dirpad::platform {
 
 namespace {
-
-// Below this a buffer comes from the heap: a reservation is 64 KB at least.
-constexpr std::size_t kMapped = std::size_t {1} << 20;
 
 std::size_t pageSize()
 {
@@ -51,21 +49,18 @@ char* reserveAndCommit(std::size_t reserve, std::size_t commit)
 
 } // namespace
 
-void BytesDeleter::operator()(char* bytes) const
+namespace system {
+
+// Below this a buffer comes from the heap: a reservation is 64 KB at least.
+const std::size_t kMappedFrom = std::size_t {1} << 20;
+
+void releaseMapped(char* bytes, const BytesDeleter& /*deleter*/) noexcept
 {
-    if (mapped)
-        VirtualFree(bytes, 0, MEM_RELEASE);
-    else
-        delete[] bytes;
+    VirtualFree(bytes, 0, MEM_RELEASE);
 }
 
-ByteBuffer allocateBytes(std::size_t size, std::size_t room)
+ByteBuffer allocateMapped(std::size_t size, std::size_t wanted)
 {
-    const std::size_t wanted = room > SIZE_MAX - size ? size : size + room;
-    if (wanted < kMapped) {
-        const std::size_t capacity = std::max<std::size_t>(wanted, 1);
-        return ByteBuffer(new char[capacity], BytesDeleter {capacity, false, capacity});
-    }
     const std::size_t commit = roundUp(std::max<std::size_t>(size, 1), pageSize());
     // The room is only address space, but a process that is short of it may refuse it; the
     // bytes asked for are what counts.
@@ -76,17 +71,9 @@ ByteBuffer allocateBytes(std::size_t size, std::size_t room)
     throw std::bad_alloc();
 }
 
-void setCapacity(ByteBuffer& buffer, std::size_t capacity)
+void resizeMapped(ByteBuffer& buffer, std::size_t capacity)
 {
     BytesDeleter& deleter = buffer.get_deleter();
-    if (!deleter.mapped) {
-        if (capacity <= deleter.capacity)
-            return;
-        ByteBuffer grown = allocateBytes(capacity);
-        std::memcpy(grown.get(), buffer.get(), deleter.capacity);
-        buffer = std::move(grown);
-        return;
-    }
     const std::size_t pages = roundUp(std::max<std::size_t>(capacity, 1), pageSize());
     if (pages < deleter.capacity) {
         // The pages past the new end go back to the system; their address space stays reserved.
@@ -98,10 +85,10 @@ void setCapacity(ByteBuffer& buffer, std::size_t capacity)
             throw std::bad_alloc();
         deleter.capacity = pages;
     } else if (pages > deleter.reserved) {
-        ByteBuffer grown = allocateBytes(capacity);
-        std::memcpy(grown.get(), buffer.get(), deleter.capacity);
-        buffer = std::move(grown);
+        growByCopy(buffer, capacity);
     }
 }
+
+} // namespace system
 
 } // namespace dirpad::platform

@@ -1,0 +1,116 @@
+#include "front_win32/application.h"
+
+#include "base/code_page.h"
+#include "front_win32/error_boxes.h"
+#include "platform/process.h"
+#include "shell_core/application_title.h"
+
+#include <utility>
+
+namespace dirpad::front_win32 {
+
+namespace {
+
+Application* g_instance = nullptr;
+constexpr char kWindowClass[] = "TApplication";
+
+} // namespace
+
+Application::Application(HINSTANCE instance)
+    : m_module(instance)
+    , m_title(shell_core::applicationTitle(platform::executablePath(), '\\', CodePage::current()))
+{
+    g_instance = this;
+    WNDCLASSEXA windowClass {};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = windowProc;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = LoadIconA(instance, "MAINICON");
+    if (!windowClass.hIcon)
+        windowClass.hIcon = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION));
+    windowClass.lpszClassName = kWindowClass;
+    RegisterClassExA(&windowClass);
+    // Never shown: it carries the title, owns the form and the error box.
+    m_window = CreateWindowExA(0, kWindowClass, m_title.c_str(),
+        WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 0, 0, nullptr, nullptr, instance,
+        nullptr);
+}
+
+Application::~Application()
+{
+    if (m_window)
+        DestroyWindow(m_window);
+    g_instance = nullptr;
+}
+
+Application& Application::instance()
+{
+    return *g_instance;
+}
+
+void Application::endStartUp()
+{
+    m_starting = false;
+    if (m_startUpError)
+        std::rethrow_exception(std::exchange(m_startUpError, nullptr));
+}
+
+void Application::handleException(std::exception_ptr error)
+{
+    if (m_starting) {
+        if (!m_startUpError)
+            m_startUpError = error;
+        return;
+    }
+    showErrorBox(m_window, m_title, describeError(error).message);
+}
+
+int Application::run()
+{
+    MSG message;
+    while (!m_terminated) {
+        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+        if (got == 0 || got == -1) {
+            m_terminated = true;
+            break;
+        }
+        if (m_mainForm && IsDialogMessageW(m_mainForm, &message))
+            continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return 0;
+}
+
+void Application::terminate()
+{
+    m_terminated = true;
+    PostQuitMessage(0);
+}
+
+LRESULT CALLBACK Application::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_QUERYENDSESSION:
+        return TRUE;
+    case WM_ENDSESSION:
+        if (wParam && g_instance)
+            g_instance->terminate();
+        return 0;
+    case WM_CLOSE:
+        // Closing the program's taskbar entry closes the main form.
+        if (g_instance && g_instance->m_mainForm)
+            PostMessageA(g_instance->m_mainForm, WM_CLOSE, 0, 0);
+        return 0;
+    default:
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+}
+
+int showFatalError(std::exception_ptr error)
+{
+    showFatalErrorBox(describeError(error));
+    return 1;
+}
+
+} // namespace dirpad::front_win32

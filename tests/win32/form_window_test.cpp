@@ -1,0 +1,336 @@
+// dirpad's Win32 window, built for real (under Wine on an X server): the places of the controls
+// at 96 dots per inch, the tab order, the popup menu's mnemonics, the error box, and the memo's
+// keys, clipboard and painting through the real window's messages.
+#include "base/code_page.h"
+#include "base/exceptions.h"
+#include "base/locale_text.h"
+#include "front_win32/application.h"
+#include "front_win32/form1.h"
+#include "front_win32/win32_text.h"
+#include "win32/temp_folder.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace {
+
+using dirpad::front_win32::Application;
+using dirpad::shell_core::Bounds;
+
+// One application and one Form1 for all tests, in a folder of their own.
+class Window : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        folder = std::make_unique<dirpad::testing::TempFolder>();
+        ASSERT_TRUE(folder->valid());
+        ASSERT_TRUE(folder->write("a.txt", "alpha\r\n"));
+        ASSERT_TRUE(folder->write("b.ini", "beta\r\n"));
+        SetCurrentDirectoryA(folder->path().c_str());
+        application = std::make_unique<Application>(GetModuleHandleA(nullptr));
+        form = std::make_unique<TForm1>();
+        application->setMainForm(form->handle());
+        form->show();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        application.reset();
+        folder.reset();
+    }
+    static inline std::unique_ptr<dirpad::testing::TempFolder> folder;
+    static inline std::unique_ptr<Application> application;
+    static inline std::unique_ptr<TForm1> form;
+};
+
+TForm1& form()
+{
+    return *Window::form;
+}
+
+void pumpMessages()
+{
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+Bounds placeInForm(HWND control)
+{
+    RECT r {};
+    GetWindowRect(control, &r);
+    MapWindowPoints(nullptr, form().handle(), reinterpret_cast<POINT*>(&r), 2);
+    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+std::string windowText(HWND window)
+{
+    char text[512] = {};
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+TEST(FormWindow, stands_at_its_designed_place_with_its_caption)
+{
+    RECT outer {};
+    GetWindowRect(form().handle(), &outer);
+    EXPECT_EQ(outer.left, 192);
+    EXPECT_EQ(outer.top, 107);
+    EXPECT_EQ(outer.right - outer.left, 544);
+    EXPECT_EQ(outer.bottom - outer.top, 375);
+    EXPECT_EQ(windowText(form().handle()), dirpad::localeCaption("檔案目錄修改區"));
+    // The application window carries the title and owns the form.
+    EXPECT_EQ(GetWindow(form().handle(), GW_OWNER), Window::application->window());
+    EXPECT_EQ(windowText(Window::application->window()), "win32_form_window_test");
+}
+
+TEST(FormWindow, controls_stand_where_the_description_puts_them_at_96_dpi)
+{
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    if (dpi != 96 || form().measuredTextHeight() != 13)
+        GTEST_SKIP() << "the screen has " << dpi << " dots per inch and the font's \"0\" is "
+                     << form().measuredTextHeight() << " pixels high";
+    const auto& description = dirpad::shell_core::form1Description();
+    for (const auto& control : description.controls) {
+        SCOPED_TRACE(std::string(control.name));
+        const Bounds placed = placeInForm(form().controlWindow(control.name));
+        EXPECT_EQ(placed.left, control.bounds.left);
+        EXPECT_EQ(placed.top, control.bounds.top);
+        // The label takes the size of its caption; a combo box, the height of its font.
+        if (control.kind != dirpad::shell_core::ControlKind::Label) {
+            EXPECT_EQ(placed.width, control.bounds.width);
+        }
+        if (control.heightRule == dirpad::shell_core::HeightRule::Scale
+            && control.kind != dirpad::shell_core::ControlKind::Label) {
+            EXPECT_EQ(placed.height, control.bounds.height);
+        } else {
+            std::printf("%s: %d pixels high\n", std::string(control.name).c_str(), placed.height);
+        }
+    }
+}
+
+TEST(FormWindow, tab_goes_down_the_right_column_then_memo_exit_save)
+{
+    const auto sequence = dirpad::shell_core::tabSequence(dirpad::shell_core::form1Description());
+    HWND current = form().controlWindow(sequence.front());
+    for (std::size_t i = 1; i <= sequence.size(); ++i) {
+        HWND next = GetNextDlgTabItem(form().handle(), current, FALSE);
+        const std::string_view expected = sequence[i % sequence.size()];
+        EXPECT_EQ(next, form().controlWindow(expected)) << "after " << sequence[i - 1];
+        current = next;
+    }
+}
+
+TEST(FormWindow, popup_menu_items_get_y_and_z_on_a_cjk_code_page)
+{
+    if (!dirpad::CodePage::current().isEastAsian())
+        GTEST_SKIP() << "the code page is not an East Asian one";
+    HMENU menu = form().prepareMenu();
+    ASSERT_EQ(GetMenuItemCount(menu), 2);
+    char text[64] = {};
+    GetMenuStringA(menu, 0, text, sizeof text, MF_BYPOSITION);
+    EXPECT_EQ(std::string(text), dirpad::localeCaption("存檔(&Y)"));
+    GetMenuStringA(menu, 1, text, sizeof text, MF_BYPOSITION);
+    EXPECT_EQ(std::string(text), dirpad::localeCaption("離開(&Z)"));
+    EXPECT_EQ(GetMenuItemID(menu, 1), TForm1::kN2);
+}
+
+// Reads the error box from a second thread while it is open, then presses OK.
+struct SeenBox {
+    std::string title;
+    std::string text;
+    bool formEnabled = true;
+    bool stopIcon = false;
+};
+
+SeenBox watchErrorBox(DWORD thread)
+{
+    SeenBox seen;
+    for (int attempt = 0; attempt < 500; ++attempt) {
+        HWND box = nullptr;
+        EnumThreadWindows(
+            thread,
+            [](HWND window, LPARAM found) {
+                char name[16] = {};
+                GetClassNameA(window, name, sizeof name);
+                if (std::string(name) == "#32770" && IsWindowVisible(window)) {
+                    *reinterpret_cast<HWND*>(found) = window;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&box));
+        if (box) {
+            seen.title = windowText(box);
+            char text[512] = {};
+            GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+            seen.text = text;
+            seen.formEnabled = IsWindowEnabled(Window::form->handle()) != 0;
+            seen.stopIcon = GetDlgItem(box, 0x14) != nullptr;
+            PostMessageA(box, WM_COMMAND, IDOK, 0);
+            return seen;
+        }
+        Sleep(20);
+    }
+    return seen;
+}
+
+TEST(FormWindow, error_box_shows_the_message_with_its_full_stop_and_the_title)
+{
+    struct Row {
+        const char* message;
+        const char* shown;
+    };
+    const Row rows[] = {
+        {"Text exceeds memo capacity", "Text exceeds memo capacity."},
+        {"List index out of bounds (3)", "List index out of bounds (3)"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.message);
+        SeenBox seen;
+        const DWORD self = GetCurrentThreadId();
+        std::thread watcher([&] { seen = watchErrorBox(self); });
+        Window::application->handleException(
+            std::make_exception_ptr(dirpad::EInvalidOperation(row.message)));
+        watcher.join();
+        EXPECT_EQ(seen.text, row.shown);
+        EXPECT_EQ(seen.title, Window::application->title());
+        EXPECT_FALSE(seen.formEnabled);
+        EXPECT_TRUE(IsWindowEnabled(form().handle()));
+    }
+}
+
+// The memo, through its window's messages.
+class MemoWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        form().Memo1.apply(form().Memo1.session().replaceText("\r\n"));
+        SetFocus(memo());
+        pumpMessages();
+    }
+    static HWND memo() { return form().Memo1.handle(); }
+    static std::string text() { return form().Memo1.session().text(); }
+    static void key(WPARAM virtualKey) { SendMessageW(memo(), WM_KEYDOWN, virtualKey, 1); }
+    static void type(wchar_t unit) { SendMessageW(memo(), WM_CHAR, unit, 1); }
+};
+
+TEST_F(MemoWindow, typed_characters_enter_backspace_and_arrows_edit_the_text)
+{
+    type(L'a');
+    type(L'b');
+    key(VK_RETURN);
+    type(L'\u5b57'); // 字
+    EXPECT_EQ(text(), "ab\r\n" + dirpad::localeCaption("字") + "\r\n");
+    key(VK_BACK);
+    EXPECT_EQ(text(), "ab\r\n\r\n");
+    key(VK_UP);
+    key(VK_END);
+    key(VK_LEFT);
+    key(VK_DELETE);
+    EXPECT_EQ(text(), "a\r\n\r\n");
+    // A control character types nothing.
+    type(L'\x01');
+    EXPECT_EQ(text(), "a\r\n\r\n");
+}
+
+TEST_F(MemoWindow, tab_moves_the_focus_to_exit_and_types_nothing)
+{
+    MSG message {memo(), WM_KEYDOWN, VK_TAB, 1, 0, {0, 0}};
+    EXPECT_TRUE(IsDialogMessageW(form().handle(), &message));
+    pumpMessages();
+    EXPECT_EQ(GetFocus(), form().Button1);
+    EXPECT_EQ(text(), "\r\n");
+}
+
+TEST_F(MemoWindow, clipboard_keeps_exact_bytes_and_offers_unicode_text)
+{
+    // A lead byte cut off by the end is no character: the own format keeps it, other programs
+    // get the replacement character.
+    const std::string bytes = "x" + dirpad::localeCaption("字") + "\xA4";
+    form().Memo1.apply(form().Memo1.session().replaceText(bytes));
+    form().Memo1.apply(form().Memo1.session().selectAll());
+    form().Memo1.copyToClipboard();
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    HGLOBAL unicode = GetClipboardData(CF_UNICODETEXT);
+    ASSERT_NE(unicode, nullptr);
+    const std::wstring wide(static_cast<const wchar_t*>(GlobalLock(unicode)));
+    GlobalUnlock(unicode);
+    CloseClipboard();
+    EXPECT_EQ(wide, L"x\u5b57\ufffd");
+
+    form().Memo1.apply(form().Memo1.session().replaceText("\r\n"));
+    form().Memo1.pasteFromClipboard();
+    EXPECT_EQ(text(), bytes + "\r\n");
+}
+
+// Counts the dark pixels in rows [top, bottom) of the memo painted into a bitmap.
+int darkPixels(HWND window, int top, int bottom)
+{
+    RECT client {};
+    GetClientRect(window, &client);
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    BITMAPINFO info {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = client.right;
+    info.bmiHeader.biHeight = -client.bottom;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    GdiFlush();
+    int dark = 0;
+    const auto* pixels = static_cast<const std::uint32_t*>(bits);
+    for (int y = std::max(0, top); y < std::min<int>(bottom, client.bottom); ++y) {
+        for (int x = 0; x < client.right; ++x) {
+            const std::uint32_t p = pixels[y * client.right + x];
+            const int grey = (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF)) / 3;
+            if (grey < 110)
+                ++dark;
+        }
+    }
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return dark;
+}
+
+TEST_F(MemoWindow, paints_the_lines_of_the_text_and_nothing_below)
+{
+    form().Memo1.apply(form().Memo1.session().replaceText("HELLO WORLD\r\nSECOND\r\n"));
+    SetFocus(form().Button1);
+    const int pitch = 13;
+    EXPECT_GT(darkPixels(memo(), 0, pitch), 20);
+    EXPECT_GT(darkPixels(memo(), pitch, 2 * pitch), 10);
+    EXPECT_EQ(darkPixels(memo(), 3 * pitch, 6 * pitch), 0);
+}
+
+TEST_F(MemoWindow, a_control_character_shows_a_mark)
+{
+    form().Memo1.apply(form().Memo1.session().replaceText("\r\n\x01\r\n"));
+    SetFocus(form().Button1);
+    EXPECT_EQ(darkPixels(memo(), 0, 13), 0);
+    EXPECT_GT(darkPixels(memo(), 13, 26), 10);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::AddGlobalTestEnvironment(new Window);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Runs a command on an X server of its own (Xvfb, 1024x768 at 24 bits, no window manager), for
+# the Windows programs that open windows under Wine. Skips (exit 77) with the reason when no
+# X server can start here; otherwise answers the command's exit code.
+set -uo pipefail
+if ! command -v Xvfb >/dev/null; then
+  echo "SKIPPED: Xvfb is not installed (scripts/setup.sh installs xvfb)"
+  exit 77
+fi
+work=$(mktemp -d)
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+if [ ! -s "$work/display" ]; then
+  echo "SKIPPED: Xvfb did not start: $(cat "$work/xvfb.log")"
+  exit 77
+fi
+export DISPLAY=":$(tr -d '\n' <"$work/display")"
+"$@"

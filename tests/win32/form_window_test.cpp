@@ -9,13 +9,12 @@
 #include "front_win32/win32_text.h"
 #include "win32/temp_folder.h"
 
-#include <gtest/gtest.h>
-#include <windows.h>
-
 #include <cstdio>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <thread>
+#include <windows.h>
 
 namespace {
 

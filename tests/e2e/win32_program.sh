@@ -15,8 +15,14 @@ if ! locale -a 2>/dev/null | grep -qix 'zh_TW.big5'; then
   echo "SKIPPED: the zh_TW.BIG5 locale is missing (scripts/setup.sh generates it)"
   exit 77
 fi
+# The prefix's desktop process stays on the display it started on: the prefix's server is ended
+# before and after, so that this run starts on its own display.
+wineserver=$(dirname "$wine")/wineserver
+[ -x "$wineserver" ] || wineserver=wineserver
+"$wineserver" -k 2>/dev/null || true
 holder_pid=
-trap 'cleanup; if [ -n "$holder_pid" ]; then kill "$holder_pid" 2>/dev/null || true; fi' EXIT
+trap 'cleanup; if [ -n "$holder_pid" ]; then kill "$holder_pid" 2>/dev/null || true; fi
+  "$wineserver" -k 2>/dev/null || true' EXIT
 
 files=$work/files
 mkdir -p "$files"

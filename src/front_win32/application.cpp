@@ -2,6 +2,7 @@
 
 #include "base/code_page.h"
 #include "front_win32/error_boxes.h"
+#include "front_win32/glyphs.h"
 #include "platform/process.h"
 #include "shell_core/application_title.h"
 
@@ -25,9 +26,7 @@ Application::Application(HINSTANCE instance)
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = windowProc;
     windowClass.hInstance = instance;
-    windowClass.hIcon = LoadIconA(instance, "MAINICON");
-    if (!windowClass.hIcon)
-        windowClass.hIcon = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION));
+    windowClass.hIcon = dirpad::front_win32::programIcon();
     windowClass.lpszClassName = kWindowClass;
     RegisterClassExA(&windowClass);
     // Never shown: it carries the title, owns the form and the error box.
@@ -69,8 +68,15 @@ int Application::run()
 {
     MSG message;
     while (!m_terminated) {
-        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
-        if (got == 0 || got == -1) {
+        if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            bool more = false;
+            for (const auto& step : m_idleWork)
+                more = guarded([&step]() -> LRESULT { return step() ? 1 : 0; }) != 0 || more;
+            if (!more)
+                WaitMessage();
+            continue;
+        }
+        if (message.message == WM_QUIT) {
             m_terminated = true;
             break;
         }

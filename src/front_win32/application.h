@@ -5,7 +5,9 @@
 #pragma once
 
 #include <exception>
+#include <functional>
 #include <string>
+#include <vector>
 #include <windows.h>
 
 namespace dirpad::front_win32 {
@@ -31,7 +33,10 @@ public:
     [[nodiscard]] HWND mainForm() const { return m_mainForm; }
     // Shows the error box for an error that left the handling of a message.
     void handleException(std::exception_ptr error);
+    // Work done while no message waits, a step at a time; a step answers whether more is left.
+    void addIdleWork(std::function<bool()> step) { m_idleWork.push_back(std::move(step)); }
     // Runs the loop until the quit request or the end of the session; answers the exit code.
+    // While the queue is empty, the idle work runs; once none is left, the loop waits.
     int run();
     // The session ends: the loop stops as after a normal close.
     void terminate();
@@ -47,6 +52,7 @@ private:
     bool m_starting = false;
     bool m_terminated = false;
     std::exception_ptr m_startUpError;
+    std::vector<std::function<bool()>> m_idleWork;
 };
 
 // Runs `work` and hands whatever it throws to the application object; answers `failed` then.

@@ -4,6 +4,7 @@
 #include "base/exceptions.h"
 #include "base/locale_text.h"
 #include "front_win32/application.h"
+#include "front_win32/glyphs.h"
 #include "shell_core/menu_hotkeys.h"
 
 #include <algorithm>
@@ -59,9 +60,7 @@ void registerFormClass()
     windowClass.lpfnWndProc = DefWindowProcA;
     windowClass.hInstance = Application::instance().module();
     windowClass.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
-    windowClass.hIcon = LoadIconA(Application::instance().module(), "MAINICON");
-    if (!windowClass.hIcon)
-        windowClass.hIcon = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION));
+    windowClass.hIcon = dirpad::front_win32::programIcon();
     windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
     windowClass.lpszClassName = kFormClass;
     RegisterClassExA(&windowClass);

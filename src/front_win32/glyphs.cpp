@@ -1,6 +1,7 @@
 #include "front_win32/glyphs.h"
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -8,6 +9,7 @@
 
 namespace {
 #include "cdrom.xpm"
+#include "dirpad.xpm"
 #include "floppy.xpm"
 #include "folders/closedfolder.xpm"
 #include "folders/currentfolder.xpm"
@@ -29,11 +31,14 @@ struct Picture {
     COLORREF key = 0;
 };
 
+// "None" in an image's colour table: no colour, the pixel is transparent.
+constexpr COLORREF kNoColour = 0xFF000000;
+
 COLORREF parseColour(const std::string& spec)
 {
     const std::size_t hash = spec.find('#');
     if (hash == std::string::npos)
-        return RGB(255, 0, 255);
+        return kNoColour;
     const unsigned long value = std::stoul(spec.substr(hash + 1, 6), nullptr, 16);
     return RGB((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);
 }
@@ -95,6 +100,52 @@ void draw(HDC dc, int left, int top, const Picture& picture)
 }
 
 } // namespace
+
+HICON programIcon()
+{
+    static HICON icon = [] {
+        const Picture picture = parseXpm(dirpad_icon);
+        const int width = picture.width;
+        const int height = picture.height;
+        // The colours as a 32-bit picture, and a mask with a bit set where the icon is clear.
+        BITMAPV5HEADER header {};
+        header.bV5Size = sizeof header;
+        header.bV5Width = width;
+        header.bV5Height = -height;
+        header.bV5Planes = 1;
+        header.bV5BitCount = 32;
+        header.bV5Compression = BI_RGB;
+        void* bits = nullptr;
+        HDC screen = GetDC(nullptr);
+        HBITMAP colour = CreateDIBSection(
+            screen, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS, &bits, nullptr, 0);
+        ReleaseDC(nullptr, screen);
+        const int stride = ((width + 15) / 16) * 2;
+        std::vector<unsigned char> maskBits(static_cast<std::size_t>(stride * height), 0);
+        auto* pixels = static_cast<std::uint32_t*>(bits);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const COLORREF c = picture.pixels[static_cast<std::size_t>(y * width + x)];
+                const bool clear = c == kNoColour;
+                pixels[y * width + x] = clear
+                    ? 0
+                    : 0xFF000000U | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+                if (clear)
+                    maskBits[static_cast<std::size_t>(y * stride + x / 8)] |= 0x80 >> (x % 8);
+            }
+        }
+        HBITMAP mask = CreateBitmap(width, height, 1, 1, maskBits.data());
+        ICONINFO info {};
+        info.fIcon = TRUE;
+        info.hbmColor = colour;
+        info.hbmMask = mask;
+        HICON made = CreateIconIndirect(&info);
+        DeleteObject(colour);
+        DeleteObject(mask);
+        return made;
+    }();
+    return icon;
+}
 
 GlyphSize folderGlyphSize(navigator::Glyph glyph)
 {

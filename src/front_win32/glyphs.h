@@ -18,5 +18,7 @@ struct GlyphSize {
 [[nodiscard]] GlyphSize driveGlyphSize(navigator::DriveGlyph glyph);
 void drawFolderGlyph(HDC dc, int x, int y, navigator::Glyph glyph);
 void drawDriveGlyph(HDC dc, int x, int y, navigator::DriveGlyph glyph);
+// The program's icon, 32 by 32, from its XPM image.
+[[nodiscard]] HICON programIcon();
 
 } // namespace dirpad::front_win32

@@ -89,6 +89,17 @@ void Memo::create(HWND parent, const shell_core::Bounds& bounds, int id)
     SetWindowLongPtrW(m_handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(windowProc));
     SendMessageW(m_handle, WM_SETFONT, reinterpret_cast<WPARAM>(m_metrics.font()), FALSE);
     updateScrollBars();
+    Application::instance().addIdleWork([this] { return measureAhead(); });
+}
+
+bool Memo::measureAhead()
+{
+    if (m_session.measuredInFull())
+        return false;
+    constexpr TextPos kBytesPerStep = TextPos {1} << 21;
+    const bool more = m_session.measureAhead(kBytesPerStep);
+    updateScrollBars();
+    return more;
 }
 
 LRESULT CALLBACK Memo::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

@@ -55,6 +55,9 @@ private:
     [[nodiscard]] double contentWidth() const;
     [[nodiscard]] editor::TextPos positionAt(int x, int y) const;
     void updateScrollBars();
+    // Measures a few milliseconds more of a long line that was laid out only in part; answers
+    // whether some is left.
+    bool measureAhead();
     void scrollVertically(int request);
     void scrollHorizontally(int request);
     void setFirstLine(std::uint64_t line);

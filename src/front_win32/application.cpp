@@ -54,6 +54,12 @@ void Application::endStartUp()
         std::rethrow_exception(std::exchange(m_startUpError, nullptr));
 }
 
+void Application::showTaskbarEntry()
+{
+    SetWindowPos(m_window, nullptr, GetSystemMetrics(SM_CXSCREEN) / 2,
+        GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0, SWP_NOACTIVATE | SWP_NOZORDER | SWP_SHOWWINDOW);
+}
+
 void Application::handleException(std::exception_ptr error)
 {
     if (m_starting) {

@@ -30,6 +30,9 @@ public:
     void endStartUp();
 
     void setMainForm(HWND form) { m_mainForm = form; }
+    // The application window carries the program's taskbar entry, under its title: it is shown,
+    // with no size, together with the main form.
+    void showTaskbarEntry();
     [[nodiscard]] HWND mainForm() const { return m_mainForm; }
     // Shows the error box for an error that left the handling of a message.
     void handleException(std::exception_ptr error);

@@ -212,6 +212,7 @@ HMENU TForm1::prepareMenu()
 
 void TForm1::show()
 {
+    Application::instance().showTaskbarEntry();
     ShowWindow(m_handle, SW_SHOWDEFAULT);
     // The lists fill themselves as the window is first shown.
     DriveComboBox1.shown();

@@ -49,9 +49,17 @@ done
 
 (cd "$files" && exec "$wine" "$dirpad_exe") >"$work/dirpad.log" 2>&1 &
 dirpad_pid=$!
+# The program's windows of a name that are more than the application window, which carries
+# the taskbar entry and has no size (Wine maps it as one pixel).
+sized_windows() {
+  local w
+  for w in $(xdotool search --onlyvisible "$@" 2>/dev/null); do
+    xdotool getwindowgeometry "$w" 2>/dev/null | grep -q 'Geometry: 1x1$' || echo "$w"
+  done
+}
 window=
 for _ in $(seq 300); do
-  window=$(xdotool search --onlyvisible --pid "$dirpad_pid" 2>/dev/null | head -1 || true)
+  window=$(sized_windows --name '^檔案目錄修改區$' | head -1)
   [ -n "$window" ] && break
   kill -0 "$dirpad_pid" 2>/dev/null || fail "dirpad.exe ended before its window showed"
   sleep 0.1
@@ -85,7 +93,7 @@ click 229 324
 wait_idle
 box=
 for _ in $(seq 50); do
-  box=$(xdotool search --onlyvisible --name '^dirpad$' 2>/dev/null | head -1 || true)
+  box=$(sized_windows --name '^dirpad$' | head -1)
   [ -n "$box" ] && break
   sleep 0.1
 done
@@ -94,10 +102,10 @@ done
   fail "the held file changed"
 xdotool key --window "$box" Return
 for _ in $(seq 50); do
-  xdotool search --onlyvisible --name '^dirpad$' >/dev/null 2>&1 || break
+  [ -z "$(sized_windows --name '^dirpad$')" ] && break
   sleep 0.1
 done
-xdotool search --onlyvisible --name '^dirpad$' >/dev/null 2>&1 && fail "the error box stayed"
+[ -z "$(sized_windows --name '^dirpad$')" ] || fail "the error box stayed"
 
 # 離開 from the popup menu, opened on the form's background; Z is its mnemonic.
 click 500 330 3

@@ -88,6 +88,11 @@ TEST(FormWindow, stands_at_its_designed_place_with_its_caption)
     // The application window carries the title and owns the form.
     EXPECT_EQ(GetWindow(form().handle(), GW_OWNER), Window::application->window());
     EXPECT_EQ(windowText(Window::application->window()), "win32_form_window_test");
+    // It is shown, with no size, so that it carries the program's taskbar entry.
+    RECT application {};
+    GetWindowRect(Window::application->window(), &application);
+    EXPECT_TRUE(IsWindowVisible(Window::application->window()));
+    EXPECT_EQ(application.right - application.left, 0);
 }
 
 TEST(FormWindow, controls_stand_where_the_description_puts_them_at_96_dpi)

@@ -115,11 +115,15 @@ def measure(command, folder, env):
 
 def measure_notepad(wine, folder, env):
     start = time.monotonic()
-    process = subprocess.Popen([wine, "notepad", "lines100.txt"], cwd=folder, env=env,
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # By its full path: a bare "notepad" is started through start.exe, in another process.
+    process = subprocess.Popen([wine, "C:\\windows\\system32\\notepad.exe", "lines100.txt"],
+                               cwd=folder, env=env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
     try:
         wait_window(process.pid)
-        ready, _ = wait_quiet(process.pid)
+        ready, _ = wait_quiet(process.pid, timeout=600.0)
+        if os.environ.get("SHOT"):
+            subprocess.run(["import", "-silent", "-window", "root", os.environ["SHOT"]])
         return ready - start
     finally:
         process.kill()
@@ -158,6 +162,7 @@ def main():
                                 pass_fds=(write_fd,), stderr=subprocess.DEVNULL)
         os.close(write_fd)
         display = os.read(read_fd, 16).decode().strip()
+        os.environ["DISPLAY"] = ":" + display  # for xdotool
         env = dict(os.environ, DISPLAY=":" + display, LC_ALL="zh_TW.BIG5", WINEDEBUG="-all",
                    WINEPREFIX=os.path.join(windows_build, "wineprefix-window"),
                    QT_QPA_PLATFORM="xcb")
@@ -176,7 +181,10 @@ def main():
         for _ in range(runs):
             for name, command in programs.items():
                 results[name].append(measure(command, folder, env))
-            notepad.append(measure_notepad(wine, folder, env))
+            try:
+                notepad.append(measure_notepad(wine, folder, env))
+            except RuntimeError as error:
+                print(f"Notepad: {error}", file=sys.stderr)
         median = {name: {key: statistics.median(r[key] for r in rows) for key in rows[0]}
                   for name, rows in results.items()}
         lin, win = median["Linux (Qt)"], median["Wine (Win32)"]
@@ -191,8 +199,9 @@ def main():
             print(f"| {label} | {lin[key] * 1000:,.1f} ms | {win[key] * 1000:,.1f} ms "
                   f"| {win[key] / lin[key]:.2f} |")
         print(f"| Peak resident memory | {lin['peak MB']:,.0f} MB | {win['peak MB']:,.0f} MB | |")
-        print(f"| Wine's Notepad opening the 100 MB file, until quiet | | "
-              f"{statistics.median(notepad) * 1000:,.1f} ms | |")
+        if notepad:
+            print(f"| Wine's Notepad opening the 100 MB file, until quiet | | "
+                  f"{statistics.median(notepad) * 1000:,.1f} ms | |")
     finally:
         if xvfb:
             subprocess.run([wineserver, "-k"], env=dict(os.environ, WINEPREFIX=os.path.join(

@@ -426,6 +426,19 @@ LRESULT TForm1::onMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CLOSE:
         close();
         return 0;
+    // The focus goes back to the control that had it when the window is active again.
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            HWND focus = GetFocus();
+            if (focus && IsChild(m_handle, focus))
+                m_lastFocus = focus;
+        } else if (!HIWORD(wParam)) {
+            SetFocus(m_lastFocus && IsWindow(m_lastFocus) ? m_lastFocus : DriveComboBox1.handle());
+        }
+        return 0;
+    case WM_SETFOCUS:
+        SetFocus(m_lastFocus && IsWindow(m_lastFocus) ? m_lastFocus : DriveComboBox1.handle());
+        return 0;
     case WM_QUERYENDSESSION:
         return TRUE;
     case WM_ENDSESSION:

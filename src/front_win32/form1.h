@@ -90,4 +90,6 @@ private:
     std::vector<HWND> m_controls; // in the description's order
     std::vector<std::string> m_menuCaptions;
     POINT m_scroll {0, 0};
+    // The control that had the focus when the window was last deactivated.
+    HWND m_lastFocus = nullptr;
 };

@@ -10,6 +10,7 @@
 #include <climits>
 #include <cmath>
 #include <imm.h>
+#include <oleacc.h>
 #include <optional>
 #include <windowsx.h>
 
@@ -64,6 +65,14 @@ void registerClass()
 }
 
 } // namespace
+
+bool standardEditProxyAvailable()
+{
+    // Wine (8.0) has the function only as a stub that ends the process when called.
+    static const bool available
+        = GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") == nullptr;
+    return available;
+}
 
 Memo::Memo(HFONT font)
     : m_metrics(font)
@@ -483,8 +492,58 @@ void Memo::showEditingMenu(LPARAM where)
     }
 }
 
+LRESULT Memo::answerReader(UINT message, WPARAM wParam, LPARAM lParam, bool& answered)
+{
+    answered = true;
+    switch (message) {
+    case WM_GETOBJECT:
+        if (static_cast<LONG>(lParam) == static_cast<LONG>(OBJID_CLIENT)
+            && standardEditProxyAvailable()) {
+            IAccessible* accessible = nullptr;
+            if (SUCCEEDED(CreateStdAccessibleProxyW(m_handle, L"Edit", OBJID_CLIENT,
+                    IID_IAccessible, reinterpret_cast<void**>(&accessible)))) {
+                const LRESULT result = LresultFromObject(IID_IAccessible, wParam, accessible);
+                accessible->Release();
+                return result;
+            }
+        }
+        break;
+    case WM_GETTEXTLENGTH:
+        return static_cast<LRESULT>(m_session.characterOffset(m_session.size()));
+    case WM_GETTEXT: {
+        if (wParam == 0 || lParam == 0)
+            return 0;
+        const TextPos end = m_session.positionOfCharacter(wParam - 1);
+        std::wstring text = widen(m_session.text(0, end));
+        text.resize(std::min<std::size_t>(text.size(), wParam - 1));
+        auto* buffer = reinterpret_cast<wchar_t*>(lParam);
+        std::copy(text.begin(), text.end(), buffer);
+        buffer[text.size()] = L'\0';
+        return static_cast<LRESULT>(text.size());
+    }
+    case EM_GETSEL: {
+        const editor::TextRange selected = m_session.selection();
+        const auto from = static_cast<DWORD>(m_session.characterOffset(selected.from));
+        const auto to = static_cast<DWORD>(m_session.characterOffset(selected.to));
+        if (wParam)
+            *reinterpret_cast<DWORD*>(wParam) = from;
+        if (lParam)
+            *reinterpret_cast<DWORD*>(lParam) = to;
+        return MAKELRESULT(std::min<DWORD>(from, 0xFFFF), std::min<DWORD>(to, 0xFFFF));
+    }
+    default:
+        break;
+    }
+    answered = false;
+    return 0;
+}
+
 LRESULT Memo::onMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    bool answered = false;
+    const LRESULT answer = answerReader(message, wParam, lParam, answered);
+    if (answered)
+        return answer;
     switch (message) {
     case WM_GETDLGCODE: {
         // Tab is left to the form; Enter starts a new line.

@@ -14,6 +14,10 @@
 
 namespace dirpad::front_win32 {
 
+// Whether the system's accessible object of a standard edit control can be made over another
+// window (CreateStdAccessibleProxy), which the memo answers WM_GETOBJECT with.
+[[nodiscard]] bool standardEditProxyAvailable();
+
 class Memo {
 public:
     explicit Memo(HFONT font);
@@ -49,6 +53,9 @@ private:
     void onChar(wchar_t unit);
     void onComposition(LPARAM what);
     void showEditingMenu(LPARAM where);
+    // What a screen reader asks of an edit control: the text, its length and the selection, in
+    // UTF-16 units, and the standard edit control's accessible object over them.
+    LRESULT answerReader(UINT message, WPARAM wParam, LPARAM lParam, bool& answered);
     void paint(HDC dc, const RECT& client);
 
     [[nodiscard]] int visibleRows() const;

@@ -2,6 +2,7 @@
 
 #include "base/code_page.h"
 #include "front_win32/glyphs.h"
+#include "front_win32/win32_text.h"
 #include "platform/file_system.h"
 #include "platform/volumes.h"
 
@@ -126,6 +127,20 @@ void FileListBox::onCommand(int code)
 LRESULT FileListBox::onMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled)
 {
     switch (message) {
+    // The rows hold no texts of their own; a screen reader asks for them this way.
+    case LB_GETTEXTLEN:
+        if (wParam >= m_list.entries().size())
+            return LB_ERR;
+        return static_cast<LRESULT>(widen(m_list.entries()[wParam]).size());
+    case LB_GETTEXT: {
+        if (wParam >= m_list.entries().size() || lParam == 0)
+            return LB_ERR;
+        const std::wstring text = widen(m_list.entries()[wParam]);
+        auto* buffer = reinterpret_cast<wchar_t*>(lParam);
+        std::copy(text.begin(), text.end(), buffer);
+        buffer[text.size()] = L'\0';
+        return static_cast<LRESULT>(text.size());
+    }
     case WM_GETDLGCODE:
         // Return opens the selected file as a double-click does.
         return callControl(message, wParam, lParam) | (wParam == VK_RETURN ? DLGC_WANTMESSAGE : 0);

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <memory>
+#include <oleacc.h>
 #include <string>
 #include <thread>
 #include <windows.h>
@@ -26,6 +27,7 @@ class Window : public ::testing::Environment {
 public:
     void SetUp() override
     {
+        CoInitialize(nullptr);
         folder = std::make_unique<dirpad::testing::TempFolder>();
         ASSERT_TRUE(folder->valid());
         ASSERT_TRUE(folder->write("a.txt", "alpha\r\n"));
@@ -41,6 +43,7 @@ public:
         form.reset();
         application.reset();
         folder.reset();
+        CoUninitialize();
     }
     static inline std::unique_ptr<dirpad::testing::TempFolder> folder;
     static inline std::unique_ptr<Application> application;
@@ -213,6 +216,17 @@ TEST(FormWindow, error_box_shows_the_message_with_its_full_stop_and_the_title)
     }
 }
 
+TEST(FormWindow, file_list_rows_answer_a_screen_reader_with_their_names)
+{
+    HWND list = form().FileListBox1.handle();
+    ASSERT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 2);
+    wchar_t name[64] = {};
+    EXPECT_EQ(SendMessageW(list, LB_GETTEXTLEN, 1, 0), 5);
+    EXPECT_EQ(SendMessageW(list, LB_GETTEXT, 1, reinterpret_cast<LPARAM>(name)), 5);
+    EXPECT_EQ(std::wstring(name), L"b.ini");
+    EXPECT_EQ(SendMessageW(list, LB_GETTEXT, 2, reinterpret_cast<LPARAM>(name)), LB_ERR);
+}
+
 // The memo, through its window's messages.
 class MemoWindow : public ::testing::Test {
 protected:
@@ -245,6 +259,44 @@ TEST_F(MemoWindow, typed_characters_enter_backspace_and_arrows_edit_the_text)
     // A control character types nothing.
     type(L'\x01');
     EXPECT_EQ(text(), "a\r\n\r\n");
+}
+
+TEST_F(MemoWindow, answers_a_screen_reader_with_its_text_and_selection)
+{
+    form().Memo1.apply(form().Memo1.session().replaceText("ab" + dirpad::localeCaption("字")));
+    form().Memo1.apply(form().Memo1.session().select(1, 4));
+    wchar_t text[16] = {};
+    EXPECT_EQ(SendMessageW(memo(), WM_GETTEXTLENGTH, 0, 0), 3);
+    EXPECT_EQ(SendMessageW(memo(), WM_GETTEXT, 16, reinterpret_cast<LPARAM>(text)), 3);
+    EXPECT_EQ(std::wstring(text), L"ab\u5b57");
+    DWORD from = 0;
+    DWORD to = 0;
+    SendMessageW(memo(), EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    EXPECT_EQ(from, 1U);
+    EXPECT_EQ(to, 3U);
+}
+
+TEST_F(MemoWindow, is_an_editable_text_to_a_screen_reader)
+{
+    if (!dirpad::front_win32::standardEditProxyAvailable())
+        GTEST_SKIP() << "the system cannot make a standard edit control's accessible object "
+                        "(Wine 8 lacks CreateStdAccessibleProxyW)";
+    form().Memo1.apply(form().Memo1.session().replaceText("ab" + dirpad::localeCaption("字")));
+    IAccessible* accessible = nullptr;
+    ASSERT_EQ(AccessibleObjectFromWindow(memo(), static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                  reinterpret_cast<void**>(&accessible)),
+        S_OK);
+    VARIANT self {};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    VARIANT role {};
+    EXPECT_EQ(accessible->get_accRole(self, &role), S_OK);
+    EXPECT_EQ(role.lVal, ROLE_SYSTEM_TEXT);
+    BSTR value = nullptr;
+    EXPECT_EQ(accessible->get_accValue(self, &value), S_OK);
+    EXPECT_EQ(std::wstring(value ? value : L""), L"ab\u5b57");
+    SysFreeString(value);
+    accessible->Release();
 }
 
 TEST_F(MemoWindow, tab_moves_the_focus_to_exit_and_types_nothing)

@@ -84,6 +84,8 @@ Memo::~Memo()
 {
     if (m_handle)
         SetWindowLongPtrW(m_handle, GWLP_USERDATA, 0);
+    if (m_backBuffer)
+        DeleteObject(m_backBuffer);
 }
 
 void Memo::create(HWND parent, const shell_core::Bounds& bounds, int id)
@@ -193,7 +195,7 @@ void Memo::updateScrollBars()
     vertical.nMax = static_cast<int>(std::min<std::uint64_t>(lines - 1 + 0, INT_MAX - 1));
     vertical.nPage = static_cast<UINT>(rows);
     vertical.nPos = static_cast<int>(std::min<std::uint64_t>(m_firstLine, INT_MAX));
-    SetScrollInfo(m_handle, SB_VERT, &vertical, TRUE);
+    setScrollBar(SB_VERT, vertical.nMax, vertical.nPage, vertical.nPos);
 
     RECT client {};
     GetClientRect(m_handle, &client);
@@ -207,7 +209,25 @@ void Memo::updateScrollBars()
     horizontal.nMax = static_cast<int>(std::ceil(total / m_horizontalScale)) - 1;
     horizontal.nPage = static_cast<UINT>(std::max(1.0, width / m_horizontalScale));
     horizontal.nPos = static_cast<int>(std::lround(m_offset / m_horizontalScale));
-    SetScrollInfo(m_handle, SB_HORZ, &horizontal, TRUE);
+    setScrollBar(SB_HORZ, horizontal.nMax, horizontal.nPage, horizontal.nPos);
+}
+
+// A scroll bar is redrawn only when it changes: each redraw is a round trip to the window
+// system, which a key typed into a long line would otherwise pay several times.
+void Memo::setScrollBar(int bar, int max, UINT page, int pos)
+{
+    ScrollBarState& state = m_scrollBars[bar == SB_VERT ? 0 : 1];
+    const ScrollBarState wanted {max, page, pos, true};
+    if (state == wanted)
+        return;
+    state = wanted;
+    SCROLLINFO info {};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
+    info.nMax = max;
+    info.nPage = page;
+    info.nPos = pos;
+    SetScrollInfo(m_handle, bar, &info, TRUE);
 }
 
 void Memo::setFirstLine(std::uint64_t line)
@@ -219,7 +239,9 @@ void Memo::setFirstLine(std::uint64_t line)
     if (line == m_firstLine)
         return;
     m_firstLine = line;
-    SetScrollPos(m_handle, SB_VERT, static_cast<int>(std::min<std::uint64_t>(line, INT_MAX)), TRUE);
+    const ScrollBarState& vertical = m_scrollBars[0];
+    setScrollBar(SB_VERT, vertical.max, vertical.page,
+        static_cast<int>(std::min<std::uint64_t>(line, INT_MAX)));
     InvalidateRect(m_handle, nullptr, FALSE);
     placeCaret();
 }
@@ -232,7 +254,9 @@ void Memo::setOffset(double x)
     if (x == m_offset)
         return;
     m_offset = x;
-    SetScrollPos(m_handle, SB_HORZ, static_cast<int>(std::lround(x / m_horizontalScale)), TRUE);
+    const ScrollBarState& horizontal = m_scrollBars[1];
+    setScrollBar(SB_HORZ, horizontal.max, horizontal.page,
+        static_cast<int>(std::lround(x / m_horizontalScale)));
     InvalidateRect(m_handle, nullptr, FALSE);
     placeCaret();
 }

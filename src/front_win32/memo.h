@@ -62,6 +62,7 @@ private:
     [[nodiscard]] double contentWidth() const;
     [[nodiscard]] editor::TextPos positionAt(int x, int y) const;
     void updateScrollBars();
+    void setScrollBar(int bar, int max, UINT page, int pos);
     // Measures a few milliseconds more of a long line that was laid out only in part; answers
     // whether some is left.
     bool measureAhead();
@@ -80,6 +81,17 @@ private:
     double m_measuredWidth = 0;
     int m_horizontalScale = 1;
     bool m_focused = false;
+    struct ScrollBarState {
+        int max = 0;
+        UINT page = 0;
+        int pos = 0;
+        bool set = false;
+        friend bool operator==(const ScrollBarState&, const ScrollBarState&) = default;
+    };
+    ScrollBarState m_scrollBars[2];
+    // The bitmap the text is drawn into before it is shown, kept while the size stays.
+    HBITMAP m_backBuffer = nullptr;
+    SIZE m_backBufferSize {0, 0};
     wchar_t m_highSurrogate = 0;
     std::wstring m_composition;
 };

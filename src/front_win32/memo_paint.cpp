@@ -162,8 +162,13 @@ void Memo::paint(HDC target, const RECT& client)
     const int height = std::max<int>(1, client.bottom);
     // Drawn off screen first, so that nothing flickers.
     HDC dc = CreateCompatibleDC(target);
-    HBITMAP bitmap = CreateCompatibleBitmap(target, width, height);
-    HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+    if (!m_backBuffer || m_backBufferSize.cx != width || m_backBufferSize.cy != height) {
+        if (m_backBuffer)
+            DeleteObject(m_backBuffer);
+        m_backBuffer = CreateCompatibleBitmap(target, width, height);
+        m_backBufferSize = {width, height};
+    }
+    HGDIOBJ oldBitmap = SelectObject(dc, m_backBuffer);
     HGDIOBJ oldFont = SelectObject(dc, m_metrics.font());
     RECT all {0, 0, width, height};
     FillRect(dc, &all, GetSysColorBrush(COLOR_WINDOW));
@@ -198,7 +203,6 @@ void Memo::paint(HDC target, const RECT& client)
     BitBlt(target, 0, 0, width, height, dc, 0, 0, SRCCOPY);
     SelectObject(dc, oldFont);
     SelectObject(dc, oldBitmap);
-    DeleteObject(bitmap);
     DeleteDC(dc);
 
     if (reached + m_offset > m_measuredWidth && reached > 0) {

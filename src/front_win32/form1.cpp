@@ -251,16 +251,25 @@ void TForm1::updateScrollRange()
             {r.left + m_scroll.x, r.top + m_scroll.y, r.right - r.left, r.bottom - r.top});
     }
     const auto range = dirpad::shell_core::scrollRange(placed);
+    // The client area without either bar decides which bars are needed.
     RECT client {};
     GetClientRect(m_handle, &client);
+    const LONG style = GetWindowLongA(m_handle, GWL_STYLE);
+    const int barWidth = GetSystemMetrics(SM_CXVSCROLL);
+    const int barHeight = GetSystemMetrics(SM_CYHSCROLL);
+    const int fullWidth = client.right + ((style & WS_VSCROLL) != 0 ? barWidth : 0);
+    const int fullHeight = client.bottom + ((style & WS_HSCROLL) != 0 ? barHeight : 0);
+    const auto bars
+        = dirpad::shell_core::formScrollBars(range, fullWidth, fullHeight, barWidth, barHeight);
     SCROLLINFO info {};
     info.cbSize = sizeof info;
     info.fMask = SIF_RANGE | SIF_PAGE;
+    // A page as large as the range hides the bar.
     info.nMax = range.width - 1;
-    info.nPage = static_cast<UINT>(client.right + (range.width > client.right ? 0 : 0));
+    info.nPage = static_cast<UINT>(bars.horizontal ? bars.clientWidth : range.width);
     SetScrollInfo(m_handle, SB_HORZ, &info, TRUE);
     info.nMax = range.height - 1;
-    info.nPage = static_cast<UINT>(client.bottom);
+    info.nPage = static_cast<UINT>(bars.vertical ? bars.clientHeight : range.height);
     SetScrollInfo(m_handle, SB_VERT, &info, TRUE);
     // A range that shrank may leave the controls scrolled too far.
     scrollForm(SB_HORZ, -1);

@@ -92,4 +92,17 @@ ScrollRange scrollRange(const std::vector<Bounds>& controls)
     return range;
 }
 
+FormScrollBars formScrollBars(ScrollRange range, int width, int height, int barWidth, int barHeight)
+{
+    FormScrollBars bars;
+    // Each bar takes room from the other direction, which may call for the other bar in turn.
+    for (int pass = 0; pass < 2; ++pass) {
+        bars.horizontal = range.width > width - (bars.vertical ? barWidth : 0);
+        bars.vertical = range.height > height - (bars.horizontal ? barHeight : 0);
+    }
+    bars.clientWidth = width - (bars.vertical ? barWidth : 0);
+    bars.clientHeight = height - (bars.horizontal ? barHeight : 0);
+    return bars;
+}
+
 } // namespace dirpad::shell_core

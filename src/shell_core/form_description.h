@@ -81,4 +81,17 @@ struct ScrollRange {
 };
 [[nodiscard]] ScrollRange scrollRange(const std::vector<Bounds>& controls);
 
+// Which scroll bars the form shows, and the client area's size left with them: a bar is shown
+// when the client area, less the room the other bar takes when that one is shown, is smaller than
+// the range. `width` and `height` are the client area's size without either bar.
+struct FormScrollBars {
+    bool horizontal = false;
+    bool vertical = false;
+    int clientWidth = 0;
+    int clientHeight = 0;
+    friend bool operator==(const FormScrollBars&, const FormScrollBars&) = default;
+};
+[[nodiscard]] FormScrollBars formScrollBars(
+    ScrollRange range, int width, int height, int barWidth, int barHeight);
+
 } // namespace dirpad::shell_core

@@ -81,4 +81,29 @@ TEST(FormDescription, links_name_controls_of_the_form)
         (void)dirpad::shell_core::controlNamed(form1Description(), "Panel1"), std::out_of_range);
 }
 
+TEST(FormDescription, scroll_bars_show_only_where_the_controls_do_not_fit)
+{
+    using dirpad::shell_core::FormScrollBars;
+    struct Row {
+        const char* name;
+        int width;
+        int height;
+        FormScrollBars expected;
+    };
+    // The range is 521 by 337; bars are 17 pixels thick.
+    const Row rows[] = {
+        {"both fit", 536, 348, {false, false, 536, 348}},
+        {"exactly fits", 521, 337, {false, false, 521, 337}},
+        {"too narrow", 500, 400, {true, false, 500, 383}},
+        {"too low", 600, 300, {false, true, 583, 300}},
+        {"the horizontal bar makes it too low", 510, 350, {true, true, 493, 333}},
+        {"the vertical bar makes it too narrow", 530, 330, {true, true, 513, 313}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(dirpad::shell_core::formScrollBars({521, 337}, row.width, row.height, 17, 17),
+            row.expected);
+    }
+}
+
 } // namespace

@@ -151,6 +151,47 @@ TEST(FormWindow, popup_menu_items_get_y_and_z_on_a_cjk_code_page)
     EXPECT_EQ(GetMenuItemID(menu, 1), TForm1::kN2);
 }
 
+int labelWidth(const std::string& caption)
+{
+    form().setLabelCaption(caption);
+    return placeInForm(form().Label1).width;
+}
+
+TEST(FormWindow, label_takes_an_ampersand_for_a_mnemonic_marker_and_fits_its_caption)
+{
+    EXPECT_EQ(GetWindowLongA(form().Label1, GWL_STYLE) & SS_NOPREFIX, 0);
+    const int plain = labelWidth("AB");
+    EXPECT_GT(plain, 0);
+    EXPECT_EQ(labelWidth("A&B"), plain);
+    EXPECT_GT(labelWidth("A&&B"), plain);
+    form().setLabelCaption("Label1");
+}
+
+bool hasScrollBar(DWORD bar)
+{
+    return (GetWindowLongA(form().handle(), GWL_STYLE) & bar) != 0;
+}
+
+TEST(FormWindow, shows_scroll_bars_when_the_client_area_is_smaller_than_the_controls)
+{
+    RECT outer {};
+    GetWindowRect(form().handle(), &outer);
+    const int width = outer.right - outer.left;
+    const int height = outer.bottom - outer.top;
+    EXPECT_FALSE(hasScrollBar(WS_HSCROLL));
+    EXPECT_FALSE(hasScrollBar(WS_VSCROLL));
+    SetWindowPos(form().handle(), nullptr, 0, 0, 400, height, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_TRUE(hasScrollBar(WS_HSCROLL));
+    SetWindowPos(form().handle(), nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_FALSE(hasScrollBar(WS_HSCROLL));
+    // A label whose caption reaches past the client area widens the range too.
+    form().setLabelCaption(std::string(200, 'W'));
+    EXPECT_TRUE(hasScrollBar(WS_HSCROLL));
+    form().setLabelCaption("Label1");
+    EXPECT_FALSE(hasScrollBar(WS_HSCROLL));
+    EXPECT_EQ(placeInForm(form().Memo1.handle()).left, 40);
+}
+
 // Reads the error box from a second thread while it is open, then presses OK.
 struct SeenBox {
     std::string title;

@@ -448,6 +448,14 @@ LRESULT TForm1::onMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SETFOCUS:
         SetFocus(m_lastFocus && IsWindow(m_lastFocus) ? m_lastFocus : DriveComboBox1.handle());
         return 0;
+    // Enter presses a button only while that button has the focus: the keyboard's dialog
+    // handling asks which button is the default one.
+    case DM_GETDEFID: {
+        HWND focus = GetFocus();
+        if (focus && (focus == Button1 || focus == Button2))
+            return MAKELRESULT(GetDlgCtrlID(focus), DC_HASDEFID);
+        return 0;
+    }
     case WM_QUERYENDSESSION:
         return TRUE;
     case WM_ENDSESSION:

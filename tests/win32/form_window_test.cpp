@@ -192,6 +192,20 @@ TEST(FormWindow, shows_scroll_bars_when_the_client_area_is_smaller_than_the_cont
     EXPECT_EQ(placeInForm(form().Memo1.handle()).left, 40);
 }
 
+TEST(FormWindow, enter_presses_the_focused_button_and_escape_presses_none)
+{
+    pumpMessages();
+    SetFocus(form().Button1);
+    MSG quit;
+    MSG escape {form().Button1, WM_KEYDOWN, VK_ESCAPE, 1, 0, {0, 0}};
+    IsDialogMessageW(form().handle(), &escape);
+    EXPECT_FALSE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    // "exit" has the focus: Enter presses it, which asks the loop to quit.
+    MSG enter {form().Button1, WM_KEYDOWN, VK_RETURN, 1, 0, {0, 0}};
+    IsDialogMessageW(form().handle(), &enter);
+    EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+}
+
 // Reads the error box from a second thread while it is open, then presses OK.
 struct SeenBox {
     std::string title;

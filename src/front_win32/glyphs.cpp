@@ -34,12 +34,12 @@ struct Picture {
 // "None" in an image's colour table: no colour, the pixel is transparent.
 constexpr COLORREF kNoColour = 0xFF000000;
 
-COLORREF parseColour(const std::string& spec)
+COLORREF parseColour(const std::string& entry)
 {
-    const std::size_t hash = spec.find('#');
+    const std::size_t hash = entry.find('#');
     if (hash == std::string::npos)
         return kNoColour;
-    const unsigned long value = std::stoul(spec.substr(hash + 1, 6), nullptr, 16);
+    const unsigned long value = std::stoul(entry.substr(hash + 1, 6), nullptr, 16);
     return RGB((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);
 }
 

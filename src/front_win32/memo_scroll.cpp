@@ -33,27 +33,19 @@ void Memo::updateScrollBars()
     const int rows = visibleRows();
     m_session.setPageRows(static_cast<std::uint64_t>(rows));
     const std::uint64_t lines = m_session.lineCount();
-    SCROLLINFO vertical {};
-    vertical.cbSize = sizeof vertical;
-    vertical.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
-    vertical.nMax = static_cast<int>(std::min<std::uint64_t>(lines - 1 + 0, INT_MAX - 1));
-    vertical.nPage = static_cast<UINT>(rows);
-    vertical.nPos = static_cast<int>(std::min<std::uint64_t>(m_firstLine, INT_MAX));
-    setScrollBar(SB_VERT, vertical.nMax, vertical.nPage, vertical.nPos);
+    setScrollBar(SB_VERT, static_cast<int>(std::min<std::uint64_t>(lines - 1, INT_MAX - 1)),
+        static_cast<UINT>(rows), static_cast<int>(std::min<std::uint64_t>(m_firstLine, INT_MAX)));
 
+    // Pixels, in steps of a whole factor once the range would not fit a scroll bar's int.
     RECT client {};
     GetClientRect(m_handle, &client);
     const double width = client.right;
     const double total = std::max(contentWidth(), width);
     constexpr double kLimit = INT_MAX / 2;
     m_horizontalScale = total > kLimit ? static_cast<int>(std::ceil(total / kLimit)) : 1;
-    SCROLLINFO horizontal {};
-    horizontal.cbSize = sizeof horizontal;
-    horizontal.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
-    horizontal.nMax = static_cast<int>(std::ceil(total / m_horizontalScale)) - 1;
-    horizontal.nPage = static_cast<UINT>(std::max(1.0, width / m_horizontalScale));
-    horizontal.nPos = static_cast<int>(std::lround(m_offset / m_horizontalScale));
-    setScrollBar(SB_HORZ, horizontal.nMax, horizontal.nPage, horizontal.nPos);
+    setScrollBar(SB_HORZ, static_cast<int>(std::ceil(total / m_horizontalScale)) - 1,
+        static_cast<UINT>(std::max(1.0, width / m_horizontalScale)),
+        static_cast<int>(std::lround(m_offset / m_horizontalScale)));
 }
 
 // A scroll bar is redrawn only when it changes: each redraw is a round trip to the window

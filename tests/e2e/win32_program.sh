@@ -2,7 +2,8 @@
 # dirpad.exe as a user drives it, under Wine on a private X server in the Big5 locale (code page
 # 950): a Big5 file opened by a double-click, text typed, saved to a file whose Big5 name has a
 # trail byte of 0x5C, a save onto a file that another program holds open (the error box, the file
-# unchanged), and 離開 from the popup menu ending the program with exit code 0.
+# unchanged), 存檔 from the popup menu opened by Shift+F10, and 離開 from the popup menu ending
+# the program with exit code 0.
 #   win32_program.sh WINE DIRPAD.EXE FILE_HOLDER.EXE      (WINEPREFIX from the environment)
 # Without a window manager the X window is the form's client area, so the designed client
 # coordinates are the window's own.
@@ -84,7 +85,8 @@ click 420 "$(file_row 0)"
 xdotool key End
 click 229 324
 wait_idle
-[ -n "${DIRPAD_SHOT:-}" ] && import -silent -window root "$DIRPAD_SHOT"
+# DIRPAD_SHOT names a file for a screenshot of this moment, to look at when the check fails.
+if [ -n "${DIRPAD_SHOT:-}" ]; then import -silent -window root "$DIRPAD_SHOT"; fi
 wait_for_bytes "$target" "XY$big5" || fail "功能.txt holds $(od -An -tx1 "$target")"
 
 # A save onto the held file: the error box, and the file as it was.
@@ -107,6 +109,18 @@ for _ in $(seq 50); do
 done
 [ -z "$(sized_windows --name '^dirpad$')" ] || fail "the error box stayed"
 
+# 存檔 from the popup menu opened with Shift+F10 in the file list; Y is its mnemonic.
+click 43 14
+xdotool type --delay 60 'Q'
+click 420 "$(file_row 0)"
+xdotool key End
+wait_idle
+xdotool key shift+F10
+sleep 0.5
+xdotool key y
+wait_idle
+wait_for_bytes "$target" "QXY$big5" || fail "存檔 did not save: 功能.txt holds $(od -An -tx1 "$target")"
+
 # 離開 from the popup menu, opened on the form's background; Z is its mnemonic.
 click 500 330 3
 sleep 0.5
@@ -120,4 +134,4 @@ kill -0 "$dirpad_pid" 2>/dev/null && fail "dirpad.exe did not end after 離開"
 wait "$dirpad_pid" || status=$?
 dirpad_pid=
 [ "$status" = 0 ] || fail "dirpad.exe ended with exit code $status"
-echo "PASS: Big5 file opened, typed, saved to 功能.txt, held file refused, 離開 with exit code 0"
+echo "PASS: Big5 file opened, typed, saved to 功能.txt, held file refused, 存檔 by Shift+F10, 離開 with exit code 0"

@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <imm.h>
 #include <memory>
 #include <oleacc.h>
 #include <string>
@@ -435,6 +436,24 @@ TEST_F(MemoWindow, a_control_character_shows_a_mark)
     SetFocus(form().Button1);
     EXPECT_EQ(darkPixels(memo(), 0, 13), 0);
     EXPECT_GT(darkPixels(memo(), 13, 26), 10);
+}
+
+TEST_F(MemoWindow, shows_an_input_methods_composition_at_the_caret_and_takes_its_result)
+{
+    HIMC context = ImmGetContext(memo());
+    ASSERT_NE(context, nullptr);
+    std::wstring composed = L"\u5b57";
+    ASSERT_TRUE(ImmSetCompositionStringW(context, SCS_SETSTR, composed.data(),
+        static_cast<DWORD>(composed.size() * sizeof(wchar_t)), nullptr, 0));
+    pumpMessages();
+    // Composed, not typed yet: the text is as it was, and the composition is drawn on the
+    // empty line, underlined.
+    EXPECT_EQ(text(), "\r\n");
+    EXPECT_GT(darkPixels(memo(), 0, 13), 10);
+    ASSERT_TRUE(ImmNotifyIME(context, NI_COMPOSITIONSTR, CPS_COMPLETE, 0));
+    pumpMessages();
+    ImmReleaseContext(memo(), context);
+    EXPECT_EQ(text(), dirpad::localeCaption("字") + "\r\n");
 }
 
 } // namespace

@@ -31,6 +31,7 @@ public:
     [[nodiscard]] const editor::EditSession& session() const { return m_session; }
     [[nodiscard]] std::uint64_t firstVisibleLine() const { return m_firstLine; }
     [[nodiscard]] double horizontalOffset() const { return m_offset; }
+    [[nodiscard]] int lineHeight() const { return m_metrics.lineHeight(); }
 
     void loadFromFile(const std::string& path);
     void saveToFile(const std::string& path) const;

@@ -99,30 +99,39 @@ TEST(FormWindow, stands_at_its_designed_place_with_its_caption)
     EXPECT_EQ(application.right - application.left, 0);
 }
 
-TEST(FormWindow, controls_stand_where_the_description_puts_them_at_96_dpi)
+// At 96 dots per inch with a "0" 13 pixels high the places are the designed ones; with another
+// resolution or font they are scaled from the measured height (a run at 120 dots per inch
+// checks that).
+TEST(FormWindow, controls_stand_where_the_description_puts_them_scaled_to_the_font)
 {
     HDC screen = GetDC(nullptr);
     const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
     ReleaseDC(nullptr, screen);
-    if (dpi != 96 || form().measuredTextHeight() != 13)
-        GTEST_SKIP() << "the screen has " << dpi << " dots per inch and the font's \"0\" is "
-                     << form().measuredTextHeight() << " pixels high";
+    std::printf("%d dots per inch, \"0\" %d pixels high\n", dpi, form().measuredTextHeight());
     const auto& description = dirpad::shell_core::form1Description();
-    for (const auto& control : description.controls) {
+    const auto layout = dirpad::shell_core::scaledLayout(description, form().measuredTextHeight());
+    for (std::size_t i = 0; i < description.controls.size(); ++i) {
+        const auto& control = description.controls[i];
         SCOPED_TRACE(std::string(control.name));
         const Bounds placed = placeInForm(form().controlWindow(control.name));
-        EXPECT_EQ(placed.left, control.bounds.left);
-        EXPECT_EQ(placed.top, control.bounds.top);
+        EXPECT_EQ(placed.left, layout[i].left);
+        EXPECT_EQ(placed.top, layout[i].top);
         // The label takes the size of its caption; a combo box, the height of its font.
         if (control.kind != dirpad::shell_core::ControlKind::Label) {
-            EXPECT_EQ(placed.width, control.bounds.width);
+            EXPECT_EQ(placed.width, layout[i].width);
         }
         if (control.heightRule == dirpad::shell_core::HeightRule::Scale
             && control.kind != dirpad::shell_core::ControlKind::Label) {
-            EXPECT_EQ(placed.height, control.bounds.height);
+            EXPECT_EQ(placed.height, layout[i].height);
         } else {
             std::printf("%s: %d pixels high\n", std::string(control.name).c_str(), placed.height);
         }
+    }
+    if (dpi == 96 && form().measuredTextHeight() == 13) {
+        EXPECT_EQ(placeInForm(form().Memo1.handle()), (Bounds {40, 8, 321, 241}));
+    }
+    if (form().measuredTextHeight() == 16) {
+        EXPECT_EQ(placeInForm(form().Memo1.handle()), (Bounds {49, 10, 395, 296}));
     }
 }
 
@@ -179,6 +188,12 @@ TEST(FormWindow, shows_scroll_bars_when_the_client_area_is_smaller_than_the_cont
     GetWindowRect(form().handle(), &outer);
     const int width = outer.right - outer.left;
     const int height = outer.bottom - outer.top;
+    if (form().measuredTextHeight() > 13) {
+        // The controls grew with the font and the window did not: both bars show.
+        EXPECT_TRUE(hasScrollBar(WS_HSCROLL));
+        EXPECT_TRUE(hasScrollBar(WS_VSCROLL));
+        return;
+    }
     EXPECT_FALSE(hasScrollBar(WS_HSCROLL));
     EXPECT_FALSE(hasScrollBar(WS_VSCROLL));
     SetWindowPos(form().handle(), nullptr, 0, 0, 400, height, SWP_NOMOVE | SWP_NOZORDER);
@@ -424,7 +439,7 @@ TEST_F(MemoWindow, paints_the_lines_of_the_text_and_nothing_below)
 {
     form().Memo1.apply(form().Memo1.session().replaceText("HELLO WORLD\r\nSECOND\r\n"));
     SetFocus(form().Button1);
-    const int pitch = 13;
+    const int pitch = form().Memo1.lineHeight();
     EXPECT_GT(darkPixels(memo(), 0, pitch), 20);
     EXPECT_GT(darkPixels(memo(), pitch, 2 * pitch), 10);
     EXPECT_EQ(darkPixels(memo(), 3 * pitch, 6 * pitch), 0);
@@ -434,8 +449,9 @@ TEST_F(MemoWindow, a_control_character_shows_a_mark)
 {
     form().Memo1.apply(form().Memo1.session().replaceText("\r\n\x01\r\n"));
     SetFocus(form().Button1);
-    EXPECT_EQ(darkPixels(memo(), 0, 13), 0);
-    EXPECT_GT(darkPixels(memo(), 13, 26), 10);
+    const int pitch = form().Memo1.lineHeight();
+    EXPECT_EQ(darkPixels(memo(), 0, pitch), 0);
+    EXPECT_GT(darkPixels(memo(), pitch, 2 * pitch), 10);
 }
 
 TEST_F(MemoWindow, shows_an_input_methods_composition_at_the_caret_and_takes_its_result)
@@ -449,7 +465,7 @@ TEST_F(MemoWindow, shows_an_input_methods_composition_at_the_caret_and_takes_its
     // Composed, not typed yet: the text is as it was, and the composition is drawn on the
     // empty line, underlined.
     EXPECT_EQ(text(), "\r\n");
-    EXPECT_GT(darkPixels(memo(), 0, 13), 10);
+    EXPECT_GT(darkPixels(memo(), 0, form().Memo1.lineHeight()), 10);
     ASSERT_TRUE(ImmNotifyIME(context, NI_COMPOSITIONSTR, CPS_COMPLETE, 0));
     pumpMessages();
     ImmReleaseContext(memo(), context);

@@ -26,4 +26,9 @@ if [ ! -s "$work/display" ]; then
   exit 77
 fi
 export DISPLAY=":$(tr -d '\n' <"$work/display")"
+# DIRPAD_WINE_DPI sets the screen's resolution of the prefix, as a user's display setting does.
+if [ -n "${DIRPAD_WINE_DPI:-}" ]; then
+  "$1" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$DIRPAD_WINE_DPI" /f \
+    >/dev/null 2>&1
+fi
 "$@"

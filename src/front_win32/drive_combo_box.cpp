@@ -48,15 +48,12 @@ DriveComboBox::~DriveComboBox()
         m_dirList->setDrives(nullptr);
 }
 
-int DriveComboBox::rowHeight() const
+void DriveComboBox::create(
+    HWND parent, const shell_core::Bounds& bounds, int id, int visibleRows, int rowHeight)
 {
-    return 13;
-}
-
-void DriveComboBox::create(HWND parent, const shell_core::Bounds& bounds, int id, int visibleRows)
-{
+    // The window's height includes the list that drops down, `visibleRows` rows high.
     shell_core::Bounds withList = bounds;
-    withList.height = bounds.height + visibleRows * rowHeight() + 2;
+    withList.height = bounds.height + visibleRows * rowHeight + 2;
     createStandard(parent, "COMBOBOX", "",
         WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, 0,
         withList, id);

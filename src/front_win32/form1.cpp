@@ -119,15 +119,15 @@ void TForm1::createControls()
             window = Label1;
             break;
         case ControlKind::DriveComboBox:
-            DriveComboBox1.create(m_handle, bounds, id, 8);
+            DriveComboBox1.create(m_handle, bounds, id, 8, rowHeight(control));
             window = DriveComboBox1.handle();
             break;
         case ControlKind::DirectoryListBox:
-            DirectoryListBox1.create(m_handle, bounds, id, control.itemHeight);
+            DirectoryListBox1.create(m_handle, bounds, id, rowHeight(control));
             window = DirectoryListBox1.handle();
             break;
         case ControlKind::FileListBox:
-            FileListBox1.create(m_handle, bounds, id, control.itemHeight);
+            FileListBox1.create(m_handle, bounds, id, rowHeight(control));
             window = FileListBox1.handle();
             break;
         case ControlKind::FilterComboBox:
@@ -386,16 +386,23 @@ void TForm1::onDrawItem(const DRAWITEMSTRUCT& item)
         FileListBox1.draw(item);
 }
 
+// A row is as high as the description says, or as the font's text when that is higher.
+int TForm1::rowHeight(const dirpad::shell_core::ControlDescription& control) const
+{
+    constexpr int kDriveRowHeight = 13;
+    const int designed
+        = control.kind == ControlKind::DriveComboBox ? kDriveRowHeight : control.itemHeight;
+    return std::max(designed, measuredHeight);
+}
+
 void TForm1::onMeasureItem(MEASUREITEMSTRUCT& item)
 {
     const int index = static_cast<int>(item.CtlID) - kFirstControlId;
     if (index < 0 || static_cast<std::size_t>(index) >= m_description.controls.size())
         return;
     const auto& control = m_description.controls[static_cast<std::size_t>(index)];
-    if (control.kind == ControlKind::DriveComboBox)
-        item.itemHeight = 13;
-    else if (control.itemHeight > 0)
-        item.itemHeight = static_cast<UINT>(control.itemHeight);
+    if (control.kind == ControlKind::DriveComboBox || control.itemHeight > 0)
+        item.itemHeight = static_cast<UINT>(rowHeight(control));
 }
 
 LRESULT CALLBACK TForm1::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

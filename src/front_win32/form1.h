@@ -80,6 +80,7 @@ private:
     void onContextMenu(HWND where, LPARAM at);
     void onDrawItem(const DRAWITEMSTRUCT& item);
     void onMeasureItem(MEASUREITEMSTRUCT& item);
+    [[nodiscard]] int rowHeight(const dirpad::shell_core::ControlDescription& control) const;
     void updateScrollRange();
     void scrollForm(int bar, int request);
     void close();

@@ -79,14 +79,14 @@ class DriveComboBox final : public ControlWindow {
 public:
     DriveComboBox();
     ~DriveComboBox() override;
-    void create(HWND parent, const shell_core::Bounds& bounds, int id, int visibleRows);
+    void create(
+        HWND parent, const shell_core::Bounds& bounds, int id, int visibleRows, int rowHeight);
     void setDirList(DirectoryListBox* dirList);
     void shown();
     [[nodiscard]] const navigator::DriveList& list() const { return m_model; }
 
     void onCommand(int code);
     void draw(const DRAWITEMSTRUCT& item) const;
-    [[nodiscard]] int rowHeight() const;
 
 private:
     class DirListLink;

@@ -298,6 +298,34 @@ TEST(FormWindow, file_list_rows_answer_a_screen_reader_with_their_names)
     EXPECT_EQ(SendMessageW(list, LB_GETTEXT, 2, reinterpret_cast<LPARAM>(name)), LB_ERR);
 }
 
+TEST(FormWindow, fatal_error_box_names_the_kind_and_the_module_and_answers_exit_code_1)
+{
+    SeenBox seen;
+    const DWORD self = GetCurrentThreadId();
+    std::thread watcher([&] { seen = watchErrorBox(self); });
+    const int code = dirpad::front_win32::showFatalError(
+        std::make_exception_ptr(dirpad::EOutOfResources("Error creating window")));
+    watcher.join();
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(seen.title, "Application Error");
+    const std::string start = "Exception EOutOfResources in module win32_form_window_test.exe at ";
+    EXPECT_EQ(seen.text.substr(0, start.size()), start) << seen.text;
+    const std::string end = ".\r\nError creating window.\r\n";
+    ASSERT_GE(seen.text.size(), end.size());
+    EXPECT_EQ(seen.text.substr(seen.text.size() - end.size()), end) << seen.text;
+}
+
+TEST(FormWindow, the_end_of_the_session_is_granted_and_ends_the_loop)
+{
+    pumpMessages();
+    EXPECT_EQ(SendMessageA(form().handle(), WM_QUERYENDSESSION, 0, 0), TRUE);
+    SendMessageA(form().handle(), WM_ENDSESSION, TRUE, 0);
+    EXPECT_TRUE(Window::application->terminated());
+    MSG quit;
+    EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(quit.wParam, 0U);
+}
+
 // The memo, through its window's messages.
 class MemoWindow : public ::testing::Test {
 protected:

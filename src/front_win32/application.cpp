@@ -60,6 +60,22 @@ void Application::showTaskbarEntry()
         GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0, SWP_NOACTIVATE | SWP_NOZORDER | SWP_SHOWWINDOW);
 }
 
+void Application::minimize()
+{
+    if (m_mainForm)
+        ShowWindow(m_mainForm, SW_HIDE);
+    ShowWindow(m_window, SW_MINIMIZE);
+}
+
+void Application::restore()
+{
+    ShowWindow(m_window, SW_RESTORE);
+    if (m_mainForm) {
+        ShowWindow(m_mainForm, SW_SHOW);
+        SetActiveWindow(m_mainForm);
+    }
+}
+
 void Application::handleException(std::exception_ptr error)
 {
     if (m_starting) {
@@ -108,6 +124,22 @@ LRESULT CALLBACK Application::windowProc(HWND window, UINT message, WPARAM wPara
     case WM_ENDSESSION:
         if (wParam && g_instance)
             g_instance->terminate();
+        return 0;
+    case WM_SYSCOMMAND:
+        if (g_instance && (wParam & 0xFFF0) == SC_RESTORE) {
+            g_instance->restore();
+            return 0;
+        }
+        if (g_instance && (wParam & 0xFFF0) == SC_MINIMIZE) {
+            g_instance->minimize();
+            return 0;
+        }
+        return DefWindowProcA(window, message, wParam, lParam);
+    // The taskbar entry activates the application window; the main form takes the activation.
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) != WA_INACTIVE && g_instance && g_instance->m_mainForm
+            && IsWindowVisible(g_instance->m_mainForm) && IsWindowEnabled(g_instance->m_mainForm))
+            SetActiveWindow(g_instance->m_mainForm);
         return 0;
     case WM_CLOSE:
         // Closing the program's taskbar entry closes the main form.

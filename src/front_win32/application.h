@@ -33,6 +33,10 @@ public:
     // The application window carries the program's taskbar entry, under its title: it is shown,
     // with no size, together with the main form.
     void showTaskbarEntry();
+    // The program into its taskbar entry: the main form hidden, the application window
+    // minimized; restoring the entry shows the form again and activates it.
+    void minimize();
+    void restore();
     [[nodiscard]] HWND mainForm() const { return m_mainForm; }
     // Shows the error box for an error that left the handling of a message.
     void handleException(std::exception_ptr error);

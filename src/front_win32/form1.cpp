@@ -455,6 +455,14 @@ LRESULT TForm1::onMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SETFOCUS:
         SetFocus(m_lastFocus && IsWindow(m_lastFocus) ? m_lastFocus : DriveComboBox1.handle());
         return 0;
+    // Minimizing the form minimizes the whole program into its taskbar entry, which the
+    // application window carries; restoring the entry shows the form again.
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == SC_MINIMIZE) {
+            Application::instance().minimize();
+            return 0;
+        }
+        break;
     // Enter presses a button only while that button has the focus: the keyboard's dialog
     // handling asks which button is the default one.
     case DM_GETDEFID: {

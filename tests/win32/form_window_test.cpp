@@ -315,6 +315,22 @@ TEST(FormWindow, fatal_error_box_names_the_kind_and_the_module_and_answers_exit_
     EXPECT_EQ(seen.text.substr(seen.text.size() - end.size()), end) << seen.text;
 }
 
+TEST(FormWindow, minimizing_the_form_leaves_the_taskbar_entry_and_restoring_it_shows_the_form)
+{
+    HWND entry = Window::application->window();
+    SendMessageA(form().handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    EXPECT_FALSE(IsWindowVisible(form().handle()));
+    EXPECT_TRUE(IsIconic(entry));
+    SendMessageA(entry, WM_SYSCOMMAND, SC_RESTORE, 0);
+    EXPECT_FALSE(IsIconic(entry));
+    EXPECT_TRUE(IsWindowVisible(form().handle()));
+    EXPECT_FALSE(IsIconic(form().handle()));
+    RECT outer {};
+    GetWindowRect(form().handle(), &outer);
+    EXPECT_EQ(outer.left, 192);
+    EXPECT_EQ(outer.right - outer.left, 544);
+}
+
 TEST(FormWindow, the_end_of_the_session_is_granted_and_ends_the_loop)
 {
     pumpMessages();

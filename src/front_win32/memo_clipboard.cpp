@@ -75,7 +75,9 @@ void Memo::copyToClipboard() const
 {
     if (!m_session.hasSelection())
         return;
-    const std::string bytes = m_session.copy();
+    // The selected bytes, exactly; the system's clipboard takes them in blocks of its own.
+    const editor::TextRange selected = m_session.selection();
+    const std::string bytes = m_session.text(selected.from, selected.to);
     const OpenClipboardScope clipboard(m_handle);
     if (!clipboard.open())
         return;
@@ -91,8 +93,7 @@ void Memo::cutToClipboard()
     if (!m_session.hasSelection())
         return;
     copyToClipboard();
-    std::string copied;
-    apply(m_session.cut(copied));
+    apply(m_session.deleteSelection());
 }
 
 void Memo::pasteFromClipboard()

@@ -1,5 +1,5 @@
-# Cross-building the cores and the Windows platform layer for 64-bit Windows with Debian's
-# mingw-w64 compilers (g++-mingw-w64-x86-64). Use it as
+# Cross-building the cores, the Windows platform layer and the Win32 front end (dirpad.exe) for
+# 64-bit Windows with Debian's mingw-w64 compilers (g++-mingw-w64-x86-64). Use it as
 #   cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
 # The Qt layers are left out of such a build; its tests run under Wine (see tests/CMakeLists.txt).
 set(CMAKE_SYSTEM_NAME Windows)

@@ -10,6 +10,7 @@
 #include "controls/memo.h"
 #include "controls/qt_text.h"
 #include "shell/application.h"
+#include "shell_core/form_description.h"
 #include "shell_core/layout_scaling.h"
 #include "shell_core/menu_hotkeys.h"
 
@@ -22,23 +23,34 @@
 
 namespace {
 
+using dirpad::shell_core::form1Description;
+
 // The form's font: a sans-serif whose "0" is 13 pixels high at 11 pixels and 96 dots per inch, as
 // the layout was designed for, with a fallback that has the Chinese glyphs of the captions.
-constexpr int kDesignedFontPixels = 11;
-constexpr int kDesignedTextHeight = 13;
-
 QFont formFont(int screenDpi)
 {
     QFont font;
     font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Micro Hei")});
     font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(dirpad::shell_core::scaledFontHeight(kDesignedFontPixels, screenDpi));
+    font.setPixelSize(
+        dirpad::shell_core::scaledFontHeight(form1Description().fontHeight, screenDpi));
     return font;
 }
 
-QString caption(const char* utf8)
+QString caption(std::string_view utf8)
 {
     return dirpad::controls::toQString(dirpad::localeCaption(utf8));
+}
+
+const dirpad::shell_core::ControlDescription& described(std::string_view name)
+{
+    return dirpad::shell_core::controlNamed(form1Description(), name);
+}
+
+QRect designedGeometry(std::string_view name)
+{
+    const dirpad::shell_core::Bounds& b = described(name).bounds;
+    return {b.left, b.top, b.width, b.height};
 }
 
 } // namespace
@@ -46,15 +58,18 @@ QString caption(const char* utf8)
 TForm1::TForm1(QWidget* parent)
     : TForm(parent)
 {
-    setObjectName("Form1");
-    setWindowTitle(caption("檔案目錄修改區"));
-    setDesignedBounds(QRect(192, 107, 544, 375));
+    const auto& description = form1Description();
+    setObjectName(QString::fromUtf8(
+        description.name.data(), static_cast<qsizetype>(description.name.size())));
+    setWindowTitle(caption(description.caption));
+    const dirpad::shell_core::Bounds& place = description.bounds;
+    setDesignedBounds(QRect(place.left, place.top, place.width, place.height));
     setBackgroundRole(QPalette::Window);
     setFont(formFont(logicalDpiY()));
     createControls();
     createPopupMenu();
     wireEvents();
-    scaleToFont(kDesignedTextHeight);
+    scaleToFont(description.textHeight);
 }
 
 void TForm1::createControls()
@@ -63,46 +78,46 @@ void TForm1::createControls()
 
     Label1 = new TLabel(client);
     Label1->setObjectName("Label1");
-    Label1->move(40, 272);
-    Label1->setCaption("Label1");
+    Label1->move(designedGeometry("Label1").topLeft());
+    Label1->setCaption(dirpad::localeCaption(described("Label1").caption));
     autoSized(Label1);
 
     DriveComboBox1 = new TDriveComboBox(client);
     DriveComboBox1->setObjectName("DriveComboBox1");
-    DriveComboBox1->setGeometry(376, 8, 145, 19);
+    DriveComboBox1->setGeometry(designedGeometry("DriveComboBox1"));
     keepHeight(DriveComboBox1);
 
     DirectoryListBox1 = new TDirectoryListBox(client);
     DirectoryListBox1->setObjectName("DirectoryListBox1");
-    DirectoryListBox1->setGeometry(376, 32, 145, 97);
-    DirectoryListBox1->setItemHeight(16);
+    DirectoryListBox1->setGeometry(designedGeometry("DirectoryListBox1"));
+    DirectoryListBox1->setItemHeight(described("DirectoryListBox1").itemHeight);
 
     FileListBox1 = new TFileListBox(client);
     FileListBox1->setObjectName("FileListBox1");
-    FileListBox1->setGeometry(376, 136, 145, 97);
-    FileListBox1->setItemHeight(13);
+    FileListBox1->setGeometry(designedGeometry("FileListBox1"));
+    FileListBox1->setItemHeight(described("FileListBox1").itemHeight);
 
     FilterComboBox1 = new TFilterComboBox(client);
     FilterComboBox1->setObjectName("FilterComboBox1");
-    FilterComboBox1->setGeometry(376, 240, 145, 21);
-    FilterComboBox1->setFilter("All files (*.*)|*.*|INIfiles (*.INI)|*.INI");
+    FilterComboBox1->setGeometry(designedGeometry("FilterComboBox1"));
+    FilterComboBox1->setFilter(std::string(form1Description().filter));
     keepHeight(FilterComboBox1);
 
     Memo1 = new TMemo(client);
     Memo1->setObjectName("Memo1");
-    Memo1->setGeometry(40, 8, 321, 241);
+    Memo1->setGeometry(designedGeometry("Memo1"));
     setUpMemo();
 
     // Enter presses a button only while it has the focus (outside a dialog, that is what an
     // auto-default button does); Esc presses neither.
-    Button1 = new QPushButton("exit", client);
+    Button1 = new QPushButton(caption(described("Button1").caption), client);
     Button1->setObjectName("Button1");
-    Button1->setGeometry(288, 312, 75, 25);
+    Button1->setGeometry(designedGeometry("Button1"));
     Button1->setAutoDefault(true);
 
-    Button2 = new QPushButton("save", client);
+    Button2 = new QPushButton(caption(described("Button2").caption), client);
     Button2->setObjectName("Button2");
-    Button2->setGeometry(192, 312, 75, 25);
+    Button2->setGeometry(designedGeometry("Button2"));
     Button2->setAutoDefault(true);
 
     // Links of the navigator chain.
@@ -130,12 +145,16 @@ void TForm1::createControls()
             static_cast<QWidget*>(FileListBox1), static_cast<QWidget*>(FilterComboBox1)})
         routeRightClickToForm(control);
 
-    setTabOrder(DriveComboBox1, DirectoryListBox1);
-    setTabOrder(DirectoryListBox1, FileListBox1);
-    setTabOrder(FileListBox1, FilterComboBox1);
-    setTabOrder(FilterComboBox1, Memo1);
-    setTabOrder(Memo1, Button1);
-    setTabOrder(Button1, Button2);
+    // The tab order as the description gives it.
+    QWidget* previous = nullptr;
+    for (std::string_view name : dirpad::shell_core::tabSequence(form1Description())) {
+        QWidget* control = client->findChild<QWidget*>(
+            QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())),
+            Qt::FindDirectChildrenOnly);
+        if (previous && control)
+            setTabOrder(previous, control);
+        previous = control;
+    }
 }
 
 // The memo itself keeps both scroll bars, no wrapping, CR LF for Enter, Tab moving the focus,
@@ -152,9 +171,10 @@ void TForm1::createPopupMenu()
 {
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName("PopupMenu1");
-    N1 = PopupMenu1->addAction(caption("存檔"));
+    const auto& items = form1Description().menu;
+    N1 = PopupMenu1->addAction(caption(items.at(0).caption));
     N1->setObjectName("N1");
-    N2 = PopupMenu1->addAction(caption("離開"));
+    N2 = PopupMenu1->addAction(caption(items.at(1).caption));
     N2->setObjectName("N2");
     setPopupMenu(PopupMenu1);
     // Mnemonics are given each time the menu opens, to items that have none yet.

@@ -1,0 +1,214 @@
+#!/usr/bin/env python3
+"""dirpad.exe under Wine beside the Linux build, timed through the real windows, in one run.
+
+    python3 bench/win32_window.py [build] [build-win]        (RUNS=3 by default)
+
+Starts a private Xvfb (no window manager, so a window's X window is its client area and the
+designed client coordinates are the window's own), and for each program, RUNS times taking
+turns: the start until the window is shown and the program is quiet; a double-click on a file of
+100 MB of 80-byte lines and on one of 1 GB until quiet again; a double-click on a 100 MB single
+line, Ctrl+End, and then one key typed there until quiet. Wine's own Notepad opening the 100 MB
+file stands beside them. "Quiet" is the first moment from which the program used less than 1 ms
+of processor time over the next 250 ms; that moment is what is timed. Prints the medians as a
+Markdown table, with the processor time used by the key. Both programs run in the Big5 locale.
+"""
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+QUIET_S = 0.25
+QUIET_CPU_NS = 1_000_000
+
+
+def cpu_ns(pid):
+    total = 0
+    try:
+        for task in os.listdir(f"/proc/{pid}/task"):
+            with open(f"/proc/{pid}/task/{task}/schedstat") as f:
+                total += int(f.read().split()[0])
+    except (FileNotFoundError, ProcessLookupError):
+        pass
+    return total
+
+
+def wait_quiet(pid, timeout=120.0):
+    """The first moment from which the process used under 1 ms of CPU over QUIET_S."""
+    samples = []
+    start = time.monotonic()
+    first = 0
+    while time.monotonic() - start < timeout:
+        now = time.monotonic()
+        cpu = cpu_ns(pid)
+        samples.append((now, cpu))
+        while cpu - samples[first][1] >= QUIET_CPU_NS:
+            first += 1
+        if now - samples[first][0] >= QUIET_S:
+            return samples[first][0], samples[first][1]
+        time.sleep(0.002)
+    raise RuntimeError("the program did not go quiet")
+
+
+def xdotool(*args):
+    return subprocess.run(["xdotool", *args], capture_output=True, text=True).stdout.strip()
+
+
+def wait_window(pid, timeout=60.0):
+    start = time.monotonic()
+    while time.monotonic() - start < timeout:
+        # dirpad.exe's application window, which carries the taskbar entry, has no size; Wine
+        # maps it as one pixel.
+        for window in xdotool("search", "--onlyvisible", "--pid", str(pid)).split():
+            if not xdotool("getwindowgeometry", window).endswith("Geometry: 1x1"):
+                return window
+        time.sleep(0.01)
+    raise RuntimeError("no window")
+
+
+def file_row(row):
+    return str(136 + 2 + 13 * row + 6)
+
+
+def double_click(window, row):
+    xdotool("mousemove", "--window", window, "420", file_row(row), "click", "1")
+    time.sleep(0.3)
+    start = time.monotonic()
+    xdotool("click", "--repeat", "2", "--delay", "60", "1")
+    return start
+
+
+def measure(command, folder, env):
+    """One run of one program: start, 100 MB, 1 GB, a key at the end of a 100 MB line."""
+    start = time.monotonic()
+    process = subprocess.Popen(command, cwd=folder, env=env,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        window = wait_window(process.pid)
+        ready, _ = wait_quiet(process.pid)
+        row = {"start": ready - start}
+        for name, index in (("100 MB", 1), ("1 GB", 2), ("line", 0)):
+            clicked = double_click(window, index)
+            ready, _ = wait_quiet(process.pid)
+            row[name] = ready - clicked
+        # The caret to the end of the line, then one key typed there.
+        xdotool("mousemove", "--window", window, "100", "20", "click", "1")
+        xdotool("key", "ctrl+End")
+        wait_quiet(process.pid)
+        before = cpu_ns(process.pid)
+        typed = time.monotonic()
+        xdotool("key", "x")
+        ready, cpu = wait_quiet(process.pid)
+        row["key"] = ready - typed
+        row["key cpu"] = (cpu - before) / 1e9
+        with open(f"/proc/{process.pid}/status") as f:
+            for line in f:
+                if line.startswith("VmHWM:"):
+                    row["peak MB"] = int(line.split()[1]) / 1024
+        return row
+    finally:
+        process.kill()
+        process.wait()
+
+
+def measure_notepad(wine, folder, env):
+    start = time.monotonic()
+    # By its full path: a bare "notepad" is started through start.exe, in another process.
+    process = subprocess.Popen([wine, "C:\\windows\\system32\\notepad.exe", "lines100.txt"],
+                               cwd=folder, env=env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+    try:
+        wait_window(process.pid)
+        ready, _ = wait_quiet(process.pid, timeout=600.0)
+        if os.environ.get("SHOT"):
+            subprocess.run(["import", "-silent", "-window", "root", os.environ["SHOT"]])
+        return ready - start
+    finally:
+        process.kill()
+        process.wait()
+
+
+def make_files(folder):
+    line = b"0123456789" * 7 + b"abcdefgh\r\n"  # 80 bytes
+    with open(os.path.join(folder, "lines100.txt"), "wb") as f:
+        f.write(line * (100_000_000 // 80))
+    with open(os.path.join(folder, "lines1g.txt"), "wb") as f:
+        block = line * (10_000_000 // 80)
+        for _ in range(100):
+            f.write(block)
+    with open(os.path.join(folder, "line100.txt"), "wb") as f:
+        f.write(b"abcdefghij" * 10_000_000)
+
+
+def main():
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    linux_build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build")
+    windows_build = os.path.abspath(sys.argv[2] if len(sys.argv) > 2 else "build-win")
+    runs = int(os.environ.get("RUNS", "3"))
+    wine = "/usr/lib/wine/wine64" if os.path.exists("/usr/lib/wine/wine64") else "wine"
+    wineserver = "/usr/lib/wine/wineserver" if os.path.exists(
+        "/usr/lib/wine/wineserver") else "wineserver"
+    work = tempfile.mkdtemp()
+    xvfb = None
+    try:
+        folder = os.path.join(work, "files")
+        os.mkdir(folder)
+        make_files(folder)
+        read_fd, write_fd = os.pipe()
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
+                                 "1024x768x24", "-nolisten", "tcp", "-noreset"],
+                                pass_fds=(write_fd,), stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        display = os.read(read_fd, 16).decode().strip()
+        os.environ["DISPLAY"] = ":" + display  # for xdotool
+        env = dict(os.environ, DISPLAY=":" + display, LC_ALL="zh_TW.BIG5", WINEDEBUG="-all",
+                   WINEPREFIX=os.path.join(windows_build, "wineprefix-window"),
+                   QT_QPA_PLATFORM="xcb")
+        # The prefix's server is kept running, as on a Windows machine where the system is up.
+        subprocess.run([wineserver, "-k"], env=env, stderr=subprocess.DEVNULL)
+        subprocess.Popen([wineserver, "-p"], env=env, stderr=subprocess.DEVNULL)
+        programs = {
+            "Linux (Qt)": [os.path.join(linux_build, "dirpad")],
+            "Wine (Win32)": [wine, os.path.join(windows_build, "dirpad.exe")],
+        }
+        # One untimed run of each, so that both start from a warm page cache.
+        results = {name: [] for name in programs}
+        for name, command in programs.items():
+            measure(command, folder, env)
+        notepad = []
+        for _ in range(runs):
+            for name, command in programs.items():
+                results[name].append(measure(command, folder, env))
+            try:
+                notepad.append(measure_notepad(wine, folder, env))
+            except RuntimeError as error:
+                print(f"Notepad: {error}", file=sys.stderr)
+        median = {name: {key: statistics.median(r[key] for r in rows) for key in rows[0]}
+                  for name, rows in results.items()}
+        lin, win = median["Linux (Qt)"], median["Wine (Win32)"]
+        print("| Row (median of %d) | Linux (Qt) | Wine (Win32) | ratio |" % runs)
+        print("|---|---|---|---|")
+        for key, label in (("start", "Start until shown and quiet"),
+                           ("100 MB", "Load of 100 MB of 80-byte lines, until quiet"),
+                           ("1 GB", "Load of 1 GB of 80-byte lines, until quiet"),
+                           ("line", "Load of a 100 MB single line, until quiet"),
+                           ("key", "A key at the end of a 100 MB line, until quiet"),
+                           ("key cpu", "... processor time of that key")):
+            print(f"| {label} | {lin[key] * 1000:,.1f} ms | {win[key] * 1000:,.1f} ms "
+                  f"| {win[key] / lin[key]:.2f} |")
+        print(f"| Peak resident memory | {lin['peak MB']:,.0f} MB | {win['peak MB']:,.0f} MB | |")
+        if notepad:
+            print(f"| Wine's Notepad opening the 100 MB file, until quiet | | "
+                  f"{statistics.median(notepad) * 1000:,.1f} ms | |")
+    finally:
+        if xvfb:
+            subprocess.run([wineserver, "-k"], env=dict(os.environ, WINEPREFIX=os.path.join(
+                windows_build, "wineprefix-window")), stderr=subprocess.DEVNULL)
+            xvfb.kill()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()

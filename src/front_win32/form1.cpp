@@ -1,0 +1,515 @@
+#include "front_win32/form1.h"
+
+#include "base/code_page.h"
+#include "base/exceptions.h"
+#include "base/locale_text.h"
+#include "front_win32/application.h"
+#include "front_win32/glyphs.h"
+#include "shell_core/menu_hotkeys.h"
+
+#include <algorithm>
+#include <windowsx.h>
+
+using dirpad::CodePage;
+using dirpad::localeCaption;
+using dirpad::front_win32::Application;
+using dirpad::front_win32::guarded;
+using dirpad::shell_core::Bounds;
+using dirpad::shell_core::ControlKind;
+
+namespace dirpad::front_win32 {
+
+FormFont::FormFont(const shell_core::FormDescription& description)
+{
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    const int height = shell_core::scaledFontHeight(description.fontHeight, dpi);
+    const std::string family(description.fontFamily);
+    font = CreateFontA(-height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS,
+        family.c_str());
+    HGDIOBJ old = SelectObject(screen, font);
+    SIZE zero {};
+    if (GetTextExtentPoint32A(screen, "0", 1, &zero) && zero.cy > 0)
+        measuredHeight = zero.cy;
+    SelectObject(screen, old);
+    ReleaseDC(nullptr, screen);
+}
+
+FormFont::~FormFont()
+{
+    if (font)
+        DeleteObject(font);
+}
+
+} // namespace dirpad::front_win32
+
+namespace {
+
+constexpr char kFormClass[] = "TForm1";
+constexpr int kFirstControlId = 100;
+
+void registerFormClass()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    WNDCLASSEXA windowClass {};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.hInstance = Application::instance().module();
+    windowClass.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+    windowClass.hIcon = dirpad::front_win32::programIcon();
+    windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+    windowClass.lpszClassName = kFormClass;
+    RegisterClassExA(&windowClass);
+}
+
+} // namespace
+
+TForm1::TForm1()
+    : FormFont(dirpad::shell_core::form1Description())
+    , Memo1(font)
+    , m_description(dirpad::shell_core::form1Description())
+{
+    registerFormClass();
+    const Bounds& place = m_description.bounds;
+    const std::string caption = localeCaption(m_description.caption);
+    m_handle = CreateWindowExA(WS_EX_CONTROLPARENT, kFormClass, caption.c_str(),
+        WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, place.left, place.top, place.width, place.height,
+        Application::instance().window(), nullptr, Application::instance().module(), nullptr);
+    if (!m_handle)
+        throw dirpad::EOutOfResources("Error creating window");
+    SetWindowLongPtrA(m_handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SetWindowLongPtrA(m_handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(windowProc));
+    SendMessageA(m_handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    m_layout = dirpad::shell_core::scaledLayout(m_description, measuredHeight);
+    createControls();
+    createPopupMenu();
+    setTabOrder();
+    updateScrollRange();
+}
+
+TForm1::~TForm1()
+{
+    if (PopupMenu1)
+        DestroyMenu(PopupMenu1);
+    if (m_handle) {
+        SetWindowLongPtrA(m_handle, GWLP_USERDATA, 0);
+        DestroyWindow(m_handle);
+    }
+}
+
+void TForm1::createControls()
+{
+    for (std::size_t i = 0; i < m_description.controls.size(); ++i) {
+        const auto& control = m_description.controls[i];
+        const Bounds& bounds = m_layout[i];
+        const int id = kFirstControlId + static_cast<int>(i);
+        const std::string caption = localeCaption(control.caption);
+        HWND window = nullptr;
+        switch (control.kind) {
+        case ControlKind::Label:
+            // SS_NOPREFIX is left off: an "&" marks the next character as the mnemonic.
+            Label1 = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_LEFT, bounds.left,
+                bounds.top, bounds.width, bounds.height, m_handle,
+                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), Application::instance().module(),
+                nullptr);
+            window = Label1;
+            break;
+        case ControlKind::DriveComboBox:
+            DriveComboBox1.create(m_handle, bounds, id, 8, rowHeight(control));
+            window = DriveComboBox1.handle();
+            break;
+        case ControlKind::DirectoryListBox:
+            DirectoryListBox1.create(m_handle, bounds, id, rowHeight(control));
+            window = DirectoryListBox1.handle();
+            break;
+        case ControlKind::FileListBox:
+            FileListBox1.create(m_handle, bounds, id, rowHeight(control));
+            window = FileListBox1.handle();
+            break;
+        case ControlKind::FilterComboBox:
+            FilterComboBox1.create(m_handle, bounds, id, std::string(m_description.filter));
+            window = FilterComboBox1.handle();
+            break;
+        case ControlKind::Memo:
+            Memo1.create(m_handle, bounds, id);
+            window = Memo1.handle();
+            break;
+        case ControlKind::Button:
+            window = CreateWindowExA(0, "BUTTON", caption.c_str(),
+                WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, bounds.left, bounds.top,
+                bounds.width, bounds.height, m_handle,
+                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), Application::instance().module(),
+                nullptr);
+            (control.name == "Button1" ? Button1 : Button2) = window;
+            break;
+        }
+        if (!window)
+            throw dirpad::EOutOfResources("Error creating window");
+        SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        m_controls.push_back(window);
+        if (control.kind == ControlKind::Label)
+            setLabelCaption(caption);
+    }
+
+    // The links of the navigator chain, as the description names them.
+    for (const auto& control : m_description.controls) {
+        if (control.link.empty())
+            continue;
+        if (control.kind == ControlKind::DriveComboBox)
+            DriveComboBox1.setDirList(&DirectoryListBox1);
+        else if (control.kind == ControlKind::DirectoryListBox)
+            DirectoryListBox1.setFileList(&FileListBox1);
+        else if (control.kind == ControlKind::FilterComboBox)
+            FilterComboBox1.setFileList(&FileListBox1);
+    }
+    DirectoryListBox1.onClick = [this] { DirectoryListBox1Change(&DirectoryListBox1); };
+    FileListBox1.onDoubleClick = [this] { FileListBox1Change(&FileListBox1); };
+}
+
+// The windows stand in tab order, which is the order in which Tab visits them.
+void TForm1::setTabOrder()
+{
+    HWND previous = HWND_TOP;
+    for (std::string_view name : dirpad::shell_core::tabSequence(m_description)) {
+        HWND window = controlWindow(name);
+        SetWindowPos(window, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        previous = window;
+    }
+}
+
+HWND TForm1::controlWindow(std::string_view name) const
+{
+    for (std::size_t i = 0; i < m_description.controls.size(); ++i) {
+        if (m_description.controls[i].name == name)
+            return m_controls[i];
+    }
+    return nullptr;
+}
+
+void TForm1::createPopupMenu()
+{
+    PopupMenu1 = CreatePopupMenu();
+    UINT id = kN1;
+    for (const auto& item : m_description.menu) {
+        m_menuCaptions.push_back(localeCaption(item.caption));
+        AppendMenuA(PopupMenu1, MF_STRING, id++, m_menuCaptions.back().c_str());
+    }
+}
+
+HMENU TForm1::prepareMenu()
+{
+    m_menuCaptions = dirpad::shell_core::withAutoHotkeys(m_menuCaptions, CodePage::current());
+    for (std::size_t i = 0; i < m_menuCaptions.size(); ++i) {
+        ModifyMenuA(PopupMenu1, static_cast<UINT>(i), MF_BYPOSITION | MF_STRING,
+            kN1 + static_cast<UINT>(i), m_menuCaptions[i].c_str());
+    }
+    return PopupMenu1;
+}
+
+void TForm1::show()
+{
+    Application::instance().showTaskbarEntry();
+    ShowWindow(m_handle, SW_SHOWDEFAULT);
+    // The lists fill themselves as the window is first shown.
+    DriveComboBox1.shown();
+    DirectoryListBox1.shown();
+    FileListBox1.shown();
+    FilterComboBox1.shown();
+    UpdateWindow(m_handle);
+    SetFocus(DriveComboBox1.handle());
+}
+
+void TForm1::setLabelCaption(const std::string& caption)
+{
+    SetWindowTextA(Label1, caption.c_str());
+    HDC dc = GetDC(Label1);
+    HGDIOBJ old = SelectObject(dc, font);
+    RECT size {0, 0, 0, 0};
+    DrawTextA(dc, caption.c_str(), static_cast<int>(caption.size()), &size,
+        DT_CALCRECT | DT_SINGLELINE | DT_LEFT);
+    SelectObject(dc, old);
+    ReleaseDC(Label1, dc);
+    SetWindowPos(Label1, nullptr, 0, 0, size.right, std::max<LONG>(size.bottom, measuredHeight),
+        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(Label1, nullptr, TRUE);
+    updateScrollRange();
+}
+
+// The form's scroll ranges reach the right and bottom edges of its controls.
+void TForm1::updateScrollRange()
+{
+    std::vector<Bounds> placed;
+    for (HWND control : m_controls) {
+        RECT r {};
+        GetWindowRect(control, &r);
+        MapWindowPoints(nullptr, m_handle, reinterpret_cast<POINT*>(&r), 2);
+        placed.push_back(
+            {r.left + m_scroll.x, r.top + m_scroll.y, r.right - r.left, r.bottom - r.top});
+    }
+    const auto range = dirpad::shell_core::scrollRange(placed);
+    // The client area without either bar decides which bars are needed.
+    RECT client {};
+    GetClientRect(m_handle, &client);
+    const LONG style = GetWindowLongA(m_handle, GWL_STYLE);
+    const int barWidth = GetSystemMetrics(SM_CXVSCROLL);
+    const int barHeight = GetSystemMetrics(SM_CYHSCROLL);
+    const int fullWidth = client.right + ((style & WS_VSCROLL) != 0 ? barWidth : 0);
+    const int fullHeight = client.bottom + ((style & WS_HSCROLL) != 0 ? barHeight : 0);
+    const auto bars
+        = dirpad::shell_core::formScrollBars(range, fullWidth, fullHeight, barWidth, barHeight);
+    SCROLLINFO info {};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_RANGE | SIF_PAGE;
+    // A page as large as the range hides the bar.
+    info.nMax = range.width - 1;
+    info.nPage = static_cast<UINT>(bars.horizontal ? bars.clientWidth : range.width);
+    SetScrollInfo(m_handle, SB_HORZ, &info, TRUE);
+    info.nMax = range.height - 1;
+    info.nPage = static_cast<UINT>(bars.vertical ? bars.clientHeight : range.height);
+    SetScrollInfo(m_handle, SB_VERT, &info, TRUE);
+    // A range that shrank may leave the controls scrolled too far.
+    scrollForm(SB_HORZ, -1);
+    scrollForm(SB_VERT, -1);
+}
+
+// Scrolls all controls together; -1 only keeps the position within the range.
+void TForm1::scrollForm(int bar, int request)
+{
+    SCROLLINFO info {};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_ALL;
+    GetScrollInfo(m_handle, bar, &info);
+    int position = info.nPos;
+    switch (request) {
+    case SB_LINEUP:
+        position -= 8;
+        break;
+    case SB_LINEDOWN:
+        position += 8;
+        break;
+    case SB_PAGEUP:
+        position -= static_cast<int>(info.nPage);
+        break;
+    case SB_PAGEDOWN:
+        position += static_cast<int>(info.nPage);
+        break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+        position = info.nTrackPos;
+        break;
+    default:
+        break;
+    }
+    const int limit = std::max(0, info.nMax - static_cast<int>(info.nPage) + 1);
+    position = std::clamp(position, 0, limit);
+    SetScrollPos(m_handle, bar, position, TRUE);
+    LONG& current = bar == SB_HORZ ? m_scroll.x : m_scroll.y;
+    const int delta = current - position;
+    if (delta == 0)
+        return;
+    current = position;
+    ScrollWindowEx(m_handle, bar == SB_HORZ ? delta : 0, bar == SB_VERT ? delta : 0, nullptr,
+        nullptr, nullptr, nullptr, SW_SCROLLCHILDREN | SW_INVALIDATE | SW_ERASE);
+}
+
+void TForm1::close()
+{
+    // Closing the main form ends the program: a quit request, taken by the loop.
+    PostQuitMessage(0);
+}
+
+void TForm1::onCommand(int id, int code)
+{
+    const int index = id - kFirstControlId;
+    if (id == static_cast<int>(kN1)) {
+        N1Click(PopupMenu1);
+        return;
+    }
+    if (id == static_cast<int>(kN2)) {
+        N2Click(PopupMenu1);
+        return;
+    }
+    if (index < 0 || static_cast<std::size_t>(index) >= m_description.controls.size())
+        return;
+    switch (m_description.controls[static_cast<std::size_t>(index)].kind) {
+    case ControlKind::DriveComboBox:
+        DriveComboBox1.onCommand(code);
+        break;
+    case ControlKind::FileListBox:
+        FileListBox1.onCommand(code);
+        break;
+    case ControlKind::FilterComboBox:
+        FilterComboBox1.onCommand(code);
+        break;
+    case ControlKind::Button:
+        if (code == BN_CLICKED) {
+            HWND button = m_controls[static_cast<std::size_t>(index)];
+            if (button == Button1)
+                Button1Click(Button1);
+            else
+                Button2Click(Button2);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void TForm1::onContextMenu(HWND where, LPARAM at)
+{
+    if (where == Memo1.handle())
+        return;
+    POINT point {GET_X_LPARAM(at), GET_Y_LPARAM(at)};
+    if (at == -1) {
+        point = {0, 0};
+        ClientToScreen(m_handle, &point);
+    }
+    HMENU menu = prepareMenu();
+    const auto chosen = static_cast<UINT>(
+        TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN,
+            point.x, point.y, 0, m_handle, nullptr));
+    if (chosen != 0)
+        onCommand(static_cast<int>(chosen), 0);
+}
+
+void TForm1::onDrawItem(const DRAWITEMSTRUCT& item)
+{
+    if (item.hwndItem == DriveComboBox1.handle())
+        DriveComboBox1.draw(item);
+    else if (item.hwndItem == DirectoryListBox1.handle())
+        DirectoryListBox1.draw(item);
+    else if (item.hwndItem == FileListBox1.handle())
+        FileListBox1.draw(item);
+}
+
+// A row is as high as the description says, or as the font's text when that is higher.
+int TForm1::rowHeight(const dirpad::shell_core::ControlDescription& control) const
+{
+    constexpr int kDriveRowHeight = 13;
+    const int designed
+        = control.kind == ControlKind::DriveComboBox ? kDriveRowHeight : control.itemHeight;
+    return std::max(designed, measuredHeight);
+}
+
+void TForm1::onMeasureItem(MEASUREITEMSTRUCT& item)
+{
+    const int index = static_cast<int>(item.CtlID) - kFirstControlId;
+    if (index < 0 || static_cast<std::size_t>(index) >= m_description.controls.size())
+        return;
+    const auto& control = m_description.controls[static_cast<std::size_t>(index)];
+    if (control.kind == ControlKind::DriveComboBox || control.itemHeight > 0)
+        item.itemHeight = static_cast<UINT>(rowHeight(control));
+}
+
+LRESULT CALLBACK TForm1::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto* self = reinterpret_cast<TForm1*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (!self)
+        return DefWindowProcA(window, message, wParam, lParam);
+    return guarded([&] { return self->onMessage(message, wParam, lParam); });
+}
+
+LRESULT TForm1::onMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_COMMAND:
+        onCommand(LOWORD(wParam), HIWORD(wParam));
+        return 0;
+    case WM_CONTEXTMENU:
+        onContextMenu(reinterpret_cast<HWND>(wParam), lParam);
+        return 0;
+    case WM_DRAWITEM:
+        onDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+        return TRUE;
+    case WM_MEASUREITEM:
+        onMeasureItem(*reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
+        return TRUE;
+    case WM_SIZE:
+        updateScrollRange();
+        return 0;
+    case WM_HSCROLL:
+        if (lParam == 0)
+            scrollForm(SB_HORZ, LOWORD(wParam));
+        return 0;
+    case WM_VSCROLL:
+        if (lParam == 0)
+            scrollForm(SB_VERT, LOWORD(wParam));
+        return 0;
+    case WM_CLOSE:
+        close();
+        return 0;
+    // The focus goes back to the control that had it when the window is active again.
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            HWND focus = GetFocus();
+            if (focus && IsChild(m_handle, focus))
+                m_lastFocus = focus;
+        } else if (!HIWORD(wParam)) {
+            SetFocus(m_lastFocus && IsWindow(m_lastFocus) ? m_lastFocus : DriveComboBox1.handle());
+        }
+        return 0;
+    case WM_SETFOCUS:
+        SetFocus(m_lastFocus && IsWindow(m_lastFocus) ? m_lastFocus : DriveComboBox1.handle());
+        return 0;
+    // Minimizing the form minimizes the whole program into its taskbar entry, which the
+    // application window carries; restoring the entry shows the form again.
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == SC_MINIMIZE) {
+            Application::instance().minimize();
+            return 0;
+        }
+        break;
+    // Enter presses a button only while that button has the focus: the keyboard's dialog
+    // handling asks which button is the default one.
+    case DM_GETDEFID: {
+        HWND focus = GetFocus();
+        if (focus && (focus == Button1 || focus == Button2))
+            return MAKELRESULT(GetDlgCtrlID(focus), DC_HASDEFID);
+        return 0;
+    }
+    case WM_QUERYENDSESSION:
+        return TRUE;
+    case WM_ENDSESSION:
+        if (wParam)
+            Application::instance().terminate();
+        return 0;
+    default:
+        break;
+    }
+    return DefWindowProcA(m_handle, message, wParam, lParam);
+}
+
+void TForm1::DirectoryListBox1Change(void*)
+{
+    DirectoryListBox1.openSelectedEntry();
+}
+
+void TForm1::FileListBox1Change(void*)
+{
+    Memo1.loadFromFile(FileListBox1.selectedFilePath());
+    setLabelCaption(FileListBox1.selectedFilePath());
+}
+
+void TForm1::Button1Click(void*)
+{
+    close();
+}
+
+void TForm1::Button2Click(void*)
+{
+    Memo1.saveToFile(FileListBox1.selectedFilePath());
+}
+
+void TForm1::N1Click(void*)
+{
+    Memo1.saveToFile(FileListBox1.selectedFilePath());
+}
+
+void TForm1::N2Click(void*)
+{
+    close();
+}

@@ -1,0 +1,29 @@
+// dirpad.exe: the application object, Form1, the message loop, and the exit code.
+#include "front_win32/application.h"
+#include "front_win32/form1.h"
+
+#include <memory>
+#include <windows.h>
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
+{
+    using dirpad::front_win32::Application;
+    try {
+        Application application(instance);
+        std::unique_ptr<TForm1> form;
+        try {
+            application.beginStartUp();
+            form = std::make_unique<TForm1>();
+            application.setMainForm(form->handle());
+            form->show();
+            application.endStartUp();
+        } catch (...) {
+            return dirpad::front_win32::showFatalError(std::current_exception());
+        }
+        const int code = application.run();
+        form.reset();
+        return code;
+    } catch (...) {
+        return dirpad::front_win32::showFatalError(std::current_exception());
+    }
+}

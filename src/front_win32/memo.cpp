@@ -1,0 +1,441 @@
+#include "front_win32/memo.h"
+
+#include "base/code_page.h"
+#include "base/exceptions.h"
+#include "front_win32/application.h"
+#include "front_win32/control_window.h"
+#include "front_win32/win32_text.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <imm.h>
+#include <oleacc.h>
+#include <optional>
+#include <windowsx.h>
+
+namespace dirpad::front_win32 {
+
+namespace {
+
+using editor::Extend;
+using editor::Move;
+using editor::TextPos;
+
+enum EditingCommand : UINT_PTR { Undo = 1, Cut, Copy, Paste, Delete, SelectAll };
+
+std::optional<Move> moveOf(WPARAM key, bool ctrl)
+{
+    switch (key) {
+    case VK_LEFT:
+        return ctrl ? Move::WordLeft : Move::CharacterLeft;
+    case VK_RIGHT:
+        return ctrl ? Move::WordRight : Move::CharacterRight;
+    case VK_UP:
+        return Move::LineUp;
+    case VK_DOWN:
+        return Move::LineDown;
+    case VK_PRIOR:
+        return Move::PageUp;
+    case VK_NEXT:
+        return Move::PageDown;
+    case VK_HOME:
+        return ctrl ? Move::DocumentStart : Move::LineStart;
+    case VK_END:
+        return ctrl ? Move::DocumentEnd : Move::LineEnd;
+    default:
+        return std::nullopt;
+    }
+}
+
+void registerClass()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    WNDCLASSEXW windowClass {};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.style = CS_DBLCLKS;
+    windowClass.hInstance = Application::instance().module();
+    windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_IBEAM));
+    windowClass.lpszClassName = L"TMemo";
+    windowClass.lpfnWndProc = DefWindowProcW;
+    RegisterClassExW(&windowClass);
+}
+
+} // namespace
+
+bool standardEditProxyAvailable()
+{
+    // Wine (8.0) has the function only as a stub that ends the process when called.
+    static const bool available
+        = GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") == nullptr;
+    return available;
+}
+
+Memo::Memo(HFONT font)
+    : m_metrics(font)
+    , m_session(CodePage::current(), m_metrics)
+{
+}
+
+Memo::~Memo()
+{
+    if (m_handle)
+        SetWindowLongPtrW(m_handle, GWLP_USERDATA, 0);
+    if (m_backBuffer)
+        DeleteObject(m_backBuffer);
+}
+
+void Memo::create(HWND parent, const shell_core::Bounds& bounds, int id)
+{
+    registerClass();
+    m_handle = CreateWindowExW(WS_EX_CLIENTEDGE, L"TMemo", L"",
+        WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL, bounds.left, bounds.top,
+        bounds.width, bounds.height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+        Application::instance().module(), nullptr);
+    // The window's messages come here from now on, as wide messages.
+    SetWindowLongPtrW(m_handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SetWindowLongPtrW(m_handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(windowProc));
+    SendMessageW(m_handle, WM_SETFONT, reinterpret_cast<WPARAM>(m_metrics.font()), FALSE);
+    updateScrollBars();
+    Application::instance().addIdleWork([this] { return measureAhead(); });
+}
+
+bool Memo::measureAhead()
+{
+    if (m_session.measuredInFull())
+        return false;
+    constexpr TextPos kBytesPerStep = TextPos {1} << 21;
+    const bool more = m_session.measureAhead(kBytesPerStep);
+    updateScrollBars();
+    return more;
+}
+
+LRESULT CALLBACK Memo::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto* self = reinterpret_cast<Memo*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!self)
+        return DefWindowProcW(window, message, wParam, lParam);
+    return guarded([&] { return self->onMessage(message, wParam, lParam); });
+}
+
+// The text and its files.
+
+void Memo::loadFromFile(const std::string& path)
+{
+    const HCURSOR previous = SetCursor(LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_WAIT)));
+    struct Restore {
+        HCURSOR cursor;
+        ~Restore() { SetCursor(cursor); }
+    } restore {previous};
+    apply(m_session.loadFile(path));
+}
+
+void Memo::saveToFile(const std::string& path) const
+{
+    const HCURSOR previous = SetCursor(LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_WAIT)));
+    struct Restore {
+        HCURSOR cursor;
+        ~Restore() { SetCursor(cursor); }
+    } restore {previous};
+    m_session.saveFile(path);
+}
+
+void Memo::apply(const editor::EditResult& result)
+{
+    if (result.feedback == editor::Feedback::Error)
+        throw EInvalidOperation(result.message);
+    if (result.feedback == editor::Feedback::Beep)
+        MessageBeep(MB_OK);
+    if (result.replaced) {
+        m_firstLine = 0;
+        m_offset = 0;
+        m_measuredWidth = 0;
+        updateScrollBars();
+    } else {
+        if (result.change)
+            updateScrollBars();
+        if (result.caretMoved)
+            ensureVisible(m_session.caret());
+    }
+    if (result.repaint || result.replaced || result.change)
+        InvalidateRect(m_handle, nullptr, FALSE);
+    placeCaret();
+}
+
+// Keys, characters and the input method.
+
+bool Memo::onKeyDown(WPARAM key)
+{
+    const bool ctrl = keyDown(VK_CONTROL);
+    const bool shift = keyDown(VK_SHIFT);
+    const bool alt = keyDown(VK_MENU);
+    const bool ctrlOnly = ctrl && !shift && !alt;
+    if ((ctrlOnly && key == 'Z') || (alt && !ctrl && !shift && key == VK_BACK)) {
+        apply(m_session.undo());
+    } else if ((ctrlOnly && key == 'Y') || (ctrl && shift && !alt && key == 'Z')) {
+        apply(m_session.redo());
+    } else if ((ctrlOnly && key == 'X') || (shift && !ctrl && !alt && key == VK_DELETE)) {
+        cutToClipboard();
+    } else if (ctrlOnly && (key == 'C' || key == VK_INSERT)) {
+        copyToClipboard();
+    } else if ((ctrlOnly && key == 'V') || (shift && !ctrl && !alt && key == VK_INSERT)) {
+        pasteFromClipboard();
+    } else if (ctrlOnly && key == 'A') {
+        apply(m_session.selectAll());
+    } else if (!ctrl && !alt && key == VK_RETURN) {
+        apply(m_session.newLine());
+    } else if (!ctrl && !alt && key == VK_BACK) {
+        apply(m_session.backspace());
+    } else if (!ctrl && !alt && !shift && key == VK_DELETE) {
+        apply(m_session.deleteForward());
+    } else if (const auto move = moveOf(key, ctrl); move && !alt) {
+        apply(m_session.move(*move, shift ? Extend::Yes : Extend::No));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void Memo::onChar(wchar_t unit)
+{
+    if (unit >= 0xD800 && unit < 0xDC00) {
+        m_highSurrogate = unit;
+        return;
+    }
+    std::wstring units;
+    if (unit >= 0xDC00 && unit < 0xE000 && m_highSurrogate != 0)
+        units.push_back(m_highSurrogate);
+    m_highSurrogate = 0;
+    units.push_back(unit);
+    const std::u32string text = fromUtf16(units);
+    // Control characters (Tab, Escape, Ctrl with a letter) type nothing.
+    if (editor::EditSession::typesItself(text))
+        apply(m_session.type(text));
+}
+
+void Memo::onComposition(LPARAM what)
+{
+    HIMC context = ImmGetContext(m_handle);
+    if (!context)
+        return;
+    const auto read = [&](DWORD kind) {
+        const LONG bytes = ImmGetCompositionStringW(context, kind, nullptr, 0);
+        std::wstring text(bytes > 0 ? static_cast<std::size_t>(bytes) / sizeof(wchar_t) : 0, L'\0');
+        if (bytes > 0)
+            ImmGetCompositionStringW(context, kind, text.data(), static_cast<DWORD>(bytes));
+        return text;
+    };
+    std::wstring result;
+    if ((what & GCS_RESULTSTR) != 0)
+        result = read(GCS_RESULTSTR);
+    m_composition = (what & GCS_COMPSTR) != 0 ? read(GCS_COMPSTR) : std::wstring();
+    ImmReleaseContext(m_handle, context);
+    InvalidateRect(m_handle, nullptr, FALSE);
+    if (!result.empty())
+        apply(m_session.type(fromUtf16(result)));
+}
+
+void Memo::showEditingMenu(LPARAM where)
+{
+    SetFocus(m_handle);
+    POINT at {GET_X_LPARAM(where), GET_Y_LPARAM(where)};
+    if (where == -1) {
+        GetCaretPos(&at);
+        at.y += m_metrics.lineHeight();
+        ClientToScreen(m_handle, &at);
+    }
+    const bool selected = m_session.hasSelection();
+    const bool pastable = IsClipboardFormatAvailable(CF_TEXT) != 0
+        || IsClipboardFormatAvailable(CF_UNICODETEXT) != 0;
+    HMENU menu = CreatePopupMenu();
+    const auto add = [&](UINT_PTR command, const char* text, bool enabled) {
+        AppendMenuA(menu, MF_STRING | (enabled ? MF_ENABLED : MF_GRAYED), command, text);
+    };
+    add(Undo, "&Undo", m_session.canUndo());
+    AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+    add(Cut, "Cu&t", selected);
+    add(Copy, "&Copy", selected);
+    add(Paste, "&Paste", pastable);
+    add(Delete, "&Delete", selected);
+    AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+    add(SelectAll, "Select &All", !m_session.empty());
+    const auto chosen = static_cast<UINT_PTR>(TrackPopupMenu(
+        menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN, at.x, at.y, 0, m_handle, nullptr));
+    DestroyMenu(menu);
+    switch (chosen) {
+    case Undo:
+        apply(m_session.undo());
+        break;
+    case Cut:
+        cutToClipboard();
+        break;
+    case Copy:
+        copyToClipboard();
+        break;
+    case Paste:
+        pasteFromClipboard();
+        break;
+    case Delete:
+        apply(m_session.deleteSelection());
+        break;
+    case SelectAll:
+        apply(m_session.selectAll());
+        break;
+    default:
+        break;
+    }
+}
+
+LRESULT Memo::answerReader(UINT message, WPARAM wParam, LPARAM lParam, bool& answered)
+{
+    answered = true;
+    switch (message) {
+    case WM_GETOBJECT:
+        if (static_cast<LONG>(lParam) == static_cast<LONG>(OBJID_CLIENT)
+            && standardEditProxyAvailable()) {
+            IAccessible* accessible = nullptr;
+            if (SUCCEEDED(CreateStdAccessibleProxyW(m_handle, L"Edit", OBJID_CLIENT,
+                    IID_IAccessible, reinterpret_cast<void**>(&accessible)))) {
+                const LRESULT result = LresultFromObject(IID_IAccessible, wParam, accessible);
+                accessible->Release();
+                return result;
+            }
+        }
+        break;
+    case WM_GETTEXTLENGTH:
+        return static_cast<LRESULT>(m_session.characterOffset(m_session.size()));
+    case WM_GETTEXT: {
+        if (wParam == 0 || lParam == 0)
+            return 0;
+        const TextPos end = m_session.positionOfCharacter(wParam - 1);
+        std::wstring text = widen(m_session.text(0, end));
+        text.resize(std::min<std::size_t>(text.size(), wParam - 1));
+        auto* buffer = reinterpret_cast<wchar_t*>(lParam);
+        std::copy(text.begin(), text.end(), buffer);
+        buffer[text.size()] = L'\0';
+        return static_cast<LRESULT>(text.size());
+    }
+    case EM_GETSEL: {
+        const editor::TextRange selected = m_session.selection();
+        const auto from = static_cast<DWORD>(m_session.characterOffset(selected.from));
+        const auto to = static_cast<DWORD>(m_session.characterOffset(selected.to));
+        if (wParam)
+            *reinterpret_cast<DWORD*>(wParam) = from;
+        if (lParam)
+            *reinterpret_cast<DWORD*>(lParam) = to;
+        return MAKELRESULT(std::min<DWORD>(from, 0xFFFF), std::min<DWORD>(to, 0xFFFF));
+    }
+    default:
+        break;
+    }
+    answered = false;
+    return 0;
+}
+
+LRESULT Memo::onMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    bool answered = false;
+    const LRESULT answer = answerReader(message, wParam, lParam, answered);
+    if (answered)
+        return answer;
+    switch (message) {
+    case WM_GETDLGCODE: {
+        // Tab is left to the form; Enter starts a new line.
+        LRESULT code = DLGC_WANTARROWS | DLGC_WANTCHARS;
+        const auto* msg = reinterpret_cast<const MSG*>(lParam);
+        if (msg && msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN)
+            code |= DLGC_WANTMESSAGE;
+        return code;
+    }
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(m_handle, &ps);
+        RECT client {};
+        GetClientRect(m_handle, &client);
+        paint(dc, client);
+        EndPaint(m_handle, &ps);
+        return 0;
+    }
+    case WM_PRINTCLIENT: {
+        RECT client {};
+        GetClientRect(m_handle, &client);
+        paint(reinterpret_cast<HDC>(wParam), client);
+        return 0;
+    }
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_SIZE:
+        updateScrollBars();
+        return 0;
+    case WM_SETFOCUS:
+        m_focused = true;
+        CreateCaret(m_handle, nullptr, 1, m_metrics.lineHeight());
+        placeCaret();
+        ShowCaret(m_handle);
+        InvalidateRect(m_handle, nullptr, FALSE);
+        return 0;
+    case WM_KILLFOCUS:
+        m_focused = false;
+        DestroyCaret();
+        InvalidateRect(m_handle, nullptr, FALSE);
+        return 0;
+    case WM_KEYDOWN:
+        if (onKeyDown(wParam))
+            return 0;
+        break;
+    case WM_CHAR:
+        onChar(static_cast<wchar_t>(wParam));
+        return 0;
+    case WM_IME_STARTCOMPOSITION:
+        placeCaret();
+        return 0;
+    case WM_IME_COMPOSITION:
+        onComposition(lParam);
+        return 0;
+    case WM_IME_ENDCOMPOSITION:
+        m_composition.clear();
+        InvalidateRect(m_handle, nullptr, FALSE);
+        return 0;
+    case WM_LBUTTONDOWN:
+        SetFocus(m_handle);
+        SetCapture(m_handle);
+        apply(m_session.moveTo(positionAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)),
+            (wParam & MK_SHIFT) != 0 ? Extend::Yes : Extend::No));
+        return 0;
+    case WM_LBUTTONDBLCLK:
+        apply(m_session.selectWordAt(positionAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))));
+        return 0;
+    case WM_MOUSEMOVE:
+        if (GetCapture() == m_handle && (wParam & MK_LBUTTON) != 0)
+            apply(m_session.moveTo(
+                positionAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)), Extend::Yes));
+        return 0;
+    case WM_LBUTTONUP:
+        if (GetCapture() == m_handle)
+            ReleaseCapture();
+        return 0;
+    case WM_CONTEXTMENU:
+        showEditingMenu(lParam);
+        return 0;
+    case WM_MOUSEWHEEL: {
+        const int notches = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
+        const auto target = static_cast<std::int64_t>(m_firstLine) - 3 * notches;
+        setFirstLine(static_cast<std::uint64_t>(std::max<std::int64_t>(0, target)));
+        return 0;
+    }
+    case WM_VSCROLL:
+        scrollVertically(LOWORD(wParam));
+        return 0;
+    case WM_HSCROLL:
+        scrollHorizontally(LOWORD(wParam));
+        return 0;
+    default:
+        break;
+    }
+    return DefWindowProcW(m_handle, message, wParam, lParam);
+}
+
+} // namespace dirpad::front_win32

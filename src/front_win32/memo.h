@@ -1,0 +1,100 @@
+// Memo1 on Windows: a window class of our own over the editor's EditSession, painted with GDI
+// through the layout core. It takes the keys, the mouse, the editing menu, the clipboard and the
+// input method's text, and raises the session's refusals as errors for the error box.
+#pragma once
+
+#include "editor/edit_session.h"
+#include "front_win32/gdi_metrics.h"
+#include "shell_core/layout_scaling.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <windows.h>
+
+namespace dirpad::front_win32 {
+
+// Whether the system's accessible object of a standard edit control can be made over another
+// window (CreateStdAccessibleProxy), which the memo answers WM_GETOBJECT with.
+[[nodiscard]] bool standardEditProxyAvailable();
+
+class Memo {
+public:
+    explicit Memo(HFONT font);
+    ~Memo();
+    Memo(const Memo&) = delete;
+    Memo& operator=(const Memo&) = delete;
+
+    void create(HWND parent, const shell_core::Bounds& bounds, int id);
+    [[nodiscard]] HWND handle() const { return m_handle; }
+    [[nodiscard]] editor::EditSession& session() { return m_session; }
+    [[nodiscard]] const editor::EditSession& session() const { return m_session; }
+    [[nodiscard]] std::uint64_t firstVisibleLine() const { return m_firstLine; }
+    [[nodiscard]] double horizontalOffset() const { return m_offset; }
+    [[nodiscard]] int lineHeight() const { return m_metrics.lineHeight(); }
+
+    void loadFromFile(const std::string& path);
+    void saveToFile(const std::string& path) const;
+    // Shows what a command did; an error becomes an EInvalidOperation.
+    void apply(const editor::EditResult& result);
+
+    // The clipboard: dirpad's own format with the exact bytes, CF_TEXT in the code page and
+    // CF_UNICODETEXT for other programs.
+    void copyToClipboard() const;
+    void cutToClipboard();
+    void pasteFromClipboard();
+
+    // The window class's name, registered once.
+    static constexpr char kClassName[] = "TMemo";
+
+private:
+    static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    bool onKeyDown(WPARAM key);
+    void onChar(wchar_t unit);
+    void onComposition(LPARAM what);
+    void showEditingMenu(LPARAM where);
+    // What a screen reader asks of an edit control: the text, its length and the selection, in
+    // UTF-16 units, and the standard edit control's accessible object over them.
+    LRESULT answerReader(UINT message, WPARAM wParam, LPARAM lParam, bool& answered);
+    void paint(HDC dc, const RECT& client);
+
+    [[nodiscard]] int visibleRows() const;
+    [[nodiscard]] double contentWidth() const;
+    [[nodiscard]] editor::TextPos positionAt(int x, int y) const;
+    void updateScrollBars();
+    void setScrollBar(int bar, int max, UINT page, int pos);
+    // Measures a few milliseconds more of a long line that was laid out only in part; answers
+    // whether some is left.
+    bool measureAhead();
+    void scrollVertically(int request);
+    void scrollHorizontally(int request);
+    void setFirstLine(std::uint64_t line);
+    void setOffset(double x);
+    void ensureVisible(editor::TextPos pos);
+    void placeCaret();
+
+    HWND m_handle = nullptr;
+    GdiMetrics m_metrics;
+    editor::EditSession m_session;
+    std::uint64_t m_firstLine = 0;
+    double m_offset = 0;
+    double m_measuredWidth = 0;
+    int m_horizontalScale = 1;
+    bool m_focused = false;
+    struct ScrollBarState {
+        int max = 0;
+        UINT page = 0;
+        int pos = 0;
+        bool set = false;
+        friend bool operator==(const ScrollBarState&, const ScrollBarState&) = default;
+    };
+    ScrollBarState m_scrollBars[2];
+    // The bitmap the text is drawn into before it is shown, kept while the size stays.
+    HBITMAP m_backBuffer = nullptr;
+    SIZE m_backBufferSize {0, 0};
+    wchar_t m_highSurrogate = 0;
+    std::wstring m_composition;
+};
+
+} // namespace dirpad::front_win32

@@ -1,0 +1,27 @@
+// What the navigator's controls share: the colours, text and focus of a row drawn by the
+// program, the key clock of type-ahead, and whether a key comes without Ctrl or Alt.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <windows.h>
+
+namespace dirpad::front_win32 {
+
+// A millisecond clock for type-ahead's pauses.
+[[nodiscard]] std::int64_t keyClockMs();
+// No Ctrl and no Alt held.
+[[nodiscard]] bool plainKey();
+
+// Fills a row's background in the selection's colours or the window's, and sets its text colour.
+struct RowColours {
+    explicit RowColours(const DRAWITEMSTRUCT& item);
+    bool selected;
+};
+
+// The row's text from `left` on, as it is (an "&" is no mnemonic), aligned as `vertical` says.
+void drawRowText(const DRAWITEMSTRUCT& item, int left, const std::string& text, UINT vertical);
+// The focus rectangle, when the row has the focus and the keyboard is in use.
+void drawFocus(const DRAWITEMSTRUCT& item);
+
+} // namespace dirpad::front_win32

@@ -426,6 +426,15 @@ LRESULT Memo::onMessage(UINT message, WPARAM wParam, LPARAM lParam)
         setFirstLine(static_cast<std::uint64_t>(std::max<std::int64_t>(0, target)));
         return 0;
     }
+    case WM_RENDERFORMAT:
+        renderFormat(static_cast<UINT>(wParam));
+        return 0;
+    case WM_RENDERALLFORMATS:
+        renderAllFormats();
+        return 0;
+    case WM_DESTROYCLIPBOARD:
+        m_copied.reset();
+        return 0;
     case WM_VSCROLL:
         scrollVertically(LOWORD(wParam));
         return 0;

@@ -39,8 +39,10 @@ public:
     void apply(const editor::EditResult& result);
 
     // The clipboard: dirpad's own format with the exact bytes, CF_TEXT in the code page and
-    // CF_UNICODETEXT for other programs.
-    void copyToClipboard() const;
+    // CF_UNICODETEXT for other programs. A copy only names the formats and keeps a snapshot of
+    // the selection; a format is made when a program asks for it (delayed rendering), and a
+    // paste in this window takes the snapshot itself.
+    void copyToClipboard();
     void cutToClipboard();
     void pasteFromClipboard();
 
@@ -58,6 +60,9 @@ private:
     // UTF-16 units, and the standard edit control's accessible object over them.
     LRESULT answerReader(UINT message, WPARAM wParam, LPARAM lParam, bool& answered);
     void paint(HDC dc, const RECT& client);
+    // WM_RENDERFORMAT, WM_RENDERALLFORMATS and WM_DESTROYCLIPBOARD.
+    void renderFormat(UINT format) const;
+    void renderAllFormats() const;
 
     [[nodiscard]] int visibleRows() const;
     [[nodiscard]] double contentWidth() const;
@@ -93,6 +98,8 @@ private:
     // The bitmap the text is drawn into before it is shown, kept while the size stays.
     HBITMAP m_backBuffer = nullptr;
     SIZE m_backBufferSize {0, 0};
+    // What the last copy put on the clipboard, while this window owns it.
+    std::unique_ptr<editor::TextSnapshot> m_copied;
     wchar_t m_highSurrogate = 0;
     std::wstring m_composition;
 };

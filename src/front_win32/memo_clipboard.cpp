@@ -1,9 +1,13 @@
 // The memo's clipboard: dirpad's own format carries the exact bytes, CF_TEXT the same bytes for
 // programs of the same code page, and CF_UNICODETEXT the characters for every other program.
+// A copy keeps a snapshot of the selection and names the formats without data; each is made
+// when a program asks for it, so a copy of a gigabyte costs nothing until then.
 #include "front_win32/memo.h"
 #include "front_win32/win32_text.h"
 
 #include <cstring>
+#include <memory>
+#include <optional>
 
 namespace dirpad::front_win32 {
 
@@ -25,15 +29,31 @@ HGLOBAL globalOf(const void* data, std::size_t size)
     return memory;
 }
 
+// A global block of `head` bytes from `prefix`, the snapshot's bytes, and `tail` zero bytes.
+HGLOBAL globalOfRuns(
+    const editor::TextSnapshot& copied, const void* prefix, std::size_t head, std::size_t tail)
+{
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, head + copied.size() + tail);
+    if (!memory)
+        return nullptr;
+    char* out = static_cast<char*>(GlobalLock(memory));
+    std::memcpy(out, prefix, head);
+    out += head;
+    copied.forEachRun([&out](std::string_view run) {
+        std::memcpy(out, run.data(), run.size());
+        out += run.size();
+    });
+    std::memset(out, 0, tail);
+    GlobalUnlock(memory);
+    return memory;
+}
+
 // The own format: the length as 8 bytes, then the bytes; a global block may be larger than
 // asked for.
-HGLOBAL exactBytes(const std::string& bytes)
+HGLOBAL exactBytes(const editor::TextSnapshot& copied)
 {
-    std::string block(8 + bytes.size(), '\0');
-    const std::uint64_t size = bytes.size();
-    std::memcpy(block.data(), &size, 8);
-    std::memcpy(block.data() + 8, bytes.data(), bytes.size());
-    return globalOf(block.data(), block.size());
+    const std::uint64_t size = copied.size();
+    return globalOfRuns(copied, &size, 8, 0);
 }
 
 std::string readExactBytes(HGLOBAL memory)
@@ -71,21 +91,46 @@ private:
 
 } // namespace
 
-void Memo::copyToClipboard() const
+void Memo::copyToClipboard()
 {
     if (!m_session.hasSelection())
         return;
-    // The selected bytes, exactly; the system's clipboard takes them in blocks of its own.
-    const editor::TextRange selected = m_session.selection();
-    const std::string bytes = m_session.text(selected.from, selected.to);
+    auto copied = std::make_unique<editor::TextSnapshot>(m_session.copy());
     const OpenClipboardScope clipboard(m_handle);
     if (!clipboard.open())
         return;
-    EmptyClipboard();
-    SetClipboardData(bytesFormat(), exactBytes(bytes));
-    SetClipboardData(CF_TEXT, globalOf(bytes.c_str(), bytes.size() + 1));
-    const std::wstring wide = widen(bytes);
-    SetClipboardData(CF_UNICODETEXT, globalOf(wide.c_str(), (wide.size() + 1) * sizeof(wchar_t)));
+    EmptyClipboard(); // sends WM_DESTROYCLIPBOARD to the last owner, this window too
+    m_copied = std::move(copied);
+    for (const UINT format : {bytesFormat(), UINT {CF_TEXT}, UINT {CF_UNICODETEXT}})
+        SetClipboardData(format, nullptr);
+}
+
+void Memo::renderFormat(UINT format) const
+{
+    if (!m_copied)
+        return;
+    HGLOBAL data = nullptr;
+    if (format == bytesFormat()) {
+        data = exactBytes(*m_copied);
+    } else if (format == CF_TEXT) {
+        data = globalOfRuns(*m_copied, "", 0, 1);
+    } else if (format == CF_UNICODETEXT) {
+        const std::wstring wide = widen(m_copied->bytes());
+        data = globalOf(wide.c_str(), (wide.size() + 1) * sizeof(wchar_t));
+    }
+    if (data != nullptr && !SetClipboardData(format, data))
+        GlobalFree(data);
+}
+
+void Memo::renderAllFormats() const
+{
+    // The window is going while it owns the clipboard: every format is made now, so that other
+    // programs can still paste.
+    const OpenClipboardScope clipboard(m_handle);
+    if (!clipboard.open() || GetClipboardOwner() != m_handle)
+        return;
+    for (const UINT format : {bytesFormat(), UINT {CF_TEXT}, UINT {CF_UNICODETEXT}})
+        renderFormat(format);
 }
 
 void Memo::cutToClipboard()
@@ -98,6 +143,7 @@ void Memo::cutToClipboard()
 
 void Memo::pasteFromClipboard()
 {
+    std::optional<editor::TextSnapshot> ownCopy;
     std::string bytes;
     std::u32string text;
     bool own = false;
@@ -106,7 +152,10 @@ void Memo::pasteFromClipboard()
         const OpenClipboardScope clipboard(m_handle);
         if (!clipboard.open())
             return;
-        if (HGLOBAL memory = GetClipboardData(bytesFormat())) {
+        // This window's own copy is pasted from its snapshot: no byte is copied.
+        if (m_copied && GetClipboardOwner() == m_handle) {
+            ownCopy = *m_copied;
+        } else if (HGLOBAL memory = GetClipboardData(bytesFormat())) {
             bytes = readExactBytes(memory);
             own = true;
         } else if (HGLOBAL unicode = GetClipboardData(CF_UNICODETEXT)) {
@@ -123,7 +172,9 @@ void Memo::pasteFromClipboard()
             own = true;
         }
     }
-    if (own)
+    if (ownCopy)
+        apply(m_session.paste(*ownCopy));
+    else if (own)
         apply(m_session.paste(bytes));
     else if (wide)
         apply(m_session.pasteText(text));

@@ -436,8 +436,15 @@ TEST_F(MemoWindow, clipboard_keeps_exact_bytes_and_offers_unicode_text)
     ASSERT_NE(unicode, nullptr);
     const std::wstring wide(static_cast<const wchar_t*>(GlobalLock(unicode)));
     GlobalUnlock(unicode);
+    // Each format is made when it is asked for, after the text has changed too.
+    form().Memo1.apply(form().Memo1.session().replaceText("changed"));
+    HGLOBAL ansi = GetClipboardData(CF_TEXT);
+    ASSERT_NE(ansi, nullptr);
+    const std::string narrow(static_cast<const char*>(GlobalLock(ansi)));
+    GlobalUnlock(ansi);
     CloseClipboard();
     EXPECT_EQ(wide, L"x\u5b57\ufffd");
+    EXPECT_EQ(narrow, bytes);
 
     form().Memo1.apply(form().Memo1.session().replaceText("\r\n"));
     form().Memo1.pasteFromClipboard();

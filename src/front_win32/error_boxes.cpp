@@ -60,7 +60,8 @@ void showErrorBox(HWND owner, const std::string& title, const std::string& messa
 void showFatalErrorBox(const ErrorReport& report)
 {
     const std::string executable = platform::executablePath();
-    const std::size_t slash = executable.find_last_of("\\/");
+    // The executable's name, after its last backslash by whole characters.
+    const std::size_t slash = CodePage::current().findLastChar(executable, '\\');
     const std::string name = slash == std::string::npos ? executable : executable.substr(slash + 1);
     const platform::CodeOrigin origin = platform::codeOrigin(report.origin, name);
     const std::string text

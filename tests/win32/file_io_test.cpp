@@ -97,16 +97,53 @@ std::vector<std::string> namesIn(const TempFolder& dir)
     return names;
 }
 
-TEST(Win32FileIo, SafeSaveKeepsAttributesAndLeavesNothingBehind)
+// The attributes a user can give a file, as GetFileAttributes reads them back.
+constexpr DWORD kUserAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM
+    | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+DWORD userAttributes(const std::string& path)
 {
-    TempFolder dir;
-    ASSERT_TRUE(dir.valid());
-    ASSERT_TRUE(dir.write("hidden.txt", "old content", FILE_ATTRIBUTE_HIDDEN));
-    ASSERT_EQ(saveWholeFile(dir.path("hidden.txt"), "new").stage, SaveStage::Done);
-    EXPECT_EQ(dir.read("hidden.txt"), "new");
-    EXPECT_TRUE(GetFileAttributesA(dir.path("hidden.txt").c_str()) & FILE_ATTRIBUTE_HIDDEN);
-    // Only the file itself is left in the folder: no temporary.
-    EXPECT_EQ(namesIn(dir), std::vector<std::string> {"hidden.txt"});
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes == INVALID_FILE_ATTRIBUTES ? attributes : attributes & kUserAttributes;
+}
+
+// Every save path leaves the file with exactly the attributes it had, and nothing beside it: a
+// plain file is not made hidden, a hidden or system one stays so.
+TEST(Win32FileIo, EverySaveKeepsTheAttributesAndLeavesNothingBehind)
+{
+    const DWORD attributeCases[] = {
+        FILE_ATTRIBUTE_ARCHIVE,
+        FILE_ATTRIBUTE_NORMAL,
+        FILE_ATTRIBUTE_HIDDEN,
+        FILE_ATTRIBUTE_SYSTEM,
+        FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE,
+        FILE_ATTRIBUTE_NOT_CONTENT_INDEXED,
+    };
+    enum class Path { Replaced, InPlaceBesideACopy };
+    for (const Path path : {Path::Replaced, Path::InPlaceBesideACopy}) {
+        for (const DWORD attributes : attributeCases) {
+            SCOPED_TRACE(::testing::Message() << (path == Path::Replaced ? "replaced" : "in place")
+                                              << ", attributes 0x" << std::hex << attributes);
+            TempFolder dir;
+            ASSERT_TRUE(dir.valid());
+            ASSERT_TRUE(dir.write("b.txt", "old content"));
+            std::vector<std::string> names {"b.txt"};
+            if (path == Path::InPlaceBesideACopy) {
+                if (!CreateHardLinkA(
+                        dir.path("link.txt").c_str(), dir.path("b.txt").c_str(), nullptr))
+                    GTEST_SKIP() << "no hard links here";
+                names.emplace_back("link.txt");
+            }
+            ASSERT_TRUE(SetFileAttributesA(dir.path("b.txt").c_str(), attributes));
+            const DWORD before = userAttributes(dir.path("b.txt"));
+            for (const char* text : {"new content, longer than the old", "short"}) {
+                ASSERT_EQ(saveWholeFile(dir.path("b.txt"), text).stage, SaveStage::Done);
+                EXPECT_EQ(dir.read("b.txt"), text);
+                EXPECT_EQ(userAttributes(dir.path("b.txt")), before);
+                EXPECT_EQ(namesIn(dir), names);
+            }
+        }
+    }
 }
 
 TEST(Win32FileIo, HardLinkedFileIsOverwrittenInPlace)

@@ -3,13 +3,15 @@
 // that another program holds gives the system's own ERROR_SHARING_VIOLATION.
 //
 // A save never leaves the only copy of the text a mix of old and new. The new content is written
-// to a hidden file beside the target and flushed; then our handle on the target is closed and
-// ReplaceFileA puts the new file in the target's place, keeping the target's attributes, its
-// security descriptor, creation time and short name. Replacing costs a few metadata operations
-// more than writing in place (bench/ measures both), but a save that is killed or runs out of
-// disk leaves the old file whole without a copy of its content: the space checked is the space
-// actually written, and nothing of the old file is touched until the new one is complete. Where
-// a replacement would break what the user has (a file with several hard links) or the folder
+// to a plain file beside the target and flushed; then our handle on the target is closed and
+// ReplaceFileA puts the new file in the target's place. ReplaceFileA keeps the target's creation
+// time, short name, object identifier, access control lists, encryption, compression and named
+// streams, but not its attributes: the new file comes with its own, so the target's (hidden,
+// system, archive, not content-indexed) are given back to it right after. Replacing costs a few
+// metadata operations more than writing in place (bench/ measures both), but a save that is killed
+// or runs out of disk leaves the old file whole without a copy of its content: the space checked is
+// the space actually written, and nothing of the old file is touched until the new one is complete.
+// Where a replacement would break what the user has (a file with several hard links) or the folder
 // takes no new file, the file is overwritten where it lies: the new size is reserved first, so
 // that a full disk shows before a byte is lost, and a copy of the old content is kept beside the
 // file (or in the folder for temporary files) until the new content is flushed.
@@ -51,10 +53,22 @@ SaveResult writeFailure(int error)
     return {SaveStage::Write, error};
 }
 
+// The attributes a save gives back to the file: every one that SetFileAttributes sets, but the
+// read-only one, which a file that is saved does not carry.
+constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM
+    | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED | FILE_ATTRIBUTE_OFFLINE
+    | FILE_ATTRIBUTE_TEMPORARY;
+
+DWORD keptAttributes(DWORD attributes)
+{
+    const DWORD kept = attributes & kKeptAttributes;
+    return kept == 0 ? FILE_ATTRIBUTE_NORMAL : kept;
+}
+
 // The folder of `path` with its separator ("" for a bare name or a bare "c:name").
 std::string folderOf(const std::string& path)
 {
-    const std::size_t cut = path.find_last_of("\\/");
+    const std::size_t cut = lastSeparator(path);
     if (cut != std::string::npos)
         return path.substr(0, cut + 1);
     if (path.size() >= 2 && path[1] == ':')
@@ -82,8 +96,7 @@ std::string temporaryName(const std::string& folder)
 // folder takes no new file, in the folder for temporary files.
 Handle makeOldContentCopy(const std::string& path, std::string& copyPath)
 {
-    const std::size_t cut = path.find_last_of("\\/:");
-    const std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
+    const std::string name(lastName(path));
     copyPath = path + ".dirpad-old-" + uniqueSuffix();
     Handle copy(CreateFileA(copyPath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
         FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -115,14 +128,17 @@ int copyContent(HANDLE from, HANDLE to)
     }
 }
 
-// The new content beside the target, then ReplaceFileA. Nothing when no file can be made beside
-// the target: the caller then overwrites in place.
-std::optional<SaveResult> saveByReplace(
-    const std::string& path, Handle& target, std::span<const std::string_view> pieces)
+// The new content beside the target, then ReplaceFileA, and the target's attributes given back.
+// Nothing when no file can be made beside the target, or when the system refuses to replace it
+// and leaves it as it was: the caller then overwrites it in place. The target's handle is closed
+// on the way, and open again when nothing comes back.
+std::optional<SaveResult> saveByReplace(const std::string& path, Handle& target, DWORD attributes,
+    std::span<const std::string_view> pieces)
 {
     const std::string temporary = temporaryName(folderOf(path));
+    // A plain file: should the save be cut off, the user sees what is left beside the target.
     Handle file(CreateFileA(
-        temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr));
+        temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid())
         return std::nullopt;
     int error = setLength(file.get(), totalSize(pieces));
@@ -139,21 +155,28 @@ std::optional<SaveResult> saveByReplace(
     }
     // The system replaces only a file that nobody holds, our own handle included.
     target.close();
-    if (ReplaceFileA(path.c_str(), temporary.c_str(), nullptr, 0, nullptr, nullptr))
+    if (ReplaceFileA(path.c_str(), temporary.c_str(), nullptr, 0, nullptr, nullptr)) {
+        SetFileAttributesA(path.c_str(), keptAttributes(attributes));
         return SaveResult {};
+    }
     error = lastError();
-    if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT) {
+    if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
         // The old file is gone and the new one still has its temporary name: it is whole and on
         // disk, so it takes the name by a plain rename.
         if (MoveFileExA(temporary.c_str(), path.c_str(),
                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-            SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+            SetFileAttributesA(path.c_str(), keptAttributes(attributes));
             return SaveResult {};
         }
         return writeFailure(lastError());
     }
+    // The target is untouched: it is written where it lies, as a file with several links is.
     DeleteFileA(temporary.c_str());
-    return writeFailure(error);
+    target = Handle(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!target.valid())
+        return SaveResult {SaveStage::Create, lastError()};
+    return std::nullopt;
 }
 
 // Overwrites the open target where it lies while a copy of its old content is on disk.
@@ -257,7 +280,8 @@ SaveResult saveWholeFile(const std::string& path, std::span<const std::string_vi
         return error == 0 ? SaveResult {} : writeFailure(error);
     }
     if (info.nNumberOfLinks == 1) {
-        if (std::optional<SaveResult> replaced = saveByReplace(path, target, pieces))
+        if (std::optional<SaveResult> replaced
+            = saveByReplace(path, target, info.dwFileAttributes, pieces))
             return *replaced;
     }
     return saveInPlace(path, target.get(), oldSize, pieces);

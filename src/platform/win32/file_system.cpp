@@ -31,8 +31,7 @@ void rememberDriveDirectory(const std::string& directory)
 std::string searchPattern(const std::string& path)
 {
     std::string pattern = path.empty() ? std::string(".") : path;
-    const char last = pattern.back();
-    if (last != '\\' && last != '/' && !(pattern.size() == 2 && pattern[1] == ':'))
+    if (!endsWithSeparator(pattern) && !(pattern.size() == 2 && pattern[1] == ':'))
         pattern += '\\';
     pattern += '*';
     return pattern;

@@ -2,7 +2,11 @@
 // error mode that keeps a drive without a medium from asking the user, and the folder of a path.
 #pragma once
 
+#include "base/code_page.h"
+
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <windows.h>
 
@@ -59,6 +63,37 @@ public:
 private:
     UINT m_old;
 };
+
+// Where the last separator ('\\' or '/') of a path stands, npos when there is none. The path is
+// read by whole characters of the ANSI code page, so the second byte of a double-byte character
+// that equals the backslash's code (功 is A5 5C in code page 950, 表 95 5C in 932) is never taken
+// for one.
+[[nodiscard]] inline std::size_t lastSeparator(std::string_view path)
+{
+    const CodePage page = CodePage::current();
+    const std::size_t backslash = page.findLastChar(path, '\\');
+    const std::size_t slash = page.findLastChar(path, '/');
+    if (backslash == std::string_view::npos)
+        return slash;
+    return slash == std::string_view::npos ? backslash : std::max(backslash, slash);
+}
+
+// Does the path end in a separator, read by whole characters?
+[[nodiscard]] inline bool endsWithSeparator(std::string_view path)
+{
+    return !path.empty() && lastSeparator(path) == path.size() - 1;
+}
+
+// The name after the last separator (or after a bare "c:").
+[[nodiscard]] inline std::string_view lastName(std::string_view path)
+{
+    const std::size_t cut = lastSeparator(path);
+    if (cut != std::string_view::npos)
+        return path.substr(cut + 1);
+    if (path.size() >= 2 && path[1] == ':')
+        return path.substr(2);
+    return path;
+}
 
 // GetLastError as the layer's error numbers are: a DWORD that fits an int.
 [[nodiscard]] inline int lastError()

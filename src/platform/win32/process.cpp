@@ -3,6 +3,8 @@
 // a window message, so the termination pipe stays closed here.
 #include "platform/process.h"
 
+#include "platform/win32/handle.h"
+
 #include <windows.h>
 
 namespace dirpad::platform {
@@ -44,8 +46,7 @@ CodeOrigin codeOrigin(const void* address, std::string_view fallbackModule)
     origin.offset
         = reinterpret_cast<std::uintptr_t>(address) - reinterpret_cast<std::uintptr_t>(module);
     std::string name = moduleFileName(module);
-    if (const auto slash = name.find_last_of("\\/"); slash != std::string::npos)
-        name.erase(0, slash + 1);
+    name = std::string(lastName(name));
     if (!name.empty())
         origin.module = name;
     return origin;

@@ -101,15 +101,32 @@ public:
 bool isPathUnder(std::string_view path, std::string_view dir)
 {
     // Drive letters and the names of a share compare without case, and either slash separates.
-    if (path.size() < dir.size())
-        return false;
-    for (std::size_t i = 0; i < dir.size(); ++i) {
-        const char a = path[i];
-        const char b = dir[i];
-        if (!(asciiLower(a) == asciiLower(b) || (isSeparator(a) && isSeparator(b))))
+    // Both are read by whole characters: a double-byte character matches only itself, so neither
+    // its second byte nor a letter's case is ever folded or taken for a separator.
+    const CodePage page = CodePage::current();
+    bool dirEndsWithSeparator = false;
+    std::size_t i = 0;
+    while (i < dir.size()) {
+        if (i >= path.size())
             return false;
+        const std::size_t length = page.charLength(dir.substr(i));
+        if (page.charLength(path.substr(i)) != length)
+            return false;
+        if (length == 1) {
+            const char a = path[i];
+            const char b = dir[i];
+            if (!(asciiLower(a) == asciiLower(b) || (isSeparator(a) && isSeparator(b))))
+                return false;
+            dirEndsWithSeparator = isSeparator(b);
+        } else {
+            if (path.substr(i, length) != dir.substr(i, length))
+                return false;
+            dirEndsWithSeparator = false;
+        }
+        i += length;
     }
-    return path.size() == dir.size() || isSeparator(dir.back()) || isSeparator(path[dir.size()]);
+    return path.size() == dir.size() || dirEndsWithSeparator
+        || (page.charLength(path.substr(i)) == 1 && isSeparator(path[i]));
 }
 
 VolumeTable& systemVolumeTable()

@@ -43,6 +43,13 @@ std::string ioErrorText(int number)
     return "I/O error " + std::to_string(number);
 }
 
+std::string cutOffSaveText(std::string_view copy)
+{
+    std::string text = "A save of it was cut off, and it has changed since. Its old text is in \"";
+    text.append(copy).append("\"");
+    return text;
+}
+
 std::string fileErrorText(FileAction action, std::string_view path, std::string_view reason)
 {
     std::string text = action == FileAction::Open ? "Cannot open file \"" : "Cannot create file \"";

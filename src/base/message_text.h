@@ -37,6 +37,10 @@ enum class Message {
 
 enum class FileAction { Open, Create };
 
+// The reason a load gives when a save of the file was cut off and the file changed since: which
+// copy holds its old text.
+[[nodiscard]] std::string cutOffSaveText(std::string_view copy);
+
 // `Cannot open file "<path>". <reason>` or `Cannot create file "<path>". <reason>`.
 [[nodiscard]] std::string fileErrorText(
     FileAction action, std::string_view path, std::string_view reason);

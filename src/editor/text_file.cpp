@@ -30,6 +30,12 @@ void raiseSaveError(const std::string& path, const platform::SaveResult& result)
 
 LoadedText loadText(const std::string& path, const CodePage& page)
 {
+    // A save of this file that was cut off is rolled back before its text is read; where the
+    // file changed since, the user learns where the old text is, and the next load goes ahead.
+    if (const platform::InterruptedSave cutOff = platform::recoverInterruptedSave(path);
+        cutOff.changedSince)
+        throw EFOpenError(
+            fileErrorText(FileAction::Open, absolutePath(path), cutOffSaveText(cutOff.journal)));
     platform::FileBytes bytes;
     // The room behind the bytes lets the rule lengthen the text where it lies; it is address
     // space only, and what the text does not take is handed back.

@@ -74,4 +74,21 @@ struct SaveResult {
 // The same for a text in one piece.
 [[nodiscard]] SaveResult saveWholeFile(const std::string& path, std::string_view bytes);
 
+// A save that overwrites a file where it lies (a file with several links, or where a
+// replacement is not possible) keeps a journal beside it: the old content, held by the save while
+// it runs. Where a save was cut off (killed, or the machine stopped), the file is a mix of old
+// and new until its journal is rolled back: a listing of its directory does that for every file
+// in it, and a load calls this first for its one file.
+struct InterruptedSave {
+    // True when the file changed after the save was cut off: its old content was not written
+    // back, and `journal` (renamed, so that the next load goes ahead) holds it.
+    bool changedSince = false;
+    std::string journal;
+};
+[[nodiscard]] InterruptedSave recoverInterruptedSave(const std::string& path);
+
+// Tests only: called with the number of each step of a save as it completes, so that a test can
+// stop the process at an exact moment.
+void setSaveStepHook(void (*hook)(int step));
+
 } // namespace dirpad::platform

@@ -1,6 +1,9 @@
 // What a save leaves when it is killed midway or the disk fills: on the real disk, and on a btrfs
 // image whose files clone, in a mount namespace of the test's own.
+#include "base/exceptions.h"
+#include "editor/text_file.h"
 #include "platform/file_io.h"
+#include "platform/file_system.h"
 #include "platform/posix/save_files.h"
 #include "support/file_bytes.h"
 #include "support/private_mounts.h"
@@ -26,11 +29,13 @@ using dirpad::testing::write;
 
 namespace {
 
+using dirpad::platform::DirEntry;
 using dirpad::platform::Naming;
 using dirpad::platform::removeStaleTemporaries;
 using dirpad::platform::SaveStage;
 using dirpad::platform::SaveTemporary;
 using dirpad::platform::saveWholeFile;
+using dirpad::platform::systemFileSystem;
 using Names = std::set<std::string>;
 
 Names namesIn(const std::string& directory)
@@ -80,10 +85,8 @@ const std::vector<std::chrono::microseconds> kKillDelays = {std::chrono::microse
 
 enum class Links { One, Two };
 
-// Kills saves of a large text at several moments. Whenever the kill lands, the file holds its old
-// text or its new one; where it was overwritten in place (a hard-linked file) and holds a mix,
-// the copy of its old content is still beside it. A save that replaces the file by a rename
-// leaves no other file behind.
+// Kills saves of a large text at several moments. Whenever the kill lands, after the next listing
+// of its directory the file holds its old text or its new one, and nothing is left beside it.
 void checkKilledSaves(const std::string& directory, Links links)
 {
     const std::string file = directory + "/text";
@@ -97,23 +100,21 @@ void checkKilledSaves(const std::string& directory, Links links)
             ASSERT_EQ(::link(file.c_str(), (directory + "/other").c_str()), 0);
         }
         killed += killMidway(delay, [&] { (void)saveWholeFile(file, fresh); });
+        // The next listing of the directory rolls back what a save that was cut off left.
+        std::vector<DirEntry> entries;
+        ASSERT_EQ(systemFileSystem().listDirectory(directory, entries), 0);
         const std::string now = contents(file);
+        EXPECT_TRUE(now == old || now == fresh) << "a mix of old and new";
         Names left = namesIn(directory);
-        left.erase("text");
+        EXPECT_EQ(left.erase("text"), 1u);
         if (links == Links::Two) {
             EXPECT_EQ(left.erase("other"), 1u);
             EXPECT_TRUE(contents(directory + "/other") == now) << "the links parted";
             ::unlink((directory + "/other").c_str());
         }
-        if (now != old && now != fresh) {
-            ASSERT_EQ(left.size(), 1u) << "a mix of old and new and no copy of the old";
-            EXPECT_EQ(contents(directory + "/" + *left.begin()), old);
-        }
-        for (const std::string& name : left) {
-            EXPECT_EQ(links, Links::Two) << name << " was left by a save that renames";
-            EXPECT_NE(name.find("text.dirpad-old-"), std::string::npos) << name;
+        EXPECT_TRUE(left.empty()) << *left.begin() << " was left beside the file";
+        for (const std::string& name : left)
             ::unlink((directory + "/" + name).c_str());
-        }
     }
     EXPECT_GT(killed, 0) << "every save ended before it was killed";
     // A save that runs to its end leaves the file alone in its directory.
@@ -130,11 +131,169 @@ TEST(killed_save, leaves_the_old_or_the_new_text_and_nothing_else)
     checkKilledSaves(dir.path(), Links::One);
 }
 
-TEST(killed_save, in_place_keeps_a_copy_of_the_old_text_until_the_overwrite_is_done)
+TEST(killed_save, in_place_is_rolled_back_by_the_next_listing)
 {
     const TempDir dir("killed-save");
     ASSERT_TRUE(dir.valid());
     checkKilledSaves(dir.path(), Links::Two);
+}
+
+// Journals: a hard-linked file is overwritten in place, in steps, with its old content in a
+// journal beside it. The test stops the save at each step in turn with the fault-injection hook.
+int g_stopAt = 0;
+void killAtStep(int step)
+{
+    if (step == g_stopAt)
+        ::raise(SIGKILL);
+}
+void pauseAtStep(int step)
+{
+    if (step == g_stopAt) {
+        const char stopped = 's';
+        if (::write(STDOUT_FILENO, &stopped, 1) == 1)
+            ::pause();
+    }
+}
+
+// Saves `text` into `file` in a child that the hook stops at step `stop`: true when it was
+// killed there, false when the save ran to its end first.
+bool saveKilledAtStep(const std::string& file, const std::string& text, int stop)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        g_stopAt = stop;
+        dirpad::platform::setSaveStepHook(killAtStep);
+        (void)saveWholeFile(file, text);
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFSIGNALED(status);
+}
+
+struct LinkedFile {
+    std::string directory;
+    std::string file = directory + "/text";
+    std::string other = directory + "/other";
+    void make(const std::string& bytes) const
+    {
+        ::unlink(other.c_str());
+        write(file, bytes);
+        ASSERT_EQ(::link(file.c_str(), other.c_str()), 0);
+    }
+};
+
+const std::string& oldText()
+{
+    static const std::string text(40 << 20, 'o');
+    return text;
+}
+const std::string& newText()
+{
+    static const std::string text = std::string(40 << 20, 'n') + std::string(30 << 20, 'N');
+    return text;
+}
+
+// Killed at every step of the save, on tmpfs (no reflinks): the next listing or the next load
+// finds the old text or the new, the same in both links, and nothing beside.
+TEST(journal, a_save_killed_at_any_step_is_rolled_back_by_a_listing_or_a_load)
+{
+    const TempDir dir("journal", "/dev/shm");
+    ASSERT_TRUE(dir.valid());
+    const LinkedFile linked {dir.path()};
+    for (const bool byLoad : {false, true}) {
+        int step = 1;
+        for (; step < 40; ++step) {
+            SCOPED_TRACE(
+                (byLoad ? "load after step " : "listing after step ") + std::to_string(step));
+            linked.make(oldText());
+            if (!saveKilledAtStep(linked.file, newText(), step))
+                break;
+            EXPECT_EQ(namesIn(dir.path()).size(), 3u) << "no journal beside the file";
+            if (byLoad) {
+                const auto loaded
+                    = dirpad::editor::loadText(linked.file, dirpad::CodePage::current());
+                EXPECT_TRUE(loaded.bytes.view() == oldText() || loaded.bytes.view() == newText());
+            } else {
+                std::vector<DirEntry> entries;
+                ASSERT_EQ(systemFileSystem().listDirectory(dir.path(), entries), 0);
+                EXPECT_EQ(entries.size(), 2u);
+            }
+            const std::string now = contents(linked.file);
+            EXPECT_TRUE(now == oldText() || now == newText()) << "a mix of old and new";
+            EXPECT_TRUE(contents(linked.other) == now);
+            EXPECT_EQ(namesIn(dir.path()), (Names {"other", "text"}));
+        }
+        EXPECT_GT(step, 6) << "the save took fewer steps than it should";
+        EXPECT_TRUE(contents(linked.file) == newText());
+    }
+}
+
+// A journal that a live save holds is left alone; once the save is gone, it is rolled back.
+TEST(journal, a_live_saves_journal_is_left_alone)
+{
+    const TempDir dir("journal", "/dev/shm");
+    ASSERT_TRUE(dir.valid());
+    const LinkedFile linked {dir.path()};
+    linked.make(oldText());
+    int stopped[2];
+    ASSERT_EQ(::pipe(stopped), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(stopped[1], STDOUT_FILENO);
+        g_stopAt = 4; // within the overwrite
+        dirpad::platform::setSaveStepHook(pauseAtStep);
+        (void)saveWholeFile(linked.file, newText());
+        ::_exit(0);
+    }
+    char mark = 0;
+    ASSERT_EQ(::read(stopped[0], &mark, 1), 1);
+    const std::string midway = contents(linked.file);
+    EXPECT_TRUE(midway != oldText() && midway != newText()) << "the stop is not midway";
+    std::vector<DirEntry> entries;
+    ASSERT_EQ(systemFileSystem().listDirectory(dir.path(), entries), 0);
+    EXPECT_EQ(entries.size(), 3u);
+    EXPECT_TRUE(contents(linked.file) == midway) << "a live save was rolled back";
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ASSERT_EQ(systemFileSystem().listDirectory(dir.path(), entries), 0);
+    EXPECT_TRUE(contents(linked.file) == oldText());
+    EXPECT_EQ(namesIn(dir.path()), (Names {"other", "text"}));
+    ::close(stopped[0]);
+    ::close(stopped[1]);
+}
+
+// A file that changed after its save was cut off is never written back: the listing keeps the
+// journal, and the load tells where the old text is, once.
+TEST(journal, a_file_changed_since_is_not_written_back)
+{
+    const TempDir dir("journal", "/dev/shm");
+    ASSERT_TRUE(dir.valid());
+    const LinkedFile linked {dir.path()};
+    linked.make(oldText());
+    ASSERT_TRUE(saveKilledAtStep(linked.file, newText(), 5));
+    // Another program writes the file afterwards, at another time.
+    write(linked.file, "changed by another program");
+    const struct timespec later[2] = {{0, UTIME_OMIT}, {::time(nullptr) + 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, linked.file.c_str(), later, 0), 0);
+    std::vector<DirEntry> entries;
+    ASSERT_EQ(systemFileSystem().listDirectory(dir.path(), entries), 0);
+    EXPECT_EQ(entries.size(), 3u);
+    EXPECT_EQ(contents(linked.file), "changed by another program");
+    try {
+        (void)dirpad::editor::loadText(linked.file, dirpad::CodePage::current());
+        ADD_FAILURE() << "the load did not tell where the old text is";
+    } catch (const dirpad::EFOpenError& error) {
+        EXPECT_NE(error.message().find("text.dirpad-old-"), std::string::npos) << error.message();
+    }
+    const auto loaded = dirpad::editor::loadText(linked.file, dirpad::CodePage::current());
+    EXPECT_EQ(loaded.bytes.view(), "changed by another program");
+    // The old text is whole in the journal, after its header.
+    for (const std::string& name : namesIn(dir.path())) {
+        if (name.starts_with("text.dirpad-old-")) {
+            EXPECT_TRUE(contents(dir.path(name)).substr(4096) == oldText());
+        }
+    }
 }
 
 // Where no unnamed file can be made, a save's new content lives under a name of its own, held

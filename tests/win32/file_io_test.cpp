@@ -6,6 +6,7 @@
 #include "editor/text_file.h"
 #include "editor/text_store.h"
 #include "platform/file_io.h"
+#include "platform/file_system.h"
 #include "platform/system_text.h"
 #include "platform/win32/file_ops.h"
 #include "platform/win32/handle.h"
@@ -160,6 +161,70 @@ TEST(Win32FileIo, HardLinkedFileIsOverwrittenInPlace)
         EXPECT_EQ(dir.read("b.txt"), text);
         // The copy of the old content went once the new one was on disk.
         EXPECT_EQ(namesIn(dir), (std::vector<std::string> {"a.txt", "b.txt"}));
+    }
+}
+
+// Runs journal_saver, which saves `size` bytes into `path` and ends itself at `step`: true when
+// it was ended there.
+bool saveEndedAtStep(const std::string& path, int step, std::size_t size)
+{
+    char self[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, self, sizeof self);
+    std::string program = self;
+    program.replace(program.find_last_of('\\') + 1, std::string::npos, "journal_saver.exe");
+    std::string command
+        = "journal_saver \"" + path + "\" " + std::to_string(step) + " " + std::to_string(size);
+    STARTUPINFOA startup {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process {};
+    if (!CreateProcessA(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+            nullptr, &startup, &process)) {
+        ADD_FAILURE() << "journal_saver did not start: " << GetLastError();
+        return false;
+    }
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    return code == 9;
+}
+
+// A hard-linked file is overwritten in place with a journal beside it. Ended at every step of
+// the save, the next listing or the next load finds the old text or the new, the same through
+// both links, and nothing beside.
+TEST(Win32FileIo, ASaveEndedAtAnyStepIsRolledBackByAListingOrALoad)
+{
+    TempFolder dir;
+    ASSERT_TRUE(dir.valid());
+    const std::string old(9 << 20, 'o');
+    const std::size_t newSize = std::size_t {70} << 20;
+    for (const bool byLoad : {false, true}) {
+        int step = 1;
+        for (; step < 40; ++step) {
+            SCOPED_TRACE(
+                (byLoad ? "load after step " : "listing after step ") + std::to_string(step));
+            DeleteFileA(dir.path("other.txt").c_str());
+            ASSERT_TRUE(dir.write("text.txt", old));
+            if (!CreateHardLinkA(
+                    dir.path("other.txt").c_str(), dir.path("text.txt").c_str(), nullptr))
+                GTEST_SKIP() << "no hard links here";
+            if (!saveEndedAtStep(dir.path("text.txt"), step, newSize))
+                break;
+            EXPECT_EQ(namesIn(dir).size(), 3u) << "no journal beside the file";
+            if (byLoad) {
+                (void)recoverInterruptedSave(dir.path("text.txt"));
+            } else {
+                std::vector<DirEntry> entries;
+                ASSERT_EQ(systemFileSystem().listDirectory(dir.path(), entries), 0);
+                EXPECT_EQ(entries.size(), 2u);
+            }
+            const std::string now = dir.read("text.txt");
+            EXPECT_TRUE(now == old || now == std::string(newSize, 'n')) << "a mix of old and new";
+            EXPECT_TRUE(dir.read("other.txt") == now);
+            EXPECT_EQ(namesIn(dir), (std::vector<std::string> {"other.txt", "text.txt"}));
+        }
+        EXPECT_GT(step, 5) << "the save took fewer steps than it should";
     }
 }
 

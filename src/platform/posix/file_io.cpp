@@ -5,6 +5,7 @@
 #include "platform/posix/gathered_write.h"
 #include "platform/posix/save_files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -67,6 +68,40 @@ int overwrite(int fd, std::span<const std::string_view> pieces)
     return 0;
 }
 
+// The most that one step of an overwrite in place writes.
+constexpr std::size_t kJournalStep = std::size_t {32} << 20;
+
+// Overwrites the file in steps of at most kJournalStep bytes, each noted in the journal, then
+// cuts it after the pieces and puts it on disk.
+int overwriteInSteps(int fd, std::span<const std::string_view> pieces, SaveJournal& journal)
+{
+    const int error = writeGathered(pieces, 0, [&](const iovec* batch, int count, off_t offset) {
+        iovec step[kMaxPiecesPerWrite];
+        std::size_t total = 0;
+        int taken = 0;
+        for (; taken < count && total < kJournalStep; ++taken) {
+            step[taken] = batch[taken];
+            step[taken].iov_len = std::min(step[taken].iov_len, kJournalStep - total);
+            total += step[taken].iov_len;
+        }
+        journal.beginStep();
+        const ssize_t n = ::pwritev(fd, step, taken, offset);
+        const int saved = errno;
+        journal.endStep(fd);
+        errno = saved;
+        return n;
+    });
+    if (error != 0)
+        return error;
+    journal.beginStep();
+    const bool cut = ::ftruncate(fd, static_cast<off_t>(totalSize(pieces))) == 0;
+    const int saved = errno;
+    journal.endStep(fd);
+    if (!cut)
+        return saved;
+    return ::fsync(fd) == 0 ? 0 : errno;
+}
+
 // Reserves the space for `size` bytes. Only a lack of space is an error: a file system that
 // cannot reserve leaves the check to the write itself.
 int reserve(int fd, std::size_t size)
@@ -99,8 +134,8 @@ struct Clone {
 // Where a file system clones files, the new content is written beside the file and cloned onto
 // it in one step: a full disk or a kill during the write leaves the file as it was, and the
 // file keeps its inode and its other names. Nothing when that is not possible here.
-std::optional<Clone> cloneOnto(
-    const std::string& path, int fd, std::span<const std::string_view> pieces, off_t oldSize)
+std::optional<Clone> cloneOnto(const std::string& path, int fd,
+    std::span<const std::string_view> pieces, off_t oldSize, SaveJournal& journal)
 {
     std::optional<SaveTemporary> fresh = SaveTemporary::create(directoryOf(path));
     if (!fresh)
@@ -109,46 +144,65 @@ std::optional<Clone> cloneOnto(
         return Clone {error, false};
     if (::fsync(fresh->fd()) != 0)
         return Clone {errno, false};
+    journal.beginStep();
     if (::ioctl(fd, FICLONE, fresh->fd()) != 0)
         return std::nullopt;
+    journal.endStep(fd);
     // A clone makes the file longer, never shorter.
     const auto size = static_cast<off_t>(totalSize(pieces));
-    if ((size < oldSize && ::ftruncate(fd, size) != 0) || ::fsync(fd) != 0)
+    journal.beginStep();
+    const bool cut = size >= oldSize || ::ftruncate(fd, size) == 0;
+    const int error = errno;
+    journal.endStep(fd);
+    if (!cut)
+        return Clone {error, true};
+    if (::fsync(fd) != 0)
         return Clone {errno, true};
     return Clone {};
 }
 
-// Overwrites the file where it lies. While that runs, a copy of the old content is on disk
-// beside it, so at no moment is the only copy of the user's text a mix of old and new; a write
-// that fails puts the old content back. A copy that cannot be made refuses the save, and the
-// file is untouched.
-SaveResult saveInPlace(
-    const std::string& path, int fd, std::span<const std::string_view> pieces, off_t oldSize)
+// Overwrites the file where it lies. While that runs, its journal (a copy of the old content)
+// is on disk beside it, so at no moment is the only copy of the user's text a mix of old and
+// new: a write that fails puts the old content back, and a save that is cut off is rolled back
+// by the next listing or load. A journal that cannot be made refuses the save, and the file is
+// untouched.
+SaveResult saveInPlace(const std::string& path, int fd, std::span<const std::string_view> pieces,
+    const struct stat& st)
 {
     const std::size_t size = totalSize(pieces);
+    const off_t oldSize = st.st_size;
     if (oldSize == 0) {
         if (const int error = reserve(fd, size))
             return writeFailure(error);
         return result(overwrite(fd, pieces));
     }
     int error = 0;
-    std::optional<OldContentCopy> old = OldContentCopy::make(path, fd, error);
-    if (!old)
+    std::optional<SaveJournal> journal
+        = SaveJournal::make(path, fd, st, static_cast<off_t>(size), error);
+    if (!journal)
         return writeFailure(error);
-    if (old->cloned()) {
-        if (const std::optional<Clone> cloned = cloneOnto(path, fd, pieces, oldSize)) {
+    if (journal->cloned()) {
+        if (const std::optional<Clone> cloned = cloneOnto(path, fd, pieces, oldSize, *journal)) {
+            if (cloned->error == 0)
+                journal->finish(fd);
             // A clone that failed before it reached the file left nothing to put back.
-            if (cloned->error == 0 || !cloned->touched || old->restoreInto(fd) == 0)
-                old->discard();
+            else if (!cloned->touched || journal->restoreInto(fd) == 0)
+                journal->discard();
             return result(cloned->error);
         }
     }
-    error = static_cast<off_t>(size) > oldSize ? reserve(fd, size) : 0;
+    if (static_cast<off_t>(size) > oldSize) {
+        journal->beginStep();
+        error = reserve(fd, size);
+        journal->endStep(fd);
+    }
     if (error == 0)
-        error = overwrite(fd, pieces);
-    // After a failed write the copy goes only once the old content is back in the file.
-    if (error == 0 || old->restoreInto(fd) == 0)
-        old->discard();
+        error = overwriteInSteps(fd, pieces, *journal);
+    if (error == 0)
+        journal->finish(fd);
+    // After a failed write the journal goes only once the old content is back in the file.
+    else if (journal->restoreInto(fd) == 0)
+        journal->discard();
     return result(error);
 }
 
@@ -273,7 +327,37 @@ SaveResult saveWholeFile(const std::string& path, std::span<const std::string_vi
         if (saveByRename(target, fd.get(), st, pieces, result) == Replaced::Yes)
             return result;
     }
-    return saveInPlace(found ? target : path, fd.get(), pieces, st.st_size);
+    return saveInPlace(found ? target : path, fd.get(), pieces, st);
+}
+
+InterruptedSave recoverInterruptedSave(const std::string& path)
+{
+    // The journal lies beside the file that the path leads to.
+    std::string real = path;
+    if (char* resolved = ::realpath(path.c_str(), nullptr)) {
+        real = resolved;
+        std::free(resolved);
+    }
+    const std::string directory = directoryOf(real);
+    const std::size_t slash = real.rfind('/');
+    const std::string journal
+        = (slash == std::string::npos ? real : real.substr(slash + 1)) + ".dirpad-old";
+    const Descriptor dir(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir.valid() || recoverJournal(dir.get(), journal.c_str()) != JournalRecovery::Changed)
+        return {};
+    // Kept under a name of its own, where the next save's journal does not take its place.
+    InterruptedSave kept {true, directory + "/" + journal};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string renamed = keptJournalName(journal);
+        if (::renameat2(dir.get(), journal.c_str(), dir.get(), renamed.c_str(), RENAME_NOREPLACE)
+            == 0) {
+            kept.journal = directory + "/" + renamed;
+            break;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    return kept;
 }
 
 } // namespace dirpad::platform

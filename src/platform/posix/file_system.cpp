@@ -1,6 +1,7 @@
 #include "platform/file_system.h"
 
 #include "platform/posix/mount_volumes.h"
+#include "platform/posix/save_files.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -245,6 +246,13 @@ public:
             const std::string_view name = d->d_name;
             if (name == "." || name == "..")
                 continue;
+            // A journal left by a save that was cut off is rolled back before anybody sees the
+            // file it belongs to; once it is gone, it is not listed.
+            if (isJournalName(name)) {
+                const JournalRecovery recovery = recoverJournal(dirFd, d->d_name);
+                if (recovery == JournalRecovery::Removed || recovery == JournalRecovery::RolledBack)
+                    continue;
+            }
             DirEntry entry;
             entry.name = name;
             entry.hidden = name.front() == '.';

@@ -1,8 +1,12 @@
 #include "platform/posix/save_files.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -17,6 +21,7 @@ namespace dirpad::platform {
 namespace {
 
 constexpr const char* kOldContentInfix = ".dirpad-old-";
+constexpr const char* kJournalInfix = ".dirpad-old";
 constexpr int kNameAttempts = 100;
 
 // Six letters or digits, different on each call, for a name that nobody else has chosen.
@@ -108,6 +113,13 @@ Descriptor createOldContentFile(
     std::string stem = nameOf(path);
     if (stem.size() + 32 > NAME_MAX)
         stem = "dirpad";
+    // The fixed name beside the file first, so that a load can find it without a listing.
+    if (folder == directoryOf(path)) {
+        made = folder + "/" + stem + kJournalInfix;
+        Descriptor fd(::open(made.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        if (fd.valid() || errno != EEXIST)
+            return fd;
+    }
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         made = folder;
         made.append("/").append(stem).append(kOldContentInfix).append(randomSuffix());
@@ -120,29 +132,106 @@ Descriptor createOldContentFile(
 }
 
 // Copies with a read and a write per megabyte, for file systems that copy_file_range refuses.
-int copyByReading(int from, int to)
+int copyByReading(int from, off_t fromOffset, int to, off_t toOffset, off_t length)
 {
     std::string buffer(std::size_t {1} << 20, '\0');
-    for (off_t at = 0;;) {
-        const ssize_t n = ::pread(from, buffer.data(), buffer.size(), at);
+    for (off_t done = 0; done < length;) {
+        const auto want = static_cast<std::size_t>(
+            std::min<off_t>(static_cast<off_t>(buffer.size()), length - done));
+        const ssize_t n = ::pread(from, buffer.data(), want, fromOffset + done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
             return errno;
         if (n == 0)
             return 0;
-        for (ssize_t done = 0; done < n;) {
-            const ssize_t w
-                = ::pwrite(to, buffer.data() + done, static_cast<std::size_t>(n - done), at + done);
+        for (ssize_t written = 0; written < n;) {
+            const ssize_t w = ::pwrite(to, buffer.data() + written,
+                static_cast<std::size_t>(n - written), toOffset + done + written);
             if (w < 0 && errno == EINTR)
                 continue;
             if (w <= 0)
                 return w == 0 ? ENOSPC : errno;
-            done += w;
+            written += w;
         }
-        at += n;
+        done += n;
     }
+    return 0;
 }
+
+// The journal's first block. The old content follows it, at an offset that a clone can reach.
+constexpr off_t kJournalHeaderSize = 4096;
+constexpr std::array<char, 16> kJournalMagic
+    = {'d', 'i', 'r', 'p', 'a', 'd', '-', 'j', 'o', 'u', 'r', 'n', 'a', 'l', '\0', '\1'};
+// A file whose time is at most this much past the start of the step that was cut off is taken
+// to have been written by that step.
+constexpr std::int64_t kStepSlackNs = std::int64_t {60} * 1000 * 1000 * 1000;
+
+enum class JournalState : std::uint64_t { Copying = 1, Active = 2, Done = 3 };
+
+struct JournalHeader {
+    std::array<char, 16> magic = kJournalMagic;
+    std::uint64_t state = 0;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t oldSize = 0;
+    std::int64_t newSize = 0;
+    std::int64_t oldTimeNs = 0;
+    std::int64_t markNs = 0;
+    std::int64_t stepNs = 0;
+};
+
+std::int64_t nanoseconds(const struct timespec& t)
+{
+    return static_cast<std::int64_t>(t.tv_sec) * 1000 * 1000 * 1000 + t.tv_nsec;
+}
+
+struct timespec timespecOf(std::int64_t ns)
+{
+    struct timespec t { };
+    t.tv_sec = static_cast<time_t>(ns / 1000000000);
+    t.tv_nsec = static_cast<long>(ns % 1000000000);
+    return t;
+}
+
+std::int64_t now()
+{
+    struct timespec t { };
+    ::clock_gettime(CLOCK_REALTIME, &t);
+    return nanoseconds(t);
+}
+
+bool writeHeader(int fd, const JournalHeader& header)
+{
+    return ::pwrite(fd, &header, sizeof header, 0) == static_cast<ssize_t>(sizeof header);
+}
+
+bool readHeader(int fd, JournalHeader& header)
+{
+    return ::pread(fd, &header, sizeof header, 0) == static_cast<ssize_t>(sizeof header)
+        && header.magic == kJournalMagic;
+}
+
+// One field of the header rewritten in place.
+template <class Field> void writeField(int fd, const Field& field, std::size_t offset)
+{
+    (void)::pwrite(fd, &field, sizeof field, static_cast<off_t>(offset));
+}
+
+// Sets only the modification time of `fd`.
+void setModificationTime(int fd, std::int64_t ns)
+{
+    const struct timespec times[2] = {{0, UTIME_OMIT}, timespecOf(ns)};
+    ::futimens(fd, times);
+}
+
+// Writes the old content of the journal `journal` back into the open file `fd`, with its old
+// time. Returns 0 or an errno.
+int restoreFromJournal(int journal, int fd);
+
+// The save's fault-injection hook (tests only).
+void (*g_saveStepHook)(int) = nullptr;
+int g_saveStep = 0;
 
 } // namespace
 
@@ -251,14 +340,15 @@ int SaveTemporary::replace(const std::string& target)
     return 0;
 }
 
-OldContentCopy::OldContentCopy(Descriptor fd, std::string path, bool cloned)
+SaveJournal::SaveJournal(Descriptor fd, std::string path, bool cloned)
     : m_fd(std::move(fd))
     , m_path(std::move(path))
     , m_cloned(cloned)
 {
 }
 
-std::optional<OldContentCopy> OldContentCopy::make(const std::string& path, int fd, int& error)
+std::optional<SaveJournal> SaveJournal::make(
+    const std::string& path, int fd, const struct stat& st, off_t newSize, int& error)
 {
     // Beside the file where its directory takes new files; else where the user keeps files that
     // may go, else the system's folder for temporary files, which every user may write.
@@ -266,50 +356,217 @@ std::optional<OldContentCopy> OldContentCopy::make(const std::string& path, int 
     const std::string places[] = {directoryOf(path), cacheFolder(),
         temporary != nullptr && temporary[0] == '/' ? temporary : "/tmp"};
     std::string made;
-    Descriptor copy;
+    Descriptor journal;
     error = 0;
     for (const std::string& place : places) {
         if (place.empty())
             continue;
-        copy = createOldContentFile(place, path, made);
-        if (copy.valid())
+        journal = createOldContentFile(place, path, made);
+        if (journal.valid())
             break;
         if (error == 0)
             error = errno; // the reason that the file's own directory gave
     }
-    if (!copy.valid())
+    if (!journal.valid())
         return std::nullopt;
-    const bool cloned = ::ioctl(copy.get(), FICLONE, fd) == 0;
-    error = cloned ? 0 : copyWholeFile(fd, copy.get());
-    if (error == 0 && ::fsync(copy.get()) != 0)
+    // Held from the start: a journal that is being made is never taken for one left behind.
+    lockExclusively(journal.get());
+    JournalHeader header;
+    header.state = static_cast<std::uint64_t>(JournalState::Copying);
+    header.device = st.st_dev;
+    header.inode = st.st_ino;
+    header.oldSize = st.st_size;
+    header.newSize = newSize;
+    header.oldTimeNs = nanoseconds(st.st_mtim);
+    header.markNs = now();
+    header.stepNs = header.markNs;
+    bool cloned = false;
+    if (!writeHeader(journal.get(), header)) {
+        error = errno != 0 ? errno : ENOSPC;
+    } else {
+        struct file_clone_range range { };
+        range.src_fd = fd;
+        range.dest_offset = kJournalHeaderSize;
+        cloned = ::ioctl(journal.get(), FICLONERANGE, &range) == 0;
+        error = cloned ? 0 : copyRange(fd, 0, journal.get(), kJournalHeaderSize, st.st_size);
+    }
+    saveStepDone();
+    if (error == 0 && ::fsync(journal.get()) != 0)
         error = errno;
+    if (error == 0) {
+        header.state = static_cast<std::uint64_t>(JournalState::Active);
+        if (!writeHeader(journal.get(), header) || ::fsync(journal.get()) != 0)
+            error = errno != 0 ? errno : EIO;
+    }
     if (error != 0) {
         ::unlink(made.c_str());
         return std::nullopt;
     }
     syncDirectory(directoryOf(made));
-    return OldContentCopy(std::move(copy), std::move(made), cloned);
+    saveStepDone();
+    return SaveJournal(std::move(journal), std::move(made), cloned);
 }
 
-int OldContentCopy::restoreInto(int fd) const
+void SaveJournal::beginStep()
 {
-    if (::ioctl(fd, FICLONE, m_fd.get()) == 0) {
-        struct stat st { };
-        if (::fstat(m_fd.get(), &st) != 0 || ::ftruncate(fd, st.st_size) != 0)
-            return errno;
-    } else if (const int error = copyWholeFile(m_fd.get(), fd)) {
-        return error;
+    writeField(m_fd.get(), now(), offsetof(JournalHeader, stepNs));
+}
+
+void SaveJournal::endStep(int fd)
+{
+    JournalHeader header;
+    if (readHeader(m_fd.get(), header))
+        setModificationTime(fd, header.markNs);
+    saveStepDone();
+}
+
+int SaveJournal::restoreInto(int fd) const
+{
+    return restoreFromJournal(m_fd.get(), fd);
+}
+
+namespace {
+
+int restoreFromJournal(int journal, int fd)
+{
+    JournalHeader header;
+    if (!readHeader(journal, header))
+        return EIO;
+    struct file_clone_range range { };
+    range.src_fd = journal;
+    range.src_offset = kJournalHeaderSize;
+    if (::ioctl(fd, FICLONERANGE, &range) != 0) {
+        if (const int error
+            = copyRange(journal, kJournalHeaderSize, fd, 0, static_cast<off_t>(header.oldSize)))
+            return error;
     }
+    if (::ftruncate(fd, static_cast<off_t>(header.oldSize)) != 0)
+        return errno;
+    setModificationTime(fd, header.oldTimeNs);
     return ::fsync(fd) == 0 ? 0 : errno;
 }
 
-void OldContentCopy::discard()
+} // namespace
+
+void SaveJournal::finish(int fd)
+{
+    writeField(
+        m_fd.get(), static_cast<std::uint64_t>(JournalState::Done), offsetof(JournalHeader, state));
+    saveStepDone();
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {0, UTIME_NOW}};
+    ::futimens(fd, times);
+    discard();
+}
+
+void SaveJournal::discard()
 {
     if (m_path.empty())
         return;
     ::unlink(m_path.c_str());
     syncDirectory(directoryOf(m_path));
     m_path.clear();
+}
+
+std::string keptJournalName(const std::string& name)
+{
+    return name + "-" + randomSuffix();
+}
+
+bool isJournalName(std::string_view name)
+{
+    const std::size_t at = name.rfind(kJournalInfix);
+    if (at == std::string_view::npos || at == 0)
+        return false;
+    const std::string_view rest = name.substr(at + std::string_view(kJournalInfix).size());
+    return rest.empty() || (rest.size() == 7 && rest[0] == '-');
+}
+
+JournalRecovery recoverJournal(int dirFd, const char* name)
+{
+    Descriptor journal(
+        ::openat(dirFd, name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat st { };
+    JournalHeader header;
+    if (!journal.valid() || ::fstat(journal.get(), &st) != 0 || !S_ISREG(st.st_mode)
+        || !readHeader(journal.get(), header))
+        return JournalRecovery::None;
+    // Only a lock that the system grants tells that no live save holds the journal.
+    if (!lockExclusively(journal.get()))
+        return JournalRecovery::Held;
+    if (!sameFile(journal.get(), dirFd, name))
+        return JournalRecovery::None;
+    const auto removeJournal = [&] {
+        ::unlinkat(dirFd, name, 0);
+        ::fsync(dirFd);
+    };
+    const auto state = static_cast<JournalState>(header.state);
+    if (state != JournalState::Active) {
+        // Cut off while the journal was made (the file was not touched yet), or after the new
+        // content was whole.
+        removeJournal();
+        return JournalRecovery::Removed;
+    }
+    const std::string_view journalName(name);
+    const std::string target(journalName.substr(0, journalName.rfind(kJournalInfix)));
+    Descriptor file(
+        ::openat(dirFd, target.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat current { };
+    if (!file.valid() || ::fstat(file.get(), &current) != 0 || current.st_dev != header.device
+        || current.st_ino != header.inode)
+        return JournalRecovery::Changed;
+    struct flock lock { };
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    if (::fcntl(file.get(), F_OFD_SETLK, &lock) != 0 && (errno == EAGAIN || errno == EACCES))
+        return JournalRecovery::Held;
+    const std::int64_t time = nanoseconds(current.st_mtim);
+    if (current.st_size == header.oldSize && time == header.oldTimeNs) {
+        removeJournal();
+        return JournalRecovery::Removed;
+    }
+    const bool sizeOfTheSave = current.st_size == header.oldSize
+        || current.st_size == header.newSize
+        || current.st_size == std::max(header.oldSize, header.newSize);
+    const bool timeOfTheSave
+        = time == header.markNs || (time >= header.stepNs && time - header.stepNs <= kStepSlackNs);
+    if (!sizeOfTheSave || !timeOfTheSave)
+        return JournalRecovery::Changed;
+    if (restoreFromJournal(journal.get(), file.get()) != 0)
+        return JournalRecovery::Changed;
+    removeJournal();
+    return JournalRecovery::RolledBack;
+}
+
+void setSaveStepHook(void (*hook)(int step))
+{
+    g_saveStepHook = hook;
+    g_saveStep = 0;
+}
+
+void saveStepDone()
+{
+    if (g_saveStepHook != nullptr)
+        g_saveStepHook(++g_saveStep);
+}
+
+int copyRange(int from, off_t fromOffset, int to, off_t toOffset, off_t length)
+{
+    loff_t in = fromOffset;
+    loff_t out = toOffset;
+    while (in < fromOffset + length) {
+        const ssize_t n = ::copy_file_range(
+            from, &in, to, &out, static_cast<std::size_t>(fromOffset + length - in), 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && in == fromOffset
+            && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP))
+            return copyByReading(from, fromOffset, to, toOffset, length);
+        if (n < 0)
+            return errno;
+        if (n == 0) // the file is shorter than asked; what is there is copied
+            break;
+    }
+    return 0;
 }
 
 int copyWholeFile(int from, int to)
@@ -326,7 +583,7 @@ int copyWholeFile(int from, int to)
             continue;
         if (n < 0 && in == 0
             && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
-            if (const int error = copyByReading(from, to))
+            if (const int error = copyByReading(from, 0, to, 0, st.st_size))
                 return error;
             break;
         }

@@ -12,6 +12,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 
 namespace dirpad::platform {
@@ -53,46 +54,89 @@ private:
     std::string m_name; // the full path while the file has one; empty once it is gone or renamed
 };
 
-// A copy of a file's content beside it, for as long as that content is being overwritten where
-// it lies: "NAME.dirpad-old-XXXXXX" in the file's directory, or when that directory takes no new
-// file in the user's cache folder, or else in the folder for temporary files. It is a clone sharing
-// the file's blocks where the file system has reflinks, else a full copy; either way it is on disk
-// before the overwrite starts. A save that is killed midway leaves it behind on purpose: it then
-// holds the old content.
-class OldContentCopy {
+// The journal of a save that overwrites a file where it lies: a copy of the old content, on disk
+// before the first byte of the file is overwritten, and held under an open-file-description lock
+// by the save for as long as it runs. A journal that no live process holds was left by a save
+// that was cut off; recoverJournal() then writes the old content back into the file (its inode
+// and links kept) and removes the journal, so that a kill at any moment leaves the old text or
+// the new one, never a mix.
+//
+// It is "NAME.dirpad-old" beside the file ("NAME.dirpad-old-XXXXXX" when that name is taken),
+// or, when the file's directory takes no new file, in the user's cache folder or else in the
+// folder for temporary files. A header of one block comes first: what the file was (device,
+// inode, size, modification time), the size the save gives it, and the state of the save; the
+// old content follows, a clone sharing the file's blocks where the file system has reflinks, else
+// a full copy. While the save writes, the file's modification time is put back to a mark after
+// each step, so that a file that still carries the mark (or a time within the step that was cut
+// off) is known to be as the save left it; any other time, size or inode means that the file was
+// changed since, and the journal is then never written back.
+class SaveJournal {
 public:
-    // The copy of the open file `fd` at `path`; nothing, with `error` set, when it cannot be made
-    // whole (no space, no place to put it).
-    [[nodiscard]] static std::optional<OldContentCopy> make(
-        const std::string& path, int fd, int& error);
+    // The journal of the open file `fd` at `path` (its stat `st`) for a save that makes it
+    // `newSize` bytes long; nothing, with `error` set, when it cannot be made whole (no space,
+    // no place to put it).
+    [[nodiscard]] static std::optional<SaveJournal> make(
+        const std::string& path, int fd, const struct stat& st, off_t newSize, int& error);
 
-    OldContentCopy(OldContentCopy&&) noexcept = default;
-    OldContentCopy& operator=(OldContentCopy&&) = delete;
-    OldContentCopy(const OldContentCopy&) = delete;
-    OldContentCopy& operator=(const OldContentCopy&) = delete;
-    // Keeps the copy: only discard() removes it.
-    ~OldContentCopy() = default;
+    SaveJournal(SaveJournal&&) noexcept = default;
+    SaveJournal& operator=(SaveJournal&&) = delete;
+    SaveJournal(const SaveJournal&) = delete;
+    SaveJournal& operator=(const SaveJournal&) = delete;
+    // Keeps the journal: only discard() and finish() remove it.
+    ~SaveJournal() = default;
 
-    // Whether the copy shares the file's blocks: the file system clones files.
+    // Whether the old content shares the file's blocks: the file system clones files.
     [[nodiscard]] bool cloned() const { return m_cloned; }
     [[nodiscard]] const std::string& path() const { return m_path; }
 
-    // Writes the old content back into the open file `fd`. Returns 0 or an errno.
+    // Around every step that changes the file `fd`: before it, the time the step starts is noted
+    // in the journal; after it, the file's modification time goes back to the mark.
+    void beginStep();
+    void endStep(int fd);
+    // Writes the old content back into the open file `fd`, with its old time. Returns 0 or an
+    // errno.
     [[nodiscard]] int restoreInto(int fd) const;
-    // Removes the copy: the overwrite has completed, or the old content is back.
+    // The new content is whole and on disk in `fd`: the journal says so, the file gets the time
+    // of now, and the journal goes.
+    void finish(int fd);
+    // Removes the journal: the old content is back, or the file was never touched.
     void discard();
 
 private:
-    OldContentCopy(Descriptor fd, std::string path, bool cloned);
+    SaveJournal(Descriptor fd, std::string path, bool cloned);
 
     Descriptor m_fd;
     std::string m_path;
     bool m_cloned;
 };
 
+// What recoverJournal() found.
+enum class JournalRecovery {
+    None, // no journal of ours, or one that is not complete enough to be read
+    Removed, // the save had not touched the file yet, or had finished: the journal went
+    RolledBack, // the file has its old content back and the journal went
+    Held, // a live save holds the journal (or the file): nothing was done
+    Changed, // the file changed after the save was cut off: the journal is kept
+};
+
+// A name for a journal that is kept: `name` with a random suffix.
+[[nodiscard]] std::string keptJournalName(const std::string& name);
+// Is `name` the name of a save's journal?
+[[nodiscard]] bool isJournalName(std::string_view name);
+// Looks at the journal `name` in the directory `dirFd` and rolls its save back where one was cut
+// off.
+JournalRecovery recoverJournal(int dirFd, const char* name);
+
+// Calls the fault-injection hook of the tests, if one is set, with the number of the step of a
+// save that has just completed.
+void saveStepDone();
+
 // Copies all of `from` into `to` from their starts and makes `to` exactly as long. Returns 0 or
 // an errno.
 [[nodiscard]] int copyWholeFile(int from, int to);
+// Copies `length` bytes of `from` at `fromOffset` into `to` at `toOffset` (less where `from`
+// ends first). Returns 0 or an errno.
+[[nodiscard]] int copyRange(int from, off_t fromOffset, int to, off_t toOffset, off_t length);
 
 // The folder that holds `path` ("." for a bare name).
 [[nodiscard]] std::string directoryOf(const std::string& path);

@@ -13,12 +13,14 @@
 // the space actually written, and nothing of the old file is touched until the new one is complete.
 // Where a replacement would break what the user has (a file with several hard links) or the folder
 // takes no new file, the file is overwritten where it lies: the new size is reserved first, so
-// that a full disk shows before a byte is lost, and a copy of the old content is kept beside the
-// file (or in the folder for temporary files) until the new content is flushed.
+// that a full disk shows before a byte is lost, and a journal with the old content is kept beside
+// the file (or in the folder for temporary files) until the new content is flushed
+// (save_journal.h).
 #include "platform/file_io.h"
 
 #include "platform/win32/file_ops.h"
 #include "platform/win32/handle.h"
+#include "platform/win32/save_journal.h"
 
 #include <algorithm>
 #include <atomic>
@@ -91,43 +93,6 @@ std::string temporaryName(const std::string& folder)
     return folder + kTemporaryPrefix + uniqueSuffix();
 }
 
-// The copy of the old content while a file is overwritten in place: "NAME.dirpad-old-XXXX"
-// beside the file, where the user finds it should the save be killed midway, or when that
-// folder takes no new file, in the folder for temporary files.
-Handle makeOldContentCopy(const std::string& path, std::string& copyPath)
-{
-    const std::string name(lastName(path));
-    copyPath = path + ".dirpad-old-" + uniqueSuffix();
-    Handle copy(CreateFileA(copyPath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-        FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (copy.valid())
-        return copy;
-    char folder[MAX_PATH + 1] = {};
-    const DWORD n = GetTempPathA(sizeof folder, folder);
-    if (n == 0 || n > MAX_PATH)
-        return copy;
-    copyPath = std::string(folder) + name + ".dirpad-old-" + uniqueSuffix();
-    return Handle(CreateFileA(copyPath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-}
-
-// Copies all of `from` from its start into the new file `to`.
-int copyContent(HANDLE from, HANDLE to)
-{
-    if (const int error = seek(from, 0))
-        return error;
-    std::string buffer(std::size_t {1} << 20, '\0');
-    while (true) {
-        DWORD got = 0;
-        if (!ReadFile(from, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr))
-            return lastError();
-        if (got == 0)
-            return flush(to);
-        if (const int error = writeAll(to, std::string_view(buffer.data(), got)))
-            return error;
-    }
-}
-
 // The new content beside the target, then ReplaceFileA, and the target's attributes given back.
 // Nothing when no file can be made beside the target, or when the system refuses to replace it
 // and leaves it as it was: the caller then overwrites it in place. The target's handle is closed
@@ -179,43 +144,44 @@ std::optional<SaveResult> saveByReplace(const std::string& path, Handle& target,
     return std::nullopt;
 }
 
-// Overwrites the open target where it lies while a copy of its old content is on disk.
+// Overwrites the open target where it lies while its journal (a copy of its old content) is on
+// disk: a write that fails puts the old content back, and a save that is cut off is rolled back by
+// the next listing or load.
 SaveResult saveInPlace(const std::string& path, HANDLE target, std::uint64_t oldSize,
     std::span<const std::string_view> pieces)
 {
     const std::uint64_t newSize = totalSize(pieces);
-    std::string copyPath;
-    Handle copy = makeOldContentCopy(path, copyPath);
-    if (!copy.valid())
-        return writeFailure(lastError());
-    int error = copyContent(target, copy.get());
-    // The new size is reserved before the first byte of the old content is overwritten.
-    if (error == 0 && newSize > oldSize)
-        error = setLength(target, newSize);
-    if (error != 0) {
-        (void)setLength(target, oldSize);
-        copy.close();
-        DeleteFileA(copyPath.c_str());
+    int error = 0;
+    std::optional<SaveJournal> journal = SaveJournal::make(path, target, newSize, error);
+    if (!journal)
         return writeFailure(error);
-    }
-    error = seek(target, 0);
-    if (error == 0)
-        error = writeAll(target, pieces);
-    if (error == 0)
+    // The new size is reserved before the first byte of the old content is overwritten.
+    if (newSize > oldSize) {
+        journal->beginStep();
         error = setLength(target, newSize);
+        journal->endStep(target);
+    }
+    if (error == 0)
+        error = writeInSteps(target, pieces, *journal);
+    if (error == 0) {
+        journal->beginStep();
+        error = setLength(target, newSize);
+        journal->endStep(target);
+    }
     if (error == 0)
         error = flush(target);
-    if (error != 0) {
-        // The old content goes back; only when that fails too does the copy stay behind.
-        if (copyContent(copy.get(), target) == 0 && setLength(target, oldSize) == 0) {
-            copy.close();
-            DeleteFileA(copyPath.c_str());
-        }
-        return writeFailure(error);
+    if (error == 0) {
+        journal->finish();
+        // The time of the save, where the steps left the mark.
+        FILETIME written {};
+        GetSystemTimeAsFileTime(&written);
+        SetFileTime(target, nullptr, nullptr, &written);
+        return {};
     }
-    copy.close();
-    DeleteFileA(copyPath.c_str());
-    return {};
+    // The old content goes back; only when that fails too does the journal stay behind.
+    if (journal->restoreInto(target) == 0)
+        journal->discard();
+    return writeFailure(error);
 }
 
 } // namespace
@@ -285,6 +251,26 @@ SaveResult saveWholeFile(const std::string& path, std::span<const std::string_vi
             return *replaced;
     }
     return saveInPlace(path, target.get(), oldSize, pieces);
+}
+
+InterruptedSave recoverInterruptedSave(const std::string& path)
+{
+    const std::string journal = path + ".dirpad-old";
+    if (recoverJournal(journal) != JournalRecovery::Changed)
+        return {};
+    // Kept under a name of its own, where the next save's journal does not take its place.
+    InterruptedSave kept {true, journal};
+    char suffix[16];
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+        wsprintfA(suffix, "-%04lx%04x", GetCurrentProcessId() & 0xFFFF, attempt);
+        if (MoveFileExA(journal.c_str(), (journal + suffix).c_str(), MOVEFILE_WRITE_THROUGH)) {
+            kept.journal = journal + suffix;
+            break;
+        }
+        if (GetLastError() != ERROR_ALREADY_EXISTS)
+            break;
+    }
+    return kept;
 }
 
 } // namespace dirpad::platform

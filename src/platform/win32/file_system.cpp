@@ -4,6 +4,7 @@
 #include "platform/file_system.h"
 
 #include "platform/win32/handle.h"
+#include "platform/win32/save_journal.h"
 
 #include <windows.h>
 
@@ -110,6 +111,16 @@ public:
             const std::string_view name = data.cFileName;
             if (name == "." || name == "..")
                 continue;
+            // A journal left by a save that was cut off is rolled back before anybody sees the
+            // file it belongs to; once it is gone, it is not listed.
+            if (isJournalName(name)) {
+                const std::string folder = path.empty() ? std::string(".\\")
+                    : endsWithSeparator(path)           ? path
+                                                        : path + "\\";
+                const JournalRecovery recovery = recoverJournal(folder + data.cFileName);
+                if (recovery == JournalRecovery::Removed || recovery == JournalRecovery::RolledBack)
+                    continue;
+            }
             DirEntry entry = entryOf(data);
             visit(entry);
         } while (FindNextFileA(find, &data));

@@ -432,9 +432,15 @@ TEST(FormWindow, every_list_answers_another_program_with_whole_row_texts)
 
 TEST(FormWindow, drive_box_names_each_drive_by_its_letter)
 {
+    // The rows as the window holds them.
+    HWND box = form().DriveComboBox1.handle();
     std::vector<std::string> texts;
-    for (const auto& entry : form().DriveComboBox1.list().entries())
-        texts.push_back(entry.text);
+    for (LRESULT row = 0; row < SendMessageA(box, CB_GETCOUNT, 0, 0); ++row) {
+        const LRESULT length = SendMessageA(box, CB_GETLBTEXTLEN, row, 0);
+        std::vector<char> buffer(static_cast<std::size_t>(std::max<LRESULT>(0, length)) + 1, '\0');
+        SendMessageA(box, CB_GETLBTEXT, row, reinterpret_cast<LPARAM>(buffer.data()));
+        texts.emplace_back(buffer.data());
+    }
     ASSERT_FALSE(texts.empty());
     for (const std::string& text : texts) {
         SCOPED_TRACE(text);
@@ -444,19 +450,17 @@ TEST(FormWindow, drive_box_names_each_drive_by_its_letter)
         EXPECT_EQ(text.find('\\', 0), text.find("\\\\")); // no root, only a remote name
     }
     // The drives that tests/win32/wine_drives.sh maps into the prefix: a floppy, C: with a label,
-    // a CD-ROM drive without one and a network drive.
+    // a CD-ROM drive and a RAM disk without one, and a network drive, whose connection Wine does
+    // not name (so its entry takes the label text, as a fixed drive's).
     if (!std::getenv("DIRPAD_WINE_DRIVES"))
         return;
     EXPECT_NE(std::find(texts.begin(), texts.end(), "c: [wine-c]"), texts.end())
         << ::testing::PrintToString(texts);
     EXPECT_NE(std::find(texts.begin(), texts.end(), "a:"), texts.end())
         << ::testing::PrintToString(texts);
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "r: []"), texts.end())
-        << ::testing::PrintToString(texts);
-    EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
-                  [](const std::string& text) { return text.starts_with("n: "); }),
-        1)
-        << ::testing::PrintToString(texts);
+    for (const char* text : {"r: []", "m: []", "n: []"})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end())
+            << text << " in " << ::testing::PrintToString(texts);
 }
 
 TEST(FormWindow, fatal_error_box_names_the_kind_and_the_module_and_answers_exit_code_1)

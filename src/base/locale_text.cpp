@@ -21,10 +21,8 @@ std::string encodeLocaleText(std::u32string_view text)
     return out;
 }
 
-namespace {
-
 // Source captions are valid UTF-8 written by us, so a small decoder is enough.
-std::u32string fromUtf8(std::string_view utf8)
+std::u32string decodeUtf8(std::string_view utf8)
 {
     std::u32string out;
     for (std::size_t i = 0; i < utf8.size();) {
@@ -39,11 +37,9 @@ std::u32string fromUtf8(std::string_view utf8)
     return out;
 }
 
-} // namespace
-
 std::string localeCaption(std::string_view utf8)
 {
-    return encodeLocaleText(fromUtf8(utf8));
+    return encodeLocaleText(decodeUtf8(utf8));
 }
 
 } // namespace dirpad

@@ -13,6 +13,9 @@ namespace dirpad {
 // Characters in the locale's code set; one that the code set cannot hold becomes "?".
 [[nodiscard]] std::string encodeLocaleText(std::u32string_view text);
 
+// The characters of UTF-8 written in the source.
+[[nodiscard]] std::u32string decodeUtf8(std::string_view utf8);
+
 // A caption written in the source as UTF-8, in the locale's code set.
 [[nodiscard]] std::string localeCaption(std::string_view utf8);
 

@@ -1,6 +1,9 @@
 #include "controls/memo_menu.h"
 
+#include "base/code_page.h"
 #include "controls/call_handler.h"
+#include "controls/qt_text.h"
+#include "platform/system_text.h"
 
 #include <QMenu>
 
@@ -12,20 +15,16 @@ void popupEditingMenu(QWidget* parent, QPoint globalPos, EditingMenuState state,
     auto* menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("MemoEditingMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    const auto add = [&](const QString& text, bool enabled, EditingCommand command) {
-        QAction* action = menu->addAction(text);
-        action->setEnabled(enabled);
+    const CodePage codePage = CodePage::current();
+    const auto language = editor::menuLanguageOfLocale(platform::userInterfaceLocale());
+    for (const editor::EditingMenuItem& item : editor::editingMenuItems(language, codePage)) {
+        if (item.separatorBefore)
+            menu->addSeparator();
+        QAction* action = menu->addAction(toQString(item.text, codePage));
+        action->setEnabled(editor::editingCommandApplies(item.command, state));
         QObject::connect(action, &QAction::triggered, parent,
-            [run, command] { callHandler([&run, command] { run(command); }); });
-    };
-    add(QMenu::tr("&Undo"), state.canUndo, EditingCommand::Undo);
-    menu->addSeparator();
-    add(QMenu::tr("Cu&t"), state.selected, EditingCommand::Cut);
-    add(QMenu::tr("&Copy"), state.selected, EditingCommand::Copy);
-    add(QMenu::tr("&Paste"), state.pastable, EditingCommand::Paste);
-    add(QMenu::tr("&Delete"), state.selected, EditingCommand::Delete);
-    menu->addSeparator();
-    add(QMenu::tr("Select &All"), state.hasText, EditingCommand::SelectAll);
+            [run, command = item.command] { callHandler([&run, command] { run(command); }); });
+    }
     menu->popup(globalPos);
 }
 

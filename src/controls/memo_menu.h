@@ -1,6 +1,9 @@
-// The memo's editing menu, shown on a right-click: its items, which of them apply, and the
-// command that each runs, through the hook that hands a handler's errors to the application.
+// The memo's editing menu, shown on a right-click: the core's items in the user's language, which
+// of them apply, and the command that each runs, through the hook that hands a handler's errors
+// to the application.
 #pragma once
+
+#include "editor/editing_menu.h"
 
 #include <QPoint>
 #include <functional>
@@ -9,14 +12,8 @@ class QWidget;
 
 namespace dirpad::controls {
 
-enum class EditingCommand { Undo, Cut, Copy, Paste, Delete, SelectAll };
-
-struct EditingMenuState {
-    bool canUndo = false;
-    bool selected = false;
-    bool pastable = false;
-    bool hasText = false;
-};
+using editor::EditingCommand;
+using editor::EditingMenuState;
 
 // Pops the menu up at `globalPos` as a child of `parent`; it deletes itself when it closes.
 void popupEditingMenu(QWidget* parent, QPoint globalPos, EditingMenuState state,

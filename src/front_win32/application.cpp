@@ -110,6 +110,17 @@ int Application::run()
     return 0;
 }
 
+void Application::endProcess(int code)
+{
+    // Destroying the windows one by one costs a wait for each top-level window under Wine's X11
+    // driver (2 s without a window manager); the process's end takes them all at once. What
+    // destroying the editor would do for the clipboard is asked for here.
+    HWND owner = GetClipboardOwner();
+    if (owner && GetWindowThreadProcessId(owner, nullptr) == GetCurrentThreadId())
+        SendMessageW(owner, WM_RENDERALLFORMATS, 0, 0);
+    ExitProcess(static_cast<UINT>(code));
+}
+
 void Application::terminate()
 {
     m_terminated = true;

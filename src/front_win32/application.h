@@ -48,6 +48,9 @@ public:
     // The session ends: the loop stops as after a normal close.
     void terminate();
     [[nodiscard]] bool terminated() const { return m_terminated; }
+    // Ends the process with `code` once the loop has ended, leaving the windows to the system:
+    // a copy that the program still holds on the clipboard is handed over whole first.
+    [[noreturn]] static void endProcess(int code);
 
 private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -25,6 +25,10 @@ void FileListBox::create(HWND parent, const shell_core::Bounds& bounds, int id, 
             | LBS_NOINTEGRALHEIGHT,
         WS_EX_CLIENTEDGE, bounds, id);
     SendMessageA(m_handle, LB_SETITEMHEIGHT, 0, itemHeight);
+    // The rows keep no strings, yet each has a text, answered below from the list. Said in the
+    // style after the list box was made (it takes no data with strings), so that the system hands
+    // another program that asks for a row's text the whole text, not an item's data.
+    SetWindowLongPtrW(m_handle, GWL_STYLE, GetWindowLongPtrW(m_handle, GWL_STYLE) | LBS_HASSTRINGS);
 }
 
 void FileListBox::entriesChanged()
@@ -72,7 +76,7 @@ void FileListBox::onCommand(int code)
 LRESULT FileListBox::onMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled)
 {
     switch (message) {
-    // The rows hold no texts of their own; a screen reader asks for them this way.
+    // The rows hold no texts of their own; a screen reader or another program asks this way.
     case LB_GETTEXTLEN:
         if (wParam >= m_list.entries().size())
             return LB_ERR;

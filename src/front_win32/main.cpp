@@ -20,9 +20,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
         } catch (...) {
             return dirpad::front_win32::showFatalError(std::current_exception());
         }
-        const int code = application.run();
-        form.reset();
-        return code;
+        Application::endProcess(application.run());
     } catch (...) {
         return dirpad::front_win32::showFatalError(std::current_exception());
     }

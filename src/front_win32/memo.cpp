@@ -2,11 +2,14 @@
 
 #include "base/code_page.h"
 #include "base/exceptions.h"
+#include "editor/editing_menu.h"
 #include "front_win32/application.h"
 #include "front_win32/control_window.h"
 #include "front_win32/win32_text.h"
+#include "platform/system_text.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <imm.h>
@@ -22,7 +25,37 @@ using editor::Extend;
 using editor::Move;
 using editor::TextPos;
 
-enum EditingCommand : UINT_PTR { Undo = 1, Cut, Copy, Paste, Delete, SelectAll };
+using editor::EditingCommand;
+
+// The texts of a standard edit control's own menu, by command, where the system carries that menu
+// among user32's resources (named EDITMENU under Wine, number 1 on Windows) with an item for each
+// of the six commands; none otherwise.
+std::optional<std::array<std::string, 6>> standardEditMenuTexts()
+{
+    HMODULE user32 = GetModuleHandleA("user32.dll");
+    if (!user32)
+        return std::nullopt;
+    HMENU menu = LoadMenuA(user32, "EDITMENU");
+    if (!menu)
+        menu = LoadMenuA(user32, MAKEINTRESOURCEA(1));
+    if (!menu)
+        return std::nullopt;
+    // The items carry the messages that a standard edit control sends itself.
+    constexpr std::array<UINT, 6> kIds = {EM_UNDO, WM_CUT, WM_COPY, WM_PASTE, WM_CLEAR, EM_SETSEL};
+    std::array<std::string, 6> texts;
+    bool complete = true;
+    HMENU items = GetSubMenu(menu, 0);
+    for (std::size_t i = 0; i < kIds.size() && items && complete; ++i) {
+        char text[128] = {};
+        const int n = GetMenuStringA(items, kIds[i], text, sizeof text, MF_BYCOMMAND);
+        complete = n > 0;
+        texts[i].assign(text, n > 0 ? static_cast<std::size_t>(n) : 0);
+    }
+    DestroyMenu(menu);
+    if (!items || !complete)
+        return std::nullopt;
+    return texts;
+}
 
 std::optional<Move> moveOf(WPARAM key, bool ctrl)
 {
@@ -247,44 +280,48 @@ void Memo::showEditingMenu(LPARAM where)
         at.y += m_metrics.lineHeight();
         ClientToScreen(m_handle, &at);
     }
-    const bool selected = m_session.hasSelection();
     const bool pastable = IsClipboardFormatAvailable(CF_TEXT) != 0
         || IsClipboardFormatAvailable(CF_UNICODETEXT) != 0;
+    const editor::EditingMenuState state {
+        m_session.canUndo(), m_session.hasSelection(), pastable, !m_session.empty()};
+    // The texts that a standard edit control shows where the system has them, else the table's
+    // in the user's interface language, in the ANSI code page; a command's id is its place in the
+    // enumeration plus one, as 0 means that none was chosen.
+    const CodePage codePage = CodePage::current();
+    const auto language = editor::menuLanguageOfLocale(platform::userInterfaceLocale());
+    static const auto systemTexts = standardEditMenuTexts();
     HMENU menu = CreatePopupMenu();
-    const auto add = [&](UINT_PTR command, const char* text, bool enabled) {
-        AppendMenuA(menu, MF_STRING | (enabled ? MF_ENABLED : MF_GRAYED), command, text);
-    };
-    add(Undo, "&Undo", m_session.canUndo());
-    AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
-    add(Cut, "Cu&t", selected);
-    add(Copy, "&Copy", selected);
-    add(Paste, "&Paste", pastable);
-    add(Delete, "&Delete", selected);
-    AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
-    add(SelectAll, "Select &All", !m_session.empty());
+    for (const editor::EditingMenuItem& item : editor::editingMenuItems(language, codePage)) {
+        if (item.separatorBefore)
+            AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+        const bool enabled = editor::editingCommandApplies(item.command, state);
+        const auto index = static_cast<std::size_t>(item.command);
+        const std::string& text = systemTexts ? (*systemTexts)[index] : item.text;
+        AppendMenuA(menu, MF_STRING | (enabled ? MF_ENABLED : MF_GRAYED), index + 1, text.c_str());
+    }
     const auto chosen = static_cast<UINT_PTR>(TrackPopupMenu(
         menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN, at.x, at.y, 0, m_handle, nullptr));
     DestroyMenu(menu);
-    switch (chosen) {
-    case Undo:
+    if (chosen == 0)
+        return;
+    switch (static_cast<EditingCommand>(chosen - 1)) {
+    case EditingCommand::Undo:
         apply(m_session.undo());
         break;
-    case Cut:
+    case EditingCommand::Cut:
         cutToClipboard();
         break;
-    case Copy:
+    case EditingCommand::Copy:
         copyToClipboard();
         break;
-    case Paste:
+    case EditingCommand::Paste:
         pasteFromClipboard();
         break;
-    case Delete:
+    case EditingCommand::Delete:
         apply(m_session.deleteSelection());
         break;
-    case SelectAll:
+    case EditingCommand::SelectAll:
         apply(m_session.selectAll());
-        break;
-    default:
         break;
     }
 }

@@ -6,7 +6,7 @@ using platform::VolumeKind;
 
 namespace {
 
-// The label in brackets after the mount point, in lower case as the list shows every name.
+// The label in brackets after the drive's name, in lower case as the list shows every name.
 void appendLabel(std::string& text, const platform::Volume& volume, const CodePage& codePage)
 {
     text.append(" [").append(codePage.toLower(volume.label)).append("]");
@@ -16,7 +16,9 @@ void appendLabel(std::string& text, const platform::Volume& volume, const CodePa
 
 DriveEntry makeDriveEntry(const platform::Volume& volume, const CodePage& codePage)
 {
-    DriveEntry entry {volume.mountPoint, volume.mountPoint, DriveGlyph::Hard};
+    // A Windows drive reads as its letter and a colon, a mount as its mount point.
+    const std::string& name = volume.name.empty() ? volume.mountPoint : volume.name;
+    DriveEntry entry {volume.mountPoint, name, DriveGlyph::Hard};
     switch (volume.kind) {
     case VolumeKind::Removable:
         // A removable drive is never asked for its label, so an empty slot cannot stall the list.

@@ -21,7 +21,7 @@ enum class DriveGlyph { Floppy, Hard, Network, Cdrom, Ram };
 
 struct DriveEntry {
     std::string drive; // the volume's mount point
-    std::string text; // what the row shows
+    std::string text; // what the row shows: the drive's name, then its label or remote name
     DriveGlyph glyph = DriveGlyph::Hard;
 };
 

@@ -17,6 +17,9 @@ struct Volume {
     VolumeKind kind = VolumeKind::Fixed;
     std::string label; // as the file system stores it; empty when none or not read
     std::string source; // the mount source; for a network volume the connection's name
+    // What the drive list calls the volume: the letter and a colon ("c:") of a Windows drive;
+    // empty for a mount, which is called by its mount point.
+    std::string name {};
 };
 
 // Whether the absolute `path` lies on or below the absolute directory `dir` (a mount point or a

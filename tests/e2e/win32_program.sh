@@ -2,13 +2,16 @@
 # dirpad.exe as a user drives it, under Wine on a private X server in the Big5 locale (code page
 # 950): a Big5 file opened by a double-click, text typed, saved to a file whose Big5 name has a
 # trail byte of 0x5C, a save onto a file that another program holds open (the error box, the file
-# unchanged), 存檔 from the popup menu opened by Shift+F10, and 離開 from the popup menu ending
-# the program with exit code 0.
-#   win32_program.sh WINE DIRPAD.EXE FILE_HOLDER.EXE      (WINEPREFIX from the environment)
+# unchanged), 存檔 from the popup menu opened by Shift+F10, a copy made with Ctrl+C, and 離開
+# from the popup menu ending the program with exit code 0, the copy still there for another
+# program to paste.
+#   win32_program.sh WINE DIRPAD.EXE FILE_HOLDER.EXE CLIPBOARD_READER.EXE
+#   (WINEPREFIX from the environment)
 # Without a window manager the X window is the form's client area, so the designed client
 # coordinates are the window's own.
 set -euo pipefail
 wine=$1 dirpad_exe=$(readlink -f "$2") holder_exe=$(readlink -f "$3")
+clipboard_exe=$(readlink -f "$4")
 tools=(Xvfb xdotool od)
 source "$(dirname "$0")/x_server.sh"
 export LC_ALL=zh_TW.BIG5 WINEDEBUG=-all
@@ -121,6 +124,11 @@ xdotool key y
 wait_idle
 wait_for_bytes "$target" "QXY$big5" || fail "存檔 did not save: 功能.txt holds $(od -An -tx1 "$target")"
 
+# The whole text copied: dirpad.exe holds the copy and makes its formats when asked.
+click 100 20
+xdotool key ctrl+a ctrl+c
+wait_idle
+
 # 離開 from the popup menu, opened on the form's background; Z is its mnemonic.
 click 500 330 3
 sleep 0.5
@@ -134,4 +142,10 @@ kill -0 "$dirpad_pid" 2>/dev/null && fail "dirpad.exe did not end after 離開"
 wait "$dirpad_pid" || status=$?
 dirpad_pid=
 [ "$status" = 0 ] || fail "dirpad.exe ended with exit code $status"
-echo "PASS: Big5 file opened, typed, saved to 功能.txt, held file refused, 存檔 by Shift+F10, 離開 with exit code 0"
+# The copy outlives the program: another program pastes the whole text.
+"$wine" "$clipboard_exe" "$(windows_path "$work/clipboard")" >/dev/null 2>&1 ||
+  fail "no text on the clipboard after dirpad.exe ended"
+expected=$(printf '%b' "QXY$big5" | od -An -tx1 | tr -d ' \n')
+[ "$(cat "$work/clipboard")" = "$expected" ] ||
+  fail "the clipboard holds $(cat "$work/clipboard"), not $expected"
+echo "PASS: Big5 file opened, typed, saved to 功能.txt, held file refused, 存檔 by Shift+F10, 離開 with exit code 0, the copy kept"

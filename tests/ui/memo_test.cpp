@@ -705,6 +705,55 @@ private slots:
             heard.right(1));
     }
 
+    void editingMenuSpeaksTheLocalesLanguage_data()
+    {
+        QTest::addColumn<QByteArray>("locale");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("C.UTF-8") << QByteArray("C.UTF-8")
+                                 << QStringList {"&Undo", "Cu&t", "&Copy", "&Paste", "&Delete",
+                                        "Select &All"};
+        QTest::newRow("big5") << QByteArray(dirpad::testing::kBig5Locale)
+                              << QStringList {"復原(&U)", "剪下(&T)", "複製(&C)", "貼上(&P)",
+                                     "刪除(&D)", "全選(&A)"};
+        QTest::newRow("gbk") << QByteArray("zh_CN.gbk")
+                             << QStringList {"撤销(&U)", "剪切(&T)", "复制(&C)", "粘贴(&P)",
+                                    "删除(&D)", "全选(&A)"};
+        QTest::newRow("euc-jp") << QByteArray("ja_JP.eucjp")
+                                << QStringList {"元に戻す(&U)", "切り取り(&T)", "コピー(&C)",
+                                       "貼り付け(&P)", "削除(&D)", "すべて選択(&A)"};
+    }
+
+    // The items in the language of the locale, and the mnemonic of Select All selects all.
+    void editingMenuSpeaksTheLocalesLanguage()
+    {
+        QFETCH(QByteArray, locale);
+        QFETCH(QStringList, texts);
+        const dirpad::testing::LocaleScope scope(locale.constData());
+        if (!scope.ok())
+            QSKIP("the locale is not installed (scripts/setup.sh generates it)");
+        Window window;
+        window.focusMemo();
+        TMemo* memo = window.memo;
+        memo->setTextBytes("abc");
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10),
+            memo->viewport()->mapToGlobal(QPoint(10, 10)));
+        QApplication::sendEvent(memo->viewport(), &event);
+        QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QStringList shown;
+        for (QAction* action : menu->actions()) {
+            if (!action->isSeparator())
+                shown << action->text();
+        }
+        QCOMPARE(shown, texts);
+        QVERIFY(!memo->session().hasSelection());
+        QTest::keyClick(menu, Qt::Key_A);
+        QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+        QVERIFY(memo->session().hasSelection());
+        const auto range = memo->session().selection();
+        QCOMPARE(memo->session().text(range.from, range.to), std::string("abc"));
+    }
+
     void rightClickShowsTheEditorsOwnMenu()
     {
         TMemo memo;

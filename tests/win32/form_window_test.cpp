@@ -9,13 +9,18 @@
 #include "front_win32/win32_text.h"
 #include "win32/temp_folder.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <imm.h>
+#include <initializer_list>
 #include <memory>
 #include <oleacc.h>
 #include <string>
 #include <thread>
+#include <vector>
 #include <windows.h>
 
 namespace {
@@ -298,6 +303,166 @@ TEST(FormWindow, file_list_rows_answer_a_screen_reader_with_their_names)
     EXPECT_EQ(SendMessageW(list, LB_GETTEXT, 2, reinterpret_cast<LPARAM>(name)), LB_ERR);
 }
 
+// Lets the window answer the messages that another program sends it until that program ends.
+DWORD runBesideTheWindow(const std::string& commandLine)
+{
+    STARTUPINFOA startup {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process {};
+    std::string line = commandLine;
+    if (!CreateProcessA(
+            nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return 0xFFFFFFFF;
+    // A guard against a reader that hangs, not a measure: it ends within a second.
+    for (int round = 0; round < 600; ++round) {
+        if (MsgWaitForMultipleObjects(1, &process.hProcess, FALSE, 100, QS_ALLINPUT)
+            == WAIT_OBJECT_0)
+            break;
+        pumpMessages();
+    }
+    DWORD code = 0xFFFFFFFF;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return code;
+}
+
+std::string hexBytes(const std::string& bytes)
+{
+    std::string out;
+    char pair[3] = {};
+    for (const char c : bytes) {
+        std::snprintf(pair, sizeof pair, "%02x", static_cast<unsigned char>(c));
+        out += pair;
+    }
+    return out;
+}
+
+// The rows of a list box or a combo box as another program reads them with the ANSI ("A") or
+// the Unicode ("W") messages: each as "<length> <copied> <bytes in hex>".
+std::vector<std::string> rowsReadByAnotherProgram(HWND window, const char* kind, const char* set)
+{
+    char module[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, module, sizeof module);
+    std::string reader = module;
+    reader.resize(reader.find_last_of('\\') + 1);
+    const std::string output = Window::folder->path("rows.txt");
+    char handle[32] = {};
+    std::snprintf(handle, sizeof handle, "%llx",
+        static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(window)));
+    EXPECT_EQ(runBesideTheWindow("\"" + reader + "row_reader.exe\" " + handle + " " + kind + " "
+                  + set + " \"" + output + "\""),
+        0U);
+    std::vector<std::string> rows;
+    if (std::FILE* in = std::fopen(output.c_str(), "r")) {
+        char row[1024];
+        while (std::fgets(row, sizeof row, in))
+            rows.emplace_back(row, std::strcspn(row, "\r\n"));
+        std::fclose(in);
+    }
+    DeleteFileA(output.c_str());
+    return rows;
+}
+
+// A row as the reader writes it when the whole text comes back through the Unicode messages.
+std::string wholeRow(const std::string& text)
+{
+    const std::wstring units = dirpad::front_win32::widen(text);
+    const std::string length = std::to_string(units.size());
+    return length + " " + length + " "
+        + hexBytes(std::string(
+            reinterpret_cast<const char*>(units.data()), units.size() * sizeof(wchar_t)));
+}
+
+TEST(FormWindow, every_list_answers_another_program_with_whole_row_texts)
+{
+    // Names longer than a pointer, and Big5 names, in a folder of their own.
+    dirpad::testing::TempFolder folder;
+    ASSERT_TRUE(folder.valid());
+    const std::string big5 = dirpad::localeCaption("中文說明文件.txt");
+    for (const std::string& name : {std::string("Application Notes.txt"), big5, std::string("a.tx"),
+             std::string("zz-long-name.ini")})
+        ASSERT_TRUE(folder.write(name, "x"));
+    form().FileListBox1.changeDirectory(folder.path());
+    pumpMessages();
+
+    struct Box {
+        const char* name;
+        HWND window;
+        const char* kind;
+        std::vector<std::string> texts;
+    };
+    std::vector<Box> boxes = {{"file list", form().FileListBox1.handle(), "list", {}},
+        {"directory list", form().DirectoryListBox1.handle(), "list", {}},
+        {"drive box", form().DriveComboBox1.handle(), "combo", {}},
+        {"filter box", form().FilterComboBox1.handle(), "combo", {}}};
+    const auto& names = form().FileListBox1.list().entries();
+    for (std::size_t i = 0; i < names.size(); ++i)
+        boxes[0].texts.emplace_back(names[i]);
+    for (std::size_t i = 0; i < form().DirectoryListBox1.list().entries().size(); ++i)
+        boxes[1].texts.push_back(form().DirectoryListBox1.list().displayText(i));
+    for (const auto& entry : form().DriveComboBox1.list().entries())
+        boxes[2].texts.push_back(entry.text);
+    for (const auto& entry : form().FilterComboBox1.entries())
+        boxes[3].texts.push_back(entry.shown);
+    ASSERT_EQ(boxes[0].texts.size(), 4U);
+    EXPECT_NE(std::find(boxes[0].texts.begin(), boxes[0].texts.end(), big5), boxes[0].texts.end());
+
+    // Through the Unicode messages each row comes whole. Through the ANSI ones the length is the
+    // text's in bytes; the text itself Wine 8 hands another process untranslated, in UTF-16, from
+    // a standard list box as from these, so only the length is compared there.
+    for (const Box& box : boxes) {
+        SCOPED_TRACE(box.name);
+        std::vector<std::string> whole;
+        std::vector<std::string> lengths;
+        for (const std::string& text : box.texts) {
+            whole.push_back(wholeRow(text));
+            lengths.push_back(std::to_string(text.size()));
+        }
+        EXPECT_FALSE(whole.empty());
+        EXPECT_EQ(rowsReadByAnotherProgram(box.window, box.kind, "W"), whole);
+        std::vector<std::string> ansiLengths;
+        for (const std::string& row : rowsReadByAnotherProgram(box.window, box.kind, "A"))
+            ansiLengths.push_back(row.substr(0, row.find(' ')));
+        EXPECT_EQ(ansiLengths, lengths);
+    }
+    form().FileListBox1.changeDirectory(Window::folder->path());
+    pumpMessages();
+}
+
+TEST(FormWindow, drive_box_names_each_drive_by_its_letter)
+{
+    // The rows as the window holds them.
+    HWND box = form().DriveComboBox1.handle();
+    std::vector<std::string> texts;
+    for (LRESULT row = 0; row < SendMessageA(box, CB_GETCOUNT, 0, 0); ++row) {
+        const LRESULT length = SendMessageA(box, CB_GETLBTEXTLEN, row, 0);
+        std::vector<char> buffer(static_cast<std::size_t>(std::max<LRESULT>(0, length)) + 1, '\0');
+        SendMessageA(box, CB_GETLBTEXT, row, reinterpret_cast<LPARAM>(buffer.data()));
+        texts.emplace_back(buffer.data());
+    }
+    ASSERT_FALSE(texts.empty());
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        ASSERT_GE(text.size(), 2U);
+        EXPECT_TRUE(text[0] >= 'a' && text[0] <= 'z');
+        EXPECT_EQ(text[1], ':');
+        EXPECT_EQ(text.find('\\', 0), text.find("\\\\")); // no root, only a remote name
+    }
+    // The drives that tests/win32/wine_drives.sh maps into the prefix: a floppy, C: with a label,
+    // a CD-ROM drive and a RAM disk without one, and a network drive, whose connection Wine does
+    // not name (so its entry takes the label text, as a fixed drive's).
+    if (!std::getenv("DIRPAD_WINE_DRIVES"))
+        return;
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "c: [wine-c]"), texts.end())
+        << ::testing::PrintToString(texts);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "a:"), texts.end())
+        << ::testing::PrintToString(texts);
+    for (const char* text : {"r: []", "m: []", "n: []"})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end())
+            << text << " in " << ::testing::PrintToString(texts);
+}
+
 TEST(FormWindow, fatal_error_box_names_the_kind_and_the_module_and_answers_exit_code_1)
 {
     SeenBox seen;
@@ -452,6 +617,68 @@ TEST_F(MemoWindow, clipboard_keeps_exact_bytes_and_offers_unicode_text)
 }
 
 // Counts the dark pixels in rows [top, bottom) of the memo painted into a bitmap.
+// The texts of the popup menu that `thread` shows, read once it is open; then the key `letter`
+// is pressed on it, as the user would.
+std::vector<std::string> readMenuThenPress(DWORD thread, WORD letter)
+{
+    std::vector<std::string> texts;
+    for (int attempt = 0; attempt < 500 && texts.empty(); ++attempt) {
+        HWND popup = nullptr;
+        EnumThreadWindows(
+            thread,
+            [](HWND window, LPARAM found) {
+                char name[16] = {};
+                GetClassNameA(window, name, sizeof name);
+                if (std::string(name) == "#32768" && IsWindowVisible(window)) {
+                    *reinterpret_cast<HWND*>(found) = window;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&popup));
+        if (!popup) {
+            Sleep(20);
+            continue;
+        }
+        auto* menu = reinterpret_cast<HMENU>(SendMessageW(popup, MN_GETHMENU, 0, 0));
+        for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+            char text[64] = {};
+            if (GetMenuStringA(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION) > 0)
+                texts.emplace_back(text);
+        }
+    }
+    INPUT keys[2] = {};
+    keys[0].type = keys[1].type = INPUT_KEYBOARD;
+    keys[0].ki.wVk = keys[1].ki.wVk = letter;
+    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, keys, sizeof(INPUT));
+    return texts;
+}
+
+TEST_F(MemoWindow, editing_menu_speaks_the_users_language_and_its_mnemonics_work)
+{
+    if (GetACP() != 950)
+        GTEST_SKIP() << "the code page is not Big5";
+    form().Memo1.apply(form().Memo1.session().replaceText("abc"));
+    ASSERT_FALSE(form().Memo1.session().hasSelection());
+    RECT place {};
+    GetWindowRect(memo(), &place);
+    std::vector<std::string> texts;
+    const DWORD self = GetCurrentThreadId();
+    std::thread watcher([&] { texts = readMenuThenPress(self, 'A'); });
+    SendMessageW(memo(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(memo()),
+        MAKELPARAM(place.left + 10, place.top + 10));
+    watcher.join();
+    pumpMessages();
+    std::vector<std::string> expected;
+    for (const char* text :
+        {"復原(&U)", "剪下(&T)", "複製(&C)", "貼上(&P)", "刪除(&D)", "全選(&A)"})
+        expected.push_back(dirpad::localeCaption(text));
+    EXPECT_EQ(texts, expected);
+    const auto range = form().Memo1.session().selection();
+    EXPECT_EQ(form().Memo1.session().text(range.from, range.to), "abc");
+}
+
 int darkPixels(HWND window, int top, int bottom)
 {
     RECT client {};

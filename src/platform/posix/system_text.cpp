@@ -3,6 +3,7 @@
 #include "base/message_text.h"
 #include "platform/file_io.h"
 
+#include <clocale>
 #include <cstring>
 
 namespace dirpad::platform {
@@ -13,6 +14,12 @@ std::string systemErrorText(int error)
     if (error == kSharingViolation)
         return std::string(messageText(Message::FileInUse));
     return std::strerror(error);
+}
+
+std::string userInterfaceLocale()
+{
+    const char* name = std::setlocale(LC_MESSAGES, nullptr);
+    return name ? name : "";
 }
 
 } // namespace dirpad::platform

@@ -1,5 +1,5 @@
 // The system's text for an error code, from FormatMessageA in the user's language and the ANSI
-// code page.
+// code page; the user's language by its ISO names.
 #include "platform/system_text.h"
 
 #include <windows.h>
@@ -18,6 +18,19 @@ std::string systemErrorText(int error)
     if (buffer)
         LocalFree(buffer);
     return text;
+}
+
+std::string userInterfaceLocale()
+{
+    const LCID locale = MAKELCID(GetUserDefaultUILanguage(), SORT_DEFAULT);
+    char language[16] = {};
+    char region[16] = {};
+    if (GetLocaleInfoA(locale, LOCALE_SISO639LANGNAME, language, sizeof language) == 0)
+        return {};
+    std::string name = language;
+    if (GetLocaleInfoA(locale, LOCALE_SISO3166CTRYNAME, region, sizeof region) != 0)
+        name.append("_").append(region);
+    return name;
 }
 
 } // namespace dirpad::platform

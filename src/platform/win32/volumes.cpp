@@ -85,6 +85,7 @@ public:
             Volume volume;
             volume.mountPoint = root;
             volume.mountPoint[0] = asciiLower(root[0]);
+            volume.name = volume.mountPoint.substr(0, 2);
             volume.kind = kindOf(type);
             if (volume.kind == VolumeKind::Network)
                 volume.source = remoteName(root);

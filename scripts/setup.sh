@@ -34,14 +34,15 @@ fi
 
 # The tests of the code sets run in real locales; generate the ones that are missing. Big5 is
 # the double-byte set the window is tried in; the others cover GB18030's four-byte forms, EUC's
-# three-byte forms and a single-byte set; Japanese in UTF-8 gives dirpad.exe under Wine code page
-# 932.
+# three-byte forms and a single-byte set; under Wine, Japanese in UTF-8 gives dirpad.exe code
+# page 932, and Hindi (no ANSI code page of its own) UTF-8 as its code page.
 DIRPAD_LOCALES=(
   "zh_TW BIG5 zh_TW.BIG5"
   "zh_CN GB18030 zh_CN.GB18030"
   "zh_CN GBK zh_CN.GBK"
   "ja_JP EUC-JP ja_JP.EUC-JP"
   "ja_JP UTF-8 ja_JP.UTF-8"
+  "hi_IN UTF-8 hi_IN.UTF-8"
   "ko_KR EUC-KR ko_KR.EUC-KR"
   "en_US ISO-8859-1 en_US.ISO-8859-1"
 )

@@ -1,6 +1,6 @@
 // Paths through names whose double-byte characters end in the backslash's code (0x5C) or the
-// bar's (0x7C), in whatever ANSI code page the test runs in (950, 932 and 936 are run): each is
-// listed, walked, opened and saved whole, never cut inside a character.
+// bar's (0x7C), in whatever ANSI code page the test runs in (950, 932, 936 and UTF-8 are run):
+// each is listed, walked, opened and saved whole, never cut inside a character.
 #include "navigator/directory_list.h"
 #include "navigator/path_syntax.h"
 #include "platform/file_io.h"
@@ -45,6 +45,9 @@ const PageNames* namesOfThisCodePage()
         {950, "\xB3\x5C", "\xA5\x5C", "\xA5\x7C"},
         {932, "\x95\x5C", "\x83\x5C", "\x83\x7C"},
         {936, "\x84\x5C", "\x81\x5C", "\x84\x7C"},
+        // UTF-8 as the ANSI code page: no byte of a character beyond ASCII is ever 0x5C or
+        // 0x7C, but a character takes three bytes (許, 功, 四).
+        {65001, "\xE8\xA8\xB1", "\xE5\x8A\x9F", "\xE5\x9B\x9B"},
     };
     for (const PageNames& page : pages) {
         if (page.codePage == GetACP())

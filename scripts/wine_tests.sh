@@ -8,6 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-win}
 jobs=${DIRPAD_JOBS:-$(nproc)}
+bash scripts/setup.sh windows
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDIRPAD_WERROR=ON >/dev/null
@@ -21,7 +22,7 @@ for candidate in /usr/lib/wine/wine64 "$(command -v wine64 || true)" "$(command 
   fi
 done
 if [ -z "$wine" ]; then
-  echo "wine_tests: skipped: Wine is not installed (scripts/setup.sh installs wine and wine64)"
+  echo "wine_tests: skipped: Wine is not installed (scripts/setup.sh windows installs wine and wine64)"
   exit 0
 fi
 export WINEPREFIX=$PWD/$build/wineprefix WINEDEBUG=-all LC_ALL=zh_TW.BIG5

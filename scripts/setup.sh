@@ -27,12 +27,12 @@ group_test=(
 )
 # The cross compiler, GoogleTest's sources to build with it, Wine to run the tests on an X server
 # of their own, ImageMagick for the program's icon, and NSIS and zip for the installer and the
-# portable archive.
+# portable archive (unzip to check it).
 group_windows=(
   cmake ninja-build ccache locales
   g++-mingw-w64-x86-64 googletest wine wine64
   xvfb xdotool x11-utils imagemagick
-  nsis zip
+  nsis zip unzip
 )
 
 groups=("$@")

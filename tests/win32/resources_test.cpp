@@ -137,8 +137,7 @@ TEST(ProgramVersion, is_the_project_version)
 
 TEST_F(Program, manifest_declares_windows_10_per_monitor_dpi_and_common_controls_6)
 {
-    const std::string manifest(
-        resource(MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24))); // RT_MANIFEST
+    const std::string manifest(resource(MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24))); // RT_MANIFEST
     ASSERT_FALSE(manifest.empty());
     for (const char* needed : {
              "<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>", // Windows 10 and 11

@@ -2,8 +2,9 @@
 # Installs what the Windows build needs (scripts/setup.sh windows), cross-builds the cores, the
 # Windows platform layer, the Win32 front end with dirpad.exe, its installer, and their tests with
 # mingw-w64 into the given folder (build-win by default) and runs the tests under Wine, in code
-# page 950 and Wine prefixes of that folder's own (the window's tests each on a private Xvfb). When Wine cannot start at all here, the tests are skipped with the reason; a test
-# that fails under a working Wine fails the run.
+# page 950 and Wine prefixes of that folder's own (the window's tests each on a private Xvfb).
+# When Wine cannot start at all here, the tests are skipped with the reason; a test that fails
+# under a working Wine fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-win}

@@ -9,8 +9,9 @@ set -euo pipefail
 wine=$1 setup=$2 archive=$3 version=$4
 tools=(Xvfb xdotool unzip cmp)
 source "$(dirname "$0")/../e2e/x_server.sh"
-[ -f "$setup" ] && [ -f "$archive" ] ||
+if [ ! -f "$setup" ] || [ ! -f "$archive" ]; then
   fail "$setup or $archive is missing: cmake --build BUILD --target installer makes them"
+fi
 if ! locale -a 2>/dev/null | grep -qix 'zh_TW.big5'; then
   echo "SKIPPED: the zh_TW.BIG5 locale is missing (scripts/setup.sh windows generates it)"
   exit 77

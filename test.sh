@@ -3,14 +3,17 @@
 # build and once under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")"
-bash scripts/setup.sh
+bash scripts/setup.sh test
 jobs=$(nproc)
 
 # The layout of every C++ file is what .clang-format says.
 bash scripts/check_format.sh
 export QT_QPA_PLATFORM=offscreen
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDIRPAD_WERROR=ON >/dev/null
+# The tests, the benchmarks and their tools are required here (run.sh may have left them out of
+# the same build folder).
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDIRPAD_WERROR=ON \
+  -DBUILD_TESTING=ON -DDIRPAD_BENCH=ON -DDIRPAD_REQUIRE_TEST_TOOLS=ON >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 
@@ -28,7 +31,7 @@ bash scripts/wine_tests.sh build-win
 bash fuzz.sh 20
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDIRPAD_SANITIZE=ON \
-  -DDIRPAD_WERROR=ON >/dev/null
+  -DDIRPAD_WERROR=ON -DBUILD_TESTING=ON -DDIRPAD_REQUIRE_TEST_TOOLS=ON >/dev/null
 cmake --build build-asan -j"$jobs"
 # Leaks inside the system's own libraries (fontconfig, the Qt plugins) are not ours.
 export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1

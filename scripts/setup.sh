@@ -1,25 +1,58 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that dirpad needs and that are missing, and nothing else,
-# so a second run costs a second. Run by run.sh and test.sh.
+# Installs the Debian packages of the named groups that are missing, and nothing else, so that a
+# second run costs a second:
+#   setup.sh run       building and starting the Linux program (run.sh)
+#   setup.sh test      the Linux tests, the checks and the package (test.sh, with run)
+#   setup.sh windows   the cross build of dirpad.exe, its tests under Wine and the installer
+#                      (scripts/wine_tests.sh)
+# Several groups may be named at once; without a name, run.
 set -euo pipefail
 
-DIRPAD_PACKAGES=(
+# Compiler, build tools, Qt and the fonts and locales that the window shows its captions in.
+group_run=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev
-  libgtest-dev libbenchmark-dev
   fonts-dejavu-core fonts-wqy-microhei locales
+)
+# GoogleTest and Google Benchmark, the X tools that drive the window, the sanitizers, the format
+# and tidy checks, the FUSE and btrfs volumes of the file tests, and the package checks.
+group_test=(
+  "${group_run[@]}"
+  libgtest-dev libbenchmark-dev
   xvfb xdotool xclip x11-utils imagemagick python3
   python3-pyatspi dbus-x11 at-spi2-core
   clang-14 libclang-rt-14-dev clang-format-14 clang-tidy-14
   fuse3 libfuse3-dev btrfs-progs
   lintian appstream desktop-file-utils man-db
-  # The Windows build: the cross compiler, GoogleTest's sources to build with it, and Wine to
-  # run its tests.
+)
+# The cross compiler, GoogleTest's sources to build with it, Wine to run the tests on an X server
+# of their own, ImageMagick for the program's icon, and NSIS and zip for the installer and the
+# portable archive (unzip to check it).
+group_windows=(
+  cmake ninja-build ccache locales
   g++-mingw-w64-x86-64 googletest wine wine64
+  xvfb xdotool x11-utils imagemagick
+  nsis zip unzip
 )
 
+groups=("$@")
+((${#groups[@]})) || groups=(run)
+wanted=()
+locales=0
+for group in "${groups[@]}"; do
+  case $group in
+  run) wanted+=("${group_run[@]}") ;;
+  test) wanted+=("${group_test[@]}") locales=1 ;;
+  windows) wanted+=("${group_windows[@]}") locales=1 ;;
+  *)
+    echo "setup: no group $group (run, test, windows)" >&2
+    exit 2
+    ;;
+  esac
+done
+
 missing=()
-for p in "${DIRPAD_PACKAGES[@]}"; do
+for p in $(printf '%s\n' "${wanted[@]}" | sort -u); do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$p")
   fi
@@ -31,6 +64,7 @@ if ((${#missing[@]})); then
   "${sudo_cmd[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+((locales)) || exit 0
 
 # The tests of the code sets run in real locales; generate the ones that are missing. Big5 is
 # the double-byte set the window is tried in; the others cover GB18030's four-byte forms, EUC's

@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
-# Cross-builds the cores, the Windows platform layer, the Win32 front end with dirpad.exe, and
-# their tests with mingw-w64 into the given folder (build-win by default) and runs the tests under
-# Wine, in code page 950 and Wine prefixes of that folder's own (the window's tests each on a
-# private Xvfb). When Wine cannot start at all here, the tests are skipped with the reason; a test
-# that fails under a working Wine fails the run.
+# Installs what the Windows build needs (scripts/setup.sh windows), cross-builds the cores, the
+# Windows platform layer, the Win32 front end with dirpad.exe, its installer, and their tests with
+# mingw-w64 into the given folder (build-win by default) and runs the tests under Wine, in code
+# page 950 and Wine prefixes of that folder's own (the window's tests each on a private Xvfb).
+# When Wine cannot start at all here, the tests are skipped with the reason; a test that fails
+# under a working Wine fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-win}
 jobs=${DIRPAD_JOBS:-$(nproc)}
+bash scripts/setup.sh windows
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDIRPAD_WERROR=ON >/dev/null
 cmake --build "$build" -j"$jobs"
+# The installer and the portable archive, which win32_installer installs and checks.
+cmake --build "$build" --target installer
 
 wine=""
 for candidate in /usr/lib/wine/wine64 "$(command -v wine64 || true)" "$(command -v wine || true)"; do
@@ -21,7 +25,7 @@ for candidate in /usr/lib/wine/wine64 "$(command -v wine64 || true)" "$(command 
   fi
 done
 if [ -z "$wine" ]; then
-  echo "wine_tests: skipped: Wine is not installed (scripts/setup.sh installs wine and wine64)"
+  echo "wine_tests: skipped: Wine is not installed (scripts/setup.sh windows installs wine and wine64)"
   exit 0
 fi
 export WINEPREFIX=$PWD/$build/wineprefix WINEDEBUG=-all LC_ALL=zh_TW.BIG5

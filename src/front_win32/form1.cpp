@@ -20,26 +20,38 @@ using dirpad::shell_core::ControlKind;
 namespace dirpad::front_win32 {
 
 FormFont::FormFont(const shell_core::FormDescription& description)
+    : m_fontDescription(description)
 {
     HDC screen = GetDC(nullptr);
     const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    const int height = shell_core::scaledFontHeight(description.fontHeight, dpi);
-    const std::string family(description.fontFamily);
-    font = CreateFontA(-height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+    ReleaseDC(nullptr, screen);
+    scaleTo(dpi);
+}
+
+FormFont::~FormFont()
+{
+    for (HFONT made : m_fonts)
+        DeleteObject(made);
+}
+
+void FormFont::scaleTo(int dpi)
+{
+    const int height = shell_core::scaledFontHeight(m_fontDescription.fontHeight, dpi);
+    const std::string family(m_fontDescription.fontFamily);
+    HFONT made = CreateFontA(-height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
         OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS,
         family.c_str());
+    if (!made)
+        return;
+    m_fonts.push_back(made);
+    font = made;
+    HDC screen = GetDC(nullptr);
     HGDIOBJ old = SelectObject(screen, font);
     SIZE zero {};
     if (GetTextExtentPoint32A(screen, "0", 1, &zero) && zero.cy > 0)
         measuredHeight = zero.cy;
     SelectObject(screen, old);
     ReleaseDC(nullptr, screen);
-}
-
-FormFont::~FormFont()
-{
-    if (font)
-        DeleteObject(font);
 }
 
 } // namespace dirpad::front_win32
@@ -316,6 +328,53 @@ void TForm1::scrollForm(int bar, int request)
         nullptr, nullptr, nullptr, SW_SCROLLCHILDREN | SW_INVALIDATE | SW_ERASE);
 }
 
+void TForm1::onDpiChanged(int dpi, const RECT& suggested)
+{
+    scaleTo(dpi);
+    // From the description, as at the start, never from the layout as it stands: a window that
+    // moves back to its first screen stands as it stood there.
+    m_layout = dirpad::shell_core::scaledLayout(m_description, measuredHeight);
+    SetWindowPos(m_handle, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+        suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    SendMessageA(m_handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    for (std::size_t i = 0; i < m_description.controls.size(); ++i) {
+        const auto& control = m_description.controls[i];
+        HWND window = m_controls[i];
+        const Bounds& bounds = m_layout[i];
+        // The memo keeps the font that its text was measured in.
+        if (control.kind != ControlKind::Memo)
+            SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        int height = bounds.height;
+        switch (control.kind) {
+        case ControlKind::DriveComboBox:
+            SendMessageA(window, CB_SETITEMHEIGHT, 0, rowHeight(control));
+            [[fallthrough]];
+        case ControlKind::FilterComboBox: {
+            // A combo box's window reaches down over its list; the list keeps its height.
+            RECT dropped {};
+            SendMessageA(window, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
+            height = dropped.bottom - dropped.top;
+            break;
+        }
+        case ControlKind::DirectoryListBox:
+        case ControlKind::FileListBox:
+            SendMessageA(window, LB_SETITEMHEIGHT, 0, rowHeight(control));
+            break;
+        default:
+            break;
+        }
+        SetWindowPos(window, nullptr, bounds.left - m_scroll.x, bounds.top - m_scroll.y,
+            bounds.width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    // The label takes the size of its caption in the new font.
+    std::string caption(static_cast<std::size_t>(GetWindowTextLengthA(Label1)) + 1, '\0');
+    caption.resize(static_cast<std::size_t>(
+        GetWindowTextA(Label1, caption.data(), static_cast<int>(caption.size()))));
+    setLabelCaption(caption);
+    updateScrollRange();
+    InvalidateRect(m_handle, nullptr, TRUE);
+}
+
 void TForm1::close()
 {
     // Closing the main form ends the program: a quit request, taken by the loop.
@@ -430,6 +489,9 @@ LRESULT TForm1::onMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return TRUE;
     case WM_SIZE:
         updateScrollRange();
+        return 0;
+    case WM_DPICHANGED:
+        onDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
         return 0;
     case WM_HSCROLL:
         if (lParam == 0)

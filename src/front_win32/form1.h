@@ -20,8 +20,16 @@ struct FormFont {
     ~FormFont();
     FormFont(const FormFont&) = delete;
     FormFont& operator=(const FormFont&) = delete;
+    // Makes the font for a screen of `dpi` pixels per inch and measures "0" in it. The fonts made
+    // before stay until the end: a control may still hold one, and the memo measures and draws
+    // its text in the first.
+    void scaleTo(int dpi);
     HFONT font = nullptr;
     int measuredHeight = 13;
+
+private:
+    const shell_core::FormDescription& m_fontDescription;
+    std::vector<HFONT> m_fonts;
 };
 
 } // namespace dirpad::front_win32
@@ -83,6 +91,9 @@ private:
     [[nodiscard]] int rowHeight(const dirpad::shell_core::ControlDescription& control) const;
     void updateScrollRange();
     void scrollForm(int bar, int request);
+    // The window moved to a screen of `dpi` pixels per inch: the font for it, the layout from
+    // the "0" measured in that font, and the window at the place that Windows suggests.
+    void onDpiChanged(int dpi, const RECT& suggested);
     void close();
 
     const dirpad::shell_core::FormDescription& m_description;

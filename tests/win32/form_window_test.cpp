@@ -213,6 +213,65 @@ TEST(FormWindow, shows_scroll_bars_when_the_client_area_is_smaller_than_the_cont
     EXPECT_EQ(placeInForm(form().Memo1.handle()).left, 40);
 }
 
+std::vector<Bounds> controlPlaces()
+{
+    std::vector<Bounds> places;
+    for (const auto& control : dirpad::shell_core::form1Description().controls)
+        places.push_back(placeInForm(form().controlWindow(control.name)));
+    return places;
+}
+
+// Moved to a screen of another resolution, the form makes its font for that resolution and lays
+// its controls out again from the "0" measured in it, in the window that Windows suggests; back
+// on the first screen it stands exactly as it stood.
+TEST(FormWindow, lays_itself_out_again_when_it_moves_to_a_screen_of_another_resolution)
+{
+    HDC screen = GetDC(nullptr);
+    const int startDpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    const int startHeight = form().measuredTextHeight();
+    const std::vector<Bounds> startPlaces = controlPlaces();
+    RECT start {};
+    GetWindowRect(form().handle(), &start);
+    const auto& description = dirpad::shell_core::form1Description();
+    for (const int dpi : {144, 168, startDpi}) {
+        SCOPED_TRACE(dpi);
+        const int width = dirpad::shell_core::mulDiv(start.right - start.left, dpi, startDpi);
+        const int height = dirpad::shell_core::mulDiv(start.bottom - start.top, dpi, startDpi);
+        RECT suggested {start.left, start.top, start.left + width, start.top + height};
+        SendMessageA(form().handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+            reinterpret_cast<LPARAM>(&suggested));
+        pumpMessages();
+        RECT outer {};
+        GetWindowRect(form().handle(), &outer);
+        EXPECT_EQ(outer.right - outer.left, width);
+        EXPECT_EQ(outer.bottom - outer.top, height);
+        // "0" grows with the resolution, give or take the font's own rounding.
+        EXPECT_NEAR(form().measuredTextHeight(), startHeight * dpi / startDpi, 1);
+        const auto layout
+            = dirpad::shell_core::scaledLayout(description, form().measuredTextHeight());
+        const auto places = controlPlaces();
+        for (std::size_t i = 0; i < description.controls.size(); ++i) {
+            const auto& control = description.controls[i];
+            SCOPED_TRACE(std::string(control.name));
+            EXPECT_EQ(places[i].left, layout[i].left);
+            EXPECT_EQ(places[i].top, layout[i].top);
+            if (control.kind != dirpad::shell_core::ControlKind::Label) {
+                EXPECT_EQ(places[i].width, layout[i].width);
+            }
+            if (control.heightRule == dirpad::shell_core::HeightRule::Scale
+                && control.kind != dirpad::shell_core::ControlKind::Label) {
+                EXPECT_EQ(places[i].height, layout[i].height);
+            }
+        }
+        // The rows of the lists are as high as the text at least.
+        EXPECT_GE(SendMessageA(form().FileListBox1.handle(), LB_GETITEMHEIGHT, 0, 0),
+            form().measuredTextHeight());
+    }
+    EXPECT_EQ(form().measuredTextHeight(), startHeight);
+    EXPECT_EQ(controlPlaces(), startPlaces);
+}
+
 TEST(FormWindow, enter_presses_the_focused_button_and_escape_presses_none)
 {
     pumpMessages();

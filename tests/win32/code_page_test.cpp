@@ -3,6 +3,7 @@
 // separator, and a character that the code page lacks is refused rather than written as "?".
 #include "base/code_page.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -130,6 +131,62 @@ TEST_F(CodePage950, ComparesAsTheSystemSorts)
             }
         }
     }
+}
+
+// The same rules in each code page that the tests are run in (950 above; 932, 936 and UTF-8 in
+// prefixes of their own): characters are stepped over whole, a backslash inside one is no
+// separator, and a character that the code page lacks is refused.
+struct PageCase {
+    UINT codePage;
+    std::string text; // characters of several lengths
+    std::vector<std::size_t> lengths; // the bytes of each
+    std::string path; // a path whose last backslash is at `lastSeparator`
+    std::size_t lastSeparator;
+    char32_t held; // a character beyond ASCII that the page holds
+    std::string heldBytes;
+    char32_t lacking; // one that it lacks
+};
+
+TEST(CodePageOfTheSystem, StepsAndRefusesInEachCodePage)
+{
+    const std::vector<PageCase> cases = {
+        // 表 95 5C, half-width katakana A (B1) in one byte, ソ 83 5C.
+        {932,
+            "\x95\x5C\xB1"
+            "a\x83\x5C",
+            {2, 1, 1, 2}, "c:\\\x95\x5C\\x", 5, U'\u8868', "\x95\x5C", U'\uAC00'},
+        // 刓 84 5C, 乗 81 5C; Hangul is not in GBK.
+        {936,
+            "\x84\x5C"
+            "a\x81\x5C",
+            {2, 1, 2}, "c:\\\x84\x5C\\x", 5, U'\u5213', "\x84\x5C", U'\uAC00'},
+        // 許 in three bytes, an emoji in four; only what is no character at all is lacking.
+        {65001,
+            "\xE8\xA8\xB1"
+            "a\xF0\x9F\x98\x80",
+            {3, 1, 4}, "c:\\\xE8\xA8\xB1\\x", 6, U'\u8A31', "\xE8\xA8\xB1", char32_t {0xD800}},
+    };
+    const UINT acp = GetACP();
+    const auto row = std::find_if(
+        cases.begin(), cases.end(), [acp](const PageCase& c) { return c.codePage == acp; });
+    if (row == cases.end())
+        GTEST_SKIP() << "no row for code page " << acp;
+    const CodePage page = CodePage::current();
+    EXPECT_TRUE(page.isMultiByte());
+    std::vector<std::size_t> lengths;
+    for (std::size_t i = 0; i < row->text.size(); i += lengths.back())
+        lengths.push_back(page.charLength(std::string_view(row->text).substr(i)));
+    EXPECT_EQ(lengths, row->lengths);
+    EXPECT_EQ(page.findLastChar(row->path, '\\'), row->lastSeparator);
+    std::string out;
+    EXPECT_TRUE(page.appendChar(out, row->held));
+    EXPECT_EQ(out, row->heldBytes);
+    out.clear();
+    EXPECT_FALSE(page.appendChar(out, row->lacking));
+    EXPECT_EQ(out, "");
+    const CodePageChar decoded = page.decodeAt(row->heldBytes, 0);
+    EXPECT_TRUE(decoded.valid());
+    EXPECT_EQ(decoded.code(), row->held);
 }
 
 } // namespace

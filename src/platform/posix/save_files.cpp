@@ -166,6 +166,8 @@ constexpr std::array<char, 16> kJournalMagic
 // A file whose time is at most this much past the start of the step that was cut off is taken
 // to have been written by that step.
 constexpr std::int64_t kStepSlackNs = std::int64_t {60} * 1000 * 1000 * 1000;
+// The coarsest time a file system keeps: FAT's 2 seconds.
+constexpr std::int64_t kCoarseTimeNs = std::int64_t {2} * 1000 * 1000 * 1000;
 
 enum class JournalState : std::uint64_t { Copying = 1, Active = 2, Done = 3 };
 
@@ -527,8 +529,9 @@ JournalRecovery recoverJournal(int dirFd, const char* name)
     const bool sizeOfTheSave = current.st_size == header.oldSize
         || current.st_size == header.newSize
         || current.st_size == std::max(header.oldSize, header.newSize);
-    const bool timeOfTheSave
-        = time == header.markNs || (time >= header.stepNs && time - header.stepNs <= kStepSlackNs);
+    // A file system that keeps coarser times than the mark's cuts it down by up to 2 s (FAT).
+    const bool timeOfTheSave = (time <= header.markNs && header.markNs - time < kCoarseTimeNs)
+        || (time >= header.stepNs && time - header.stepNs <= kStepSlackNs);
     if (!sizeOfTheSave || !timeOfTheSave)
         return JournalRecovery::Changed;
     if (restoreFromJournal(journal.get(), file.get()) != 0)

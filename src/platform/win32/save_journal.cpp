@@ -20,6 +20,8 @@ constexpr std::size_t kStep = std::size_t {32} << 20;
 // A file whose time is at most this much past the start of the step that was cut off is taken to
 // have been written by that step (in the 100-nanosecond units of a FILETIME).
 constexpr std::uint64_t kStepSlack = std::uint64_t {60} * 10'000'000;
+// The coarsest time a file system keeps: FAT's 2 seconds.
+constexpr std::uint64_t kCoarseTime = std::uint64_t {2} * 10'000'000;
 
 enum class State : std::uint64_t { Copying = 1, Active = 2, Done = 3 };
 
@@ -316,8 +318,9 @@ JournalRecovery recoverJournal(const std::string& path)
     }
     const bool sizeOfTheSave = size == header.oldSize || size == header.newSize
         || size == std::max(header.oldSize, header.newSize);
-    const bool timeOfTheSave
-        = time == header.mark || (time >= header.step && time - header.step <= kStepSlack);
+    // A file system that keeps coarser times than the mark's cuts it down by up to 2 s (FAT).
+    const bool timeOfTheSave = (time <= header.mark && header.mark - time < kCoarseTime)
+        || (time >= header.step && time - header.step <= kStepSlack);
     if (!sizeOfTheSave || !timeOfTheSave || restoreFrom(journal.get(), file.get()) != 0)
         return JournalRecovery::Changed;
     deleteOnClose(journal.get());

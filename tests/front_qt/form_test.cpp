@@ -7,7 +7,7 @@
 #include "controls/label.h"
 #include "controls/memo.h"
 #include "shell/application.h"
-#include "ui/form_test_support.h"
+#include "front_qt/form_test_support.h"
 
 #include <QPushButton>
 #include <QScrollArea>

@@ -4,8 +4,8 @@
 #include "platform/file_system.h"
 #include "support/fake_file_system.h"
 #include "support/temp_dir.h"
-#include "ui/catching_application.h"
-#include "ui/stray_clicks.h"
+#include "front_qt/catching_application.h"
+#include "front_qt/stray_clicks.h"
 
 #include <QScrollBar>
 #include <QSignalSpy>

@@ -3,7 +3,7 @@
 #include "controls/filter_combo_box.h"
 #include "controls/label.h"
 #include "support/temp_dir.h"
-#include "ui/catching_application.h"
+#include "front_qt/catching_application.h"
 
 #include <QTest>
 #include <sys/stat.h>

@@ -7,8 +7,8 @@
 #include "controls/memo.h"
 #include "navigator/directory_list.h"
 #include "support/temp_dir.h"
-#include "ui/catching_application.h"
-#include "ui/stray_clicks.h"
+#include "front_qt/catching_application.h"
+#include "front_qt/stray_clicks.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -2,8 +2,8 @@
 // type-ahead as choices, and the rows as drawn.
 #include "controls/drive_combo_box.h"
 #include "support/temp_dir.h"
-#include "ui/catching_application.h"
-#include "ui/stray_clicks.h"
+#include "front_qt/catching_application.h"
+#include "front_qt/stray_clicks.h"
 
 #include <QAbstractItemView>
 #include <QScrollBar>

@@ -11,7 +11,7 @@
 #include "support/hung_share.h"
 #include "support/private_mounts.h"
 #include "support/temp_dir.h"
-#include "ui/catching_application.h"
+#include "front_qt/catching_application.h"
 
 #include <QAbstractItemView>
 #include <QPushButton>

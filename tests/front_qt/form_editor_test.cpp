@@ -8,7 +8,7 @@
 #include "support/failing_mount.h"
 #include "support/file_bytes.h"
 #include "support/temp_dir.h"
-#include "ui/catching_application.h"
+#include "front_qt/catching_application.h"
 
 #include <QAccessible>
 #include <QContextMenuEvent>

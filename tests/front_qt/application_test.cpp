@@ -6,7 +6,7 @@
 #include "controls/call_handler.h"
 #include "controls/memo.h"
 #include "shell/application.h"
-#include "ui/form_test_support.h"
+#include "front_qt/form_test_support.h"
 
 #include <QProcess>
 #include <QPushButton>

@@ -24,7 +24,7 @@ wineserver=$(dirname "$wine")/wineserver
 work=$(mktemp -d)
 saver_pid=
 trap '[ -z "$saver_pid" ] || kill -9 "$saver_pid" 2>/dev/null; "$wineserver" -k 2>/dev/null
-  umount "$work/full" 2>/dev/null; rm -rf "$work"' EXIT
+  rm -f "$prefix/dosdevices/t:"; umount "$work/full" 2>/dev/null; rm -rf "$work"' EXIT
 failures=0
 fail() {
   echo "FAIL: $*"

@@ -1,7 +1,8 @@
-// The drive combo in the real window, on real volumes: a tmpfs, a network share whose server
-// is gone (a FUSE mount of type fuse.sshfs whose daemon has hung up, which answers every access
-// with ENOTCONN), and shares whose server never answers at all. All are mounted in a mount
-// namespace of this test's own, so nothing else on the machine sees them; that needs root.
+// The drive combo in the real window, on real volumes: a tmpfs (also filled up by a save), a
+// network share whose server is gone (a FUSE mount of type fuse.sshfs whose daemon has hung up,
+// which answers every access with ENOTCONN), and shares whose server never answers at all. All
+// are mounted in a mount namespace of this test's own, so nothing else on the machine sees them;
+// that needs root.
 #include "Unit1.h"
 #include "controls/directory_list_box.h"
 #include "controls/drive_combo_box.h"
@@ -251,6 +252,56 @@ private slots:
         pick(0);
         QCOMPARE(m_form->DirectoryListBox1->directory(), g_mounts.start);
         QCOMPARE(m_form->FileListBox1->directory(), g_mounts.start);
+    }
+
+    // A save onto the ram disk that runs out of room during the write, from the window: the
+    // stream's write error, the old file whole, and nothing left beside it.
+    void a_save_that_fills_the_ram_disk_keeps_the_file_and_shows_the_write_error()
+    {
+        const std::string path = g_mounts.ram + "/full.txt";
+        const std::string filler = g_mounts.ram + "/filler";
+        const std::string old = "old text\r\n";
+        // The ram disk as the other tests find it, whatever this one ends with.
+        struct Removed {
+            std::vector<std::string> paths;
+            ~Removed()
+            {
+                for (const std::string& removed : paths)
+                    ::unlink(removed.c_str());
+            }
+        } const removed {{path, filler}};
+        const auto write = [](const std::string& name, const std::string& bytes) {
+            FILE* file = std::fopen(name.c_str(), "wb");
+            const bool ok
+                = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+            return file && std::fclose(file) == 0 && ok;
+        };
+        // The disk holds 1 MiB: 768 KiB of it taken, and a text of 512 KiB to save.
+        QVERIFY(write(path, old));
+        QVERIFY(write(filler, std::string(std::size_t {768} << 10, 'x')));
+        pick(entryOf(*m_form->DriveComboBox1, g_mounts.ram));
+        QCOMPARE(m_form->FileListBox1->directory(), g_mounts.ram);
+        TFileListBox* files = m_form->FileListBox1;
+        const std::vector<std::string> names = files->items().toVector();
+        const auto row = std::find(names.begin(), names.end(), "full.txt") - names.begin();
+        QVERIFY(row < static_cast<std::ptrdiff_t>(names.size()));
+        QTest::mouseClick(files->viewport(), Qt::LeftButton, {},
+            files->visualRect(files->model()->index(static_cast<int>(row), 0)).center());
+        QCOMPARE(files->selectedFilePath(), path);
+        m_form->Memo1->setTextBytes(std::string(std::size_t {512} << 10, 'n'));
+        QTest::mouseClick(m_form->Button2, Qt::LeftButton);
+        QCOMPARE(app().lastError, std::string("Stream write error"));
+        std::string onDisk(64, '\0');
+        FILE* file = std::fopen(path.c_str(), "rb");
+        QVERIFY(file);
+        onDisk.resize(std::fread(onDisk.data(), 1, onDisk.size(), file));
+        std::fclose(file);
+        QCOMPARE(onDisk, old);
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(g_mounts.ram))
+            left.push_back(entry.path().filename().string());
+        std::sort(left.begin(), left.end());
+        QCOMPARE(left, (std::vector<std::string> {"filler", "full.txt", "note.txt", "sub"}));
     }
 
     void walking_across_a_mount_point_brings_the_combo_along()

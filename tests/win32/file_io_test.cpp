@@ -13,7 +13,9 @@
 #include "win32/temp_folder.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 #include <windows.h>
@@ -275,6 +277,75 @@ private:
     PROCESS_INFORMATION m_process {};
     bool m_holding = false;
 };
+
+// What a save that was killed left beside the file goes with the next save in that folder, but
+// only what nobody holds: a temporary that another program has open, or whose process still runs,
+// belongs to a save in progress.
+TEST(Win32FileIo, ASaveRemovesOnlyTheTemporariesThatNobodyHolds)
+{
+    TempFolder dir;
+    ASSERT_TRUE(dir.valid());
+    char own[16] = {};
+    wsprintfA(own, "%08lx", GetCurrentProcessId());
+    struct Row {
+        const char* name;
+        std::string file;
+        bool held;
+        bool folder;
+        bool removed;
+    };
+    // 0xfffffff0 is no process's id.
+    const Row rows[] = {
+        {"of a process that is gone", ".dirpad-save-fffffff0000000010000", false, false, true},
+        {"of a name with no process", ".dirpad-save-stale", false, false, true},
+        {"held by another program", ".dirpad-save-fffffff0000000020000", true, false, false},
+        {"of this process", std::string(".dirpad-save-") + own + "000000030000", false, false,
+            false},
+        {"a folder", ".dirpad-save-fffffff0000000040000", false, true, false},
+        {"another name", "dirpad-save-fffffff0000000050000", false, false, false},
+    };
+    ASSERT_TRUE(dir.write("text.txt", "old"));
+    std::vector<std::unique_ptr<Holder>> holders;
+    for (const Row& row : rows) {
+        if (row.folder) {
+            ASSERT_TRUE(dir.makeFolder(row.file));
+            continue;
+        }
+        ASSERT_TRUE(dir.write(row.file, "left"));
+        if (row.held) {
+            holders.push_back(std::make_unique<Holder>(dir.path(row.file), GENERIC_READ, 0));
+            ASSERT_TRUE(holders.back()->holding());
+        }
+    }
+    ASSERT_EQ(saveWholeFile(dir.path("text.txt"), "new").stage, SaveStage::Done);
+    EXPECT_EQ(dir.read("text.txt"), "new");
+    const std::vector<std::string> names = namesIn(dir);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(std::find(names.begin(), names.end(), row.file) == names.end(), row.removed);
+    }
+}
+
+// A floppy drive without its disk (B:, wine_drives.sh): a load and a save fail with the system's
+// code for it at once, with no prompt (the test would hang on one), and nothing is made.
+TEST(Win32FileIo, ADriveWithoutAMediumFailsWithoutAPrompt)
+{
+    if (!std::getenv("DIRPAD_WINE_DRIVES"))
+        GTEST_SKIP() << "no drive without a medium is mapped";
+    // Windows says ERROR_NOT_READY; Wine, whose drive leads nowhere, that the path is not there.
+    const int expected[] = {ERROR_NOT_READY, ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND};
+    const auto known = [&](int error) {
+        return std::find(std::begin(expected), std::end(expected), error) != std::end(expected);
+    };
+    ReadResult read;
+    (void)loaded("B:\\text.txt", read);
+    EXPECT_EQ(read.stage, ReadStage::Open);
+    EXPECT_TRUE(known(read.error)) << read.error;
+    const SaveResult saved = saveWholeFile("B:\\text.txt", "lost");
+    EXPECT_EQ(saved.stage, SaveStage::Create);
+    EXPECT_TRUE(known(saved.error)) << saved.error;
+    EXPECT_EQ(GetFileAttributesA("B:\\text.txt"), INVALID_FILE_ATTRIBUTES);
+}
 
 TEST(Win32FileIo, AFileHeldByAnotherProgramFollowsTheSharingModes)
 {

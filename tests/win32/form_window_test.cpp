@@ -4,9 +4,12 @@
 #include "base/code_page.h"
 #include "base/exceptions.h"
 #include "base/locale_text.h"
+#include "editor/file_error.h"
 #include "front_win32/application.h"
 #include "front_win32/form1.h"
 #include "front_win32/win32_text.h"
+#include "platform/io_error.h"
+#include "platform/system_text.h"
 #include "win32/temp_folder.h"
 
 #include <algorithm>
@@ -485,6 +488,202 @@ TEST(FormWindow, every_list_answers_another_program_with_whole_row_texts)
             ansiLengths.push_back(row.substr(0, row.find(' ')));
         EXPECT_EQ(ansiLengths, lengths);
     }
+    form().FileListBox1.changeDirectory(Window::folder->path());
+    pumpMessages();
+}
+
+// Writes `bytes` into a new file at `path`; false when that fails.
+bool writeFile(const std::string& path, const std::string& bytes)
+{
+    HANDLE file = CreateFileA(
+        path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    const bool ok
+        = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)
+        && written == bytes.size();
+    CloseHandle(file);
+    return ok;
+}
+
+// file_holder.exe, beside this test, holding a file open for reading and sharing only reading
+// until it is ended.
+class HoldingProgram {
+public:
+    explicit HoldingProgram(const std::string& path, const std::string& readyFile)
+    {
+        char self[MAX_PATH + 1] = {};
+        GetModuleFileNameA(nullptr, self, sizeof self);
+        std::string program = self;
+        program.replace(program.find_last_of('\\') + 1, std::string::npos, "file_holder.exe");
+        std::string command
+            = "\"" + program + "\" \"" + path + "\" 0x80000000 1 \"" + readyFile + "\"";
+        STARTUPINFOA startup {};
+        startup.cb = sizeof startup;
+        if (!CreateProcessA(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                nullptr, &startup, &m_process))
+            return;
+        for (int attempt = 0; attempt < 500 && !m_holding; ++attempt) {
+            m_holding = GetFileAttributesA(readyFile.c_str()) != INVALID_FILE_ATTRIBUTES;
+            if (!m_holding && WaitForSingleObject(m_process.hProcess, 20) == WAIT_OBJECT_0)
+                break;
+        }
+    }
+    ~HoldingProgram()
+    {
+        if (!m_process.hProcess)
+            return;
+        TerminateProcess(m_process.hProcess, 0);
+        WaitForSingleObject(m_process.hProcess, 20000);
+        CloseHandle(m_process.hProcess);
+        CloseHandle(m_process.hThread);
+    }
+    HoldingProgram(const HoldingProgram&) = delete;
+    HoldingProgram& operator=(const HoldingProgram&) = delete;
+    [[nodiscard]] bool holding() const { return m_holding; }
+
+private:
+    PROCESS_INFORMATION m_process {};
+    bool m_holding = false;
+};
+
+// "save" on a file that the system refuses to write, as the user does it: the file's row chosen
+// in the file list with a key, the text replaced, the button pressed. The error box names the
+// file and gives the system's reason (or the stream's write error where the disk runs full during
+// the write), and the file keeps its old content.
+TEST(FormWindow, a_refused_save_shows_the_reason_in_the_error_box_and_keeps_the_file)
+{
+    dirpad::testing::TempFolder folder;
+    ASSERT_TRUE(folder.valid());
+    // with_full_drive.sh maps a small tmpfs of this test's own as a drive.
+    const char* fullDrive = std::getenv("DIRPAD_FULL_DRIVE");
+    enum class Fault { ReadOnly, Held, DiskFull };
+    struct Row {
+        const char* name;
+        Fault fault;
+        std::string folder;
+        std::string expected;
+    };
+    // The message, and the box's full stop where it does not end with one.
+    const auto createError = [](const std::string& path, int error) {
+        const std::string message = "Cannot create file \"" + path + "\". "
+            + dirpad::editor::cutSystemText(dirpad::platform::systemErrorText(error));
+        return message.back() == '.' ? message : message + ".";
+    };
+    std::vector<Row> rows = {
+        {"read-only", Fault::ReadOnly, folder.path("read-only"),
+            createError(folder.path("read-only\\f.txt"), ERROR_ACCESS_DENIED)},
+        {"held by another program", Fault::Held, folder.path("held"),
+            createError(folder.path("held\\f.txt"), ERROR_SHARING_VIOLATION)},
+    };
+    if (fullDrive)
+        rows.push_back({"disk full", Fault::DiskFull, std::string(fullDrive) + "\\dirpad",
+            "Stream write error."});
+    const std::string old = "old text\r\n";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string path = row.folder + "\\f.txt";
+        ASSERT_TRUE(CreateDirectoryA(row.folder.c_str(), nullptr));
+        ASSERT_TRUE(writeFile(path, old));
+        std::unique_ptr<HoldingProgram> holder;
+        std::string text = "new text\r\n";
+        switch (row.fault) {
+        case Fault::ReadOnly:
+            ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+            break;
+        case Fault::Held:
+            holder = std::make_unique<HoldingProgram>(path, row.folder + "\\ready");
+            ASSERT_TRUE(holder->holding());
+            break;
+        case Fault::DiskFull: {
+            // The drive holds 2 MiB: 1.5 MiB of it taken, and a text of 1 MiB to save.
+            ASSERT_TRUE(writeFile(row.folder + "\\filler", std::string(1536 << 10, 'x')));
+            text.assign(std::size_t {1} << 20, 'n');
+            break;
+        }
+        }
+        form().FileListBox1.changeDirectory(row.folder);
+        pumpMessages();
+        SetFocus(form().FileListBox1.handle());
+        SendMessageW(form().FileListBox1.handle(), WM_KEYDOWN, VK_HOME, 1);
+        pumpMessages();
+        ASSERT_EQ(form().FileListBox1.selectedFilePath(), path);
+        form().Memo1.apply(form().Memo1.session().replaceText(text));
+        SeenBox seen;
+        const DWORD self = GetCurrentThreadId();
+        std::thread watcher([&] { seen = watchErrorBox(self); });
+        SendMessageA(form().Button2, BM_CLICK, 0, 0);
+        watcher.join();
+        EXPECT_EQ(seen.text, row.expected);
+        holder.reset();
+        SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        HANDLE file = CreateFileA(
+            path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        std::string now(64, '\0');
+        DWORD got = 0;
+        ReadFile(file, now.data(), static_cast<DWORD>(now.size()), &got, nullptr);
+        CloseHandle(file);
+        EXPECT_EQ(now.substr(0, got), old);
+        // Nothing left beside the file by the save.
+        WIN32_FIND_DATAA data {};
+        HANDLE find = FindFirstFileA((row.folder + "\\*").c_str(), &data);
+        std::vector<std::string> names;
+        do {
+            if (data.cFileName[0] != '.' || std::strlen(data.cFileName) > 2)
+                names.emplace_back(data.cFileName);
+        } while (FindNextFileA(find, &data));
+        FindClose(find);
+        for (const std::string& name : names)
+            EXPECT_TRUE(name == "f.txt" || name == "filler" || name == "ready") << name;
+        if (row.fault == Fault::DiskFull) {
+            DeleteFileA((row.folder + "\\filler").c_str());
+            DeleteFileA(path.c_str());
+            RemoveDirectoryA(row.folder.c_str());
+        }
+    }
+    form().FileListBox1.changeDirectory(Window::folder->path());
+    pumpMessages();
+}
+
+// The row that a combo box shows.
+std::string shownRow(HWND box)
+{
+    const LRESULT row = SendMessageA(box, CB_GETCURSEL, 0, 0);
+    char text[256] = {};
+    if (row >= 0 && SendMessageA(box, CB_GETLBTEXTLEN, row, 0) < LRESULT {sizeof text})
+        SendMessageA(box, CB_GETLBTEXT, row, reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+// A removable drive without a medium (B:, wine_drives.sh), chosen in the drive box with its
+// letter: no system prompt (the test would hang on one), an error box with the system's reason for
+// that drive; the drive box keeps the failed drive, and the working directory stays where it was.
+TEST(FormWindow, a_drive_without_a_medium_gives_the_error_box_and_no_prompt)
+{
+    if (!std::getenv("DIRPAD_WINE_DRIVES"))
+        GTEST_SKIP() << "no drive without a medium is mapped";
+    HWND box = form().DriveComboBox1.handle();
+    // Windows says ERROR_NOT_READY; Wine, whose drive leads nowhere, ERROR_PATH_NOT_FOUND.
+    WIN32_FIND_DATAA data {};
+    ASSERT_EQ(FindFirstFileA("B:\\*", &data), INVALID_HANDLE_VALUE);
+    const int error = static_cast<int>(GetLastError());
+    char before[MAX_PATH] = {};
+    GetCurrentDirectoryA(sizeof before, before);
+    SetFocus(box);
+    SeenBox seen;
+    const DWORD self = GetCurrentThreadId();
+    std::thread watcher([&] { seen = watchErrorBox(self); });
+    SendMessageW(box, WM_CHAR, 'b', 1);
+    watcher.join();
+    pumpMessages();
+    EXPECT_EQ(seen.text, dirpad::platform::ioErrorFromErrno(error).message + ".");
+    EXPECT_EQ(shownRow(box), "b:");
+    char after[MAX_PATH] = {};
+    GetCurrentDirectoryA(sizeof after, after);
+    EXPECT_STREQ(after, before);
+    SendMessageW(box, WM_CHAR, static_cast<WPARAM>(std::tolower(Window::folder->path()[0])), 1);
+    pumpMessages();
     form().FileListBox1.changeDirectory(Window::folder->path());
     pumpMessages();
 }

@@ -93,6 +93,50 @@ std::string temporaryName(const std::string& folder)
     return folder + kTemporaryPrefix + uniqueSuffix();
 }
 
+// Whether the process whose id opens a temporary's suffix may still be saving it: a save holds its
+// temporary without sharing only until the content is on disk, and lets go of it for the replace.
+bool ownerMayLive(std::string_view suffix)
+{
+    if (suffix.size() < 8)
+        return false;
+    DWORD id = 0;
+    for (const char c : suffix.substr(0, 8)) {
+        const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        if (digit < 0)
+            return false;
+        id = id * 16 + static_cast<DWORD>(digit);
+    }
+    if (id == GetCurrentProcessId())
+        return true;
+    Handle process(OpenProcess(SYNCHRONIZE, FALSE, id));
+    // A process that cannot be looked at is taken for alive.
+    if (!process.valid())
+        return GetLastError() == ERROR_ACCESS_DENIED;
+    return WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT;
+}
+
+// Removes the temporaries in `folder` that saves cut off (by a kill, a crash or a lost power) left
+// behind: those of a process that no longer runs and that nobody has open, which is what an open
+// without sharing tells. The file opened is the file removed, on its handle's close.
+void removeStaleTemporaries(const std::string& folder)
+{
+    WIN32_FIND_DATAA data {};
+    HANDLE find = FindFirstFileA((folder + kTemporaryPrefix + "*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return;
+    const std::string_view prefix = kTemporaryPrefix;
+    do {
+        const std::string_view name = data.cFileName;
+        if ((data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
+            || name.substr(0, prefix.size()) != prefix || ownerMayLive(name.substr(prefix.size())))
+            continue;
+        Handle stale(
+            CreateFileA((folder + data.cFileName).c_str(), GENERIC_READ | DELETE, 0, nullptr,
+                OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    } while (FindNextFileA(find, &data));
+    FindClose(find);
+}
+
 // The new content beside the target, then ReplaceFileA, and the target's attributes given back.
 // Nothing when no file can be made beside the target, or when the system refuses to replace it
 // and leaves it as it was: the caller then overwrites it in place. The target's handle is closed
@@ -100,7 +144,9 @@ std::string temporaryName(const std::string& folder)
 std::optional<SaveResult> saveByReplace(const std::string& path, Handle& target, DWORD attributes,
     std::span<const std::string_view> pieces)
 {
-    const std::string temporary = temporaryName(folderOf(path));
+    const std::string folder = folderOf(path);
+    removeStaleTemporaries(folder);
+    const std::string temporary = temporaryName(folder);
     // A plain file: should the save be cut off, the user sees what is left beside the target.
     Handle file(CreateFileA(
         temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -111,9 +157,11 @@ std::optional<SaveResult> saveByReplace(const std::string& path, Handle& target,
         error = seek(file.get(), 0);
     if (error == 0)
         error = writeAll(file.get(), pieces);
+    saveStepDone();
     if (error == 0)
         error = flush(file.get());
     file.close();
+    saveStepDone();
     if (error != 0) {
         DeleteFileA(temporary.c_str());
         return writeFailure(error);

@@ -23,6 +23,7 @@ import sys
 import tempfile
 import time
 
+import keymap
 import tables
 
 LOCALE = "zh_TW.BIG5"
@@ -283,8 +284,8 @@ class Driver:
             if text.isascii():
                 self.xdotool("type", "--delay", "60", text)
             else:
-                # xdotool maps a spare key code to each character in turn: one character at a
-                # time, each handled before the next.
+                # Each character on a key of its own (keymap.py), one at a time, each handled
+                # before the next.
                 for ch in text:
                     self.xdotool("type", ch)
                     self.launcher.idle()
@@ -400,6 +401,9 @@ def main():
     passed = 0
     try:
         display = server.start()
+        keymap.map_characters(display, [ch for table in tables.TABLES for row in table["rows"]
+                                        for step in row["steps"] if step[0] == "type"
+                                        for ch in step[1] if not ch.isascii()])
         for table in tables.TABLES:
             if options.only and options.only not in table["name"]:
                 continue

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Runs the whole-program tables against one program, as a user drives it.
 
-    driver.py --geometry FORM_GEOMETRY linux path/to/dirpad
-    driver.py --geometry FORM_GEOMETRY wine path/to/dirpad.exe   (WINE from the environment or
-                                                                  found as scripts/wine_tests.sh does)
+    driver.py --geometry FORM_GEOMETRY [--only TABLE] linux path/to/dirpad
+    driver.py --geometry FORM_GEOMETRY[.exe] [--only TABLE] wine path/to/dirpad.exe
+      (WINE from the environment, or found as scripts/wine_tests.sh does; the Wine prefix is
+      wineprefix-e2e beside dirpad.exe, and file_holder.exe is taken from there too)
 
 Both launchers start the program on a private Xvfb (1024x768, no window manager, so the X window
 is the form's client area) in zh_TW.BIG5, in a temporary folder that a table's fixture fills with
@@ -393,7 +394,13 @@ def main():
         if wine is None:
             print("SKIPPED: Wine is not installed (scripts/setup.sh installs wine and wine64)")
             return 77
-    geometry = Geometry(json.loads(run(options.geometry)))
+    prefix = os.path.join(os.path.dirname(program), "wineprefix-e2e")
+    if options.geometry.endswith(".exe"):  # the Windows build's, run under Wine
+        geometry_env = dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="-all")
+        geometry = Geometry(json.loads(run(wine or find_wine(), options.geometry,
+                                           env=geometry_env)))
+    else:
+        geometry = Geometry(json.loads(run(options.geometry)))
 
     work = tempfile.mkdtemp(prefix="e2e.", dir="/tmp")
     server = XServer(work)
@@ -410,7 +417,6 @@ def main():
             if options.launcher == "linux":
                 launcher = LinuxLauncher(program, display, work)
             else:
-                prefix = os.path.join(os.path.dirname(program), "wineprefix-e2e")
                 launcher = WineLauncher(program, display, work, wine, prefix)
                 launcher.end_server()
             # A short folder under /tmp: the directory list shows the root, "tmp", then it.

@@ -11,6 +11,7 @@ is the form's client area) in zh_TW.BIG5, in a temporary folder that a table's f
 exact bytes and names, and send the same clicks and keys with xdotool at the places that the form's
 description gives (FORM_GEOMETRY prints them). Each table's rows share one program start and run
 in order; a row passes when every check holds: bytes of a file on disk, the title of the error
+box and, where another program can read them (dirpad.exe), its text and the rows of a combo
 box, or the exit code. Exits 0 when every row passed, 1 when one failed, 77 (skipped) when a tool,
 the locale or Wine is missing.
 """
@@ -18,13 +19,13 @@ import argparse
 import json
 import os
 import random
+import re
 import shutil
 import subprocess
 import sys
 import tempfile
 import time
 
-import keymap
 import tables
 
 LOCALE = "zh_TW.BIG5"
@@ -162,6 +163,11 @@ class Launcher:
                 out.append(window)
         return out
 
+    def texts(self):
+        """The texts of the windows and controls where another program can read them: None
+        here (the Qt program shows them only over AT-SPI, which accessibility.sh checks)."""
+        return None
+
     def other_windows(self):
         return [w for w in self.sized_windows(["--name", "."]) if w != self.window]
 
@@ -221,6 +227,21 @@ class WineLauncher(Launcher):
 
     def command(self):
         return [self.wine, self.program]
+
+    def texts(self):
+        """The texts of the visible windows and their controls, as window_texts.exe reads them:
+        a list of its lines' fields, texts decoded from hexadecimal to bytes."""
+        reader = os.path.join(os.path.dirname(self.program), "window_texts.exe")
+        target = os.path.join(self.work, "texts")
+        subprocess.run([self.wine, reader, "Z:" + target.replace("/", "\\")], env=self.env(),
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+        lines = []
+        with open(target) as f:
+            for line in f:
+                fields = line.rstrip("\n").split("\t")
+                fields[-1] = bytes.fromhex(fields[-1])
+                lines.append(fields)
+        return lines
 
     def end_server(self):
         # The prefix's desktop process stays on the display it started on.
@@ -285,8 +306,8 @@ class Driver:
             if text.isascii():
                 self.xdotool("type", "--delay", "60", text)
             else:
-                # Each character on a key of its own (keymap.py), one at a time, each handled
-                # before the next.
+                # xdotool maps a spare key code to each character in turn: one character at a
+                # time, each handled before the next.
                 for ch in text:
                     self.xdotool("type", ch)
                     self.launcher.idle()
@@ -327,6 +348,12 @@ class Driver:
             if box is None:
                 raise Failure("no error box")
             title = run("xdotool", "getwindowname", box, env=self.env, check=False).strip()
+            texts = self.launcher.texts()
+            shown = None
+            if texts is not None:
+                boxes = [t[1] for t in texts if t[0] == "top" and t[-1] == args[0].encode()]
+                shown = [t[-1] for t in texts
+                         if t[0] == "child" and t[2] in boxes and t[3] == "Static" and t[-1]]
             # To the focus, which the box holds while it is open (no window manager here).
             self.xdotool("key", "Return")
             for _ in range(50):
@@ -338,6 +365,24 @@ class Driver:
             self.launcher.idle()
             if title != args[0]:
                 raise Failure(f"the error box's title is {title!r}, expected {args[0]!r}")
+            if shown is not None and args[1:] and not any(t.startswith(args[1]) for t in shown):
+                raise Failure(f"the error box says {shown!r}, expected {args[1]!r} first")
+            return
+        if kind == "rows":
+            # The rows of the combo box standing where the control is designed: the texts given
+            # among them, and every row matching the pattern.
+            control, wanted, pattern = args
+            texts = self.launcher.texts()
+            if texts is None:
+                raise Failure("this program's rows cannot be read from outside")
+            left, top, _, _ = self.geometry.bounds(control)
+            boxes = [t[1] for t in texts if t[0] == "child" and t[3] == "ComboBox"
+                     and t[4].split(",")[:2] == [str(left), str(top)]]
+            rows = [t[-1] for t in texts if t[0] == "row" and t[1] in boxes]
+            if any(w not in rows for w in wanted) or \
+                    not all(re.fullmatch(pattern, row) for row in rows):
+                raise Failure(f"{control} holds {rows!r}, expected {wanted!r} among them, "
+                              f"each like {pattern!r}")
             return
         if kind == "exit":
             code = self.launcher.wait_exit()
@@ -408,9 +453,6 @@ def main():
     passed = 0
     try:
         display = server.start()
-        keymap.map_characters(display, [ch for table in tables.TABLES for row in table["rows"]
-                                        for step in row["steps"] if step[0] == "type"
-                                        for ch in step[1] if not ch.isascii()])
         for table in tables.TABLES:
             if options.only and options.only not in table["name"]:
                 continue

@@ -7,7 +7,11 @@ folder) and rows that share one program start and run in order. Each row has ste
          ("type", "TEXT")  ("pause",): more than the type-ahead's 500 ms
          ("hold", NAME): another program holds the file open (Wine only)
   places ("row", CONTROL, INDEX)  ("centre", CONTROL)  ("in", CONTROL, DX, DY)  ("bare",)
-  checks ("bytes", NAME, BYTES)  ("error_box", TITLE)  ("exit", CODE)
+  checks ("bytes", NAME, BYTES)  ("exit", CODE)
+         ("error_box", TITLE[, TEXT]): the box's title; its text begins with TEXT where it can
+           be read (dirpad.exe); the box is closed with Enter
+         ("rows", CONTROL, TEXTS, PATTERN): a combo box's rows hold TEXTS and each matches the
+           regular expression PATTERN (bytes); only where they can be read (dirpad.exe)
 
 A row may name the launchers it applies to ("launchers") when only one program can do it, and
 an expected failure per launcher ("expected_failure") with the reason, while the programs are
@@ -74,6 +78,9 @@ EDITOR = {
                        ("bytes", b"5big5.txt", BIG5_TEXT)],
         },
         {
+            # Wine gives no virtual key to a key code that carries a CJK character, so xdotool
+            # cannot type one into dirpad.exe; the Win32 window test types them as WM_CHAR.
+            "launchers": ("linux",),
             "name": "typed Big5 text is saved in Big5; é has no Big5 code and is refused; "
                     "Backspace takes a double-byte character whole",
             "steps": [("click", MEMO), ("key", "ctrl+End"), ("type", "字中é文"),
@@ -89,6 +96,14 @@ FILE_LIST = {
     "name": "file list and filter",
     "fixture": {**{name: b"old\r\n" for name in FILE_NAMES}, b"sub": None},
     "rows": [
+        {
+            # The Qt program's rows reach other programs only over AT-SPI (accessibility.sh).
+            "name": "the filter box offers its two filters",
+            "launchers": ("wine",),
+            "steps": [],
+            "checks": [("rows", "FilterComboBox1", [b"All files (*.*)", b"INIfiles (*.INI)"],
+                        rb"All files \(\*\.\*\)|INIfiles \(\*\.INI\)")],
+        },
         *[{
             "name": f"row {index} lists {name.decode()}",
             "steps": [*mark(f"row{index}"), ("click", ("row", FILES, index)), SAVE],
@@ -135,6 +150,14 @@ DIRECTORY_LIST = {
     "fixture": {b"d1/in1.txt": b"one", b"d2/in2.txt": b"two", b"top.txt": b"top"},
     "rows": [
         {
+            # Z: is where Wine shows the whole file system; the fixture lies on it. Each row is
+            # a lower-case letter, a colon, a space and a label in brackets (or a share's name).
+            "name": "the drive box lists the drives, z: among them",
+            "launchers": ("wine",),
+            "steps": [],
+            "checks": [("rows", "DriveComboBox1", [b"z: []"], rb"[a-z]: .*")],
+        },
+        {
             "name": "a click on a subdirectory's row enters it",
             "steps": [*mark("click"), ("click", ("row", DIRS, HERE + 1)),
                       ("click", ("row", FILES, 0)), SAVE],
@@ -165,12 +188,14 @@ ERROR_BOX = {
             "name": "a save onto a file another program holds open: the error box, the file kept",
             "launchers": ("wine",),
             "steps": [("hold", b"held.txt"), ("click", ("row", FILES, 1)), SAVE],
-            "checks": [("error_box", "dirpad"), ("bytes", b"held.txt", b"held\r\n")],
+            "checks": [("error_box", "dirpad", b'Cannot create file "Z:\\'),
+                       ("bytes", b"held.txt", b"held\r\n")],
         },
         {
             "name": "save right after the directory changed: the error box",
             "steps": [("click", ("row", DIRS, HERE + 1)), SAVE],
-            "checks": [("error_box", "dirpad"), ("bytes", b"f.txt", b"f\r\n")],
+            "checks": [("error_box", "dirpad", b'Cannot create file "". '),
+                       ("bytes", b"f.txt", b"f\r\n")],
         },
         {
             "name": "the program goes on after the box: exit ends it with 0",

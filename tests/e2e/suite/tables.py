@@ -73,7 +73,7 @@ EDITOR = {
             "name": "text typed after a load goes to the file selected at the save, whose Big5 "
                     "name has a trail byte of 0x5C; the loaded file stays",
             "steps": [("dclick", ("row", FILES, 5)), ("click", MEMO), ("key", "ctrl+Home"),
-                      ("type", "XY"), ("click", ("row", FILES, 6)), SAVE],
+                      ("type", "XY"), ("click", ("row", FILES, 0)), ("key", "End"), SAVE],
             "checks": [("bytes", GONG_NENG, b"XY" + BIG5_TEXT),
                        ("bytes", b"5big5.txt", BIG5_TEXT)],
         },

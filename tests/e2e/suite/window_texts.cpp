@@ -1,8 +1,8 @@
 // A second program that writes the texts of the visible top-level windows and of their controls,
 // as a screen reader reaches them, into a file, one a line, fields split by tabs:
 //   top    HWND  TITLE
-//   child  HWND  PARENT  CLASS  LEFT,TOP,WIDTH,HEIGHT  TEXT       (place in the parent's client area)
-//   row    HWND  INDEX   TEXT                                    (the rows of a combo box)
+//   child  HWND  PARENT  CLASS  LEFT,TOP,WIDTH,HEIGHT  TEXT       (place in the parent's client
+//   area) row    HWND  INDEX   TEXT                                    (the rows of a combo box)
 // Texts are the ANSI bytes in hexadecimal.
 //   window_texts.exe OUTPUT
 #include <cstdio>
@@ -32,7 +32,7 @@ BOOL CALLBACK onChild(HWND child, LPARAM parentValue)
     const auto parent = reinterpret_cast<HWND>(parentValue);
     char className[64] = {};
     GetClassNameA(child, className, sizeof className);
-    RECT rect{};
+    RECT rect {};
     GetWindowRect(child, &rect);
     MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
     std::fprintf(out, "child\t%p\t%p\t%s\t%ld,%ld,%ld,%ld\t", static_cast<void*>(child),
@@ -50,9 +50,9 @@ BOOL CALLBACK onChild(HWND child, LPARAM parentValue)
             const LRESULT got = SendMessageW(child, CB_GETLBTEXT, static_cast<WPARAM>(row),
                 reinterpret_cast<LPARAM>(buffer.data()));
             std::string text(static_cast<std::size_t>(got < 0 ? 0 : got) * 2 + 1, '\0');
-            const int bytes = WideCharToMultiByte(CP_ACP, 0, buffer.data(),
-                static_cast<int>(got < 0 ? 0 : got), text.data(), static_cast<int>(text.size()),
-                nullptr, nullptr);
+            const int bytes
+                = WideCharToMultiByte(CP_ACP, 0, buffer.data(), static_cast<int>(got < 0 ? 0 : got),
+                    text.data(), static_cast<int>(text.size()), nullptr, nullptr);
             text.resize(static_cast<std::size_t>(bytes < 0 ? 0 : bytes));
             std::fprintf(out, "row\t%p\t%ld\t", static_cast<void*>(child), static_cast<long>(row));
             writeHex(text);

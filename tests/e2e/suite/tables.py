@@ -97,11 +97,11 @@ FILE_LIST = {
     "fixture": {**{name: b"old\r\n" for name in FILE_NAMES}, b"sub": None},
     "rows": [
         {
-            # The Qt program's rows reach other programs only over AT-SPI (accessibility.sh).
-            "name": "the filter box offers its two filters",
-            "launchers": ("wine",),
+            # Over AT-SPI only the chosen row of a Qt combo box is read.
+            "name": "the filter box offers its filters, the first chosen",
             "steps": [],
-            "checks": [("rows", "FilterComboBox1", [b"All files (*.*)", b"INIfiles (*.INI)"],
+            "checks": [("rows", "FilterComboBox1", {"wine": [b"All files (*.*)", b"INIfiles (*.INI)"],
+                                                     "linux": [b"All files (*.*)"]},
                         rb"All files \(\*\.\*\)|INIfiles \(\*\.INI\)")],
         },
         *[{
@@ -150,12 +150,13 @@ DIRECTORY_LIST = {
     "fixture": {b"d1/in1.txt": b"one", b"d2/in2.txt": b"two", b"top.txt": b"top"},
     "rows": [
         {
-            # Z: is where Wine shows the whole file system; the fixture lies on it. Each row is
-            # a lower-case letter, a colon, a space and a label in brackets (or a share's name).
-            "name": "the drive box lists the drives, z: among them",
-            "launchers": ("wine",),
+            # Z: is where Wine shows the whole file system, / the Linux program; the fixture lies
+            # there. Each row is the drive, a space and a label in brackets (or a share's name).
+            # Over AT-SPI only the chosen row of a Qt combo box is read.
+            "name": "the drive box lists the drives, the fixture's chosen",
             "steps": [],
-            "checks": [("rows", "DriveComboBox1", [b"z: []"], rb"[a-z]: .*")],
+            "checks": [("rows", "DriveComboBox1", {"wine": [b"z: []"], "linux": [b"/ []"]},
+                        rb"([a-z]:|/) .*")],
         },
         {
             "name": "a click on a subdirectory's row enters it",

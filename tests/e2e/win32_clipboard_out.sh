@@ -9,6 +9,7 @@
 set -euo pipefail
 wine=$1 dirpad_exe=$(readlink -f "$2") clipboard_exe=$(readlink -f "$3")
 tools=(Xvfb xdotool od)
+# shellcheck source=x_server.sh
 source "$(dirname "$0")/x_server.sh"
 export LC_ALL=zh_TW.BIG5 WINEDEBUG=-all
 if ! locale -a 2>/dev/null | grep -qix 'zh_TW.big5'; then

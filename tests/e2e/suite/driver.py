@@ -459,6 +459,18 @@ class Driver:
                 raise Failure(f"{control} holds {rows!r}, expected {wanted!r} among them, "
                               f"each like {pattern!r}")
             return
+        if kind == "places":
+            # Controls that another program finds where the form's description places them: the
+            # left and top edges, and the width where the control keeps it.
+            texts = self.launcher.texts()
+            if texts is None:  # no screen-reader access here (noted at the start)
+                return
+            found = [(t[3], [int(v) for v in t[4].split(",")]) for t in texts if t[0] == "child"]
+            for control, kind_name, fields in args[0]:
+                bounds = self.geometry.bounds(control)[:fields]
+                if not any(k == kind_name and rect[:fields] == bounds for k, rect in found):
+                    raise Failure(f"no {kind_name} at {bounds} for {control}; found {found!r}")
+            return
         if kind == "exit":
             code = self.launcher.wait_exit()
             if code is None:

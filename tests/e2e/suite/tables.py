@@ -10,8 +10,12 @@ folder) and rows that share one program start and run in order. Each row has ste
   checks ("bytes", NAME, BYTES)  ("exit", CODE)
          ("error_box", TITLE[, TEXT]): the box's title; its text begins with TEXT where it can
            be read (dirpad.exe); the box is closed with Enter
-         ("rows", CONTROL, TEXTS, PATTERN): a combo box's rows hold TEXTS and each matches the
-           regular expression PATTERN (bytes); only where they can be read (dirpad.exe)
+         ("rows", CONTROL, TEXTS, PATTERN): a combo box's rows hold TEXTS (a list, or one per
+           launcher) and each matches the regular expression PATTERN (bytes)
+         ("places", [(CONTROL, CLASS, FIELDS)]): a control of that class (Static, ComboBox)
+           stands at the first FIELDS of the control's designed left, top, width
+         The texts and places are read as a screen reader reads them: window_texts.exe under
+         Wine, AT-SPI (atspi_texts.py) for the Linux program, where it is installed.
 
 A row may name the launchers it applies to ("launchers") when only one program can do it, and
 an expected failure per launcher ("expected_failure") with the reason, while the programs are
@@ -153,9 +157,12 @@ DIRECTORY_LIST = {
             # Z: is where Wine shows the whole file system, / the Linux program; the fixture lies
             # there. Each row is the drive, a space and a label in brackets (or a share's name).
             # Over AT-SPI only the chosen row of a Qt combo box is read.
-            "name": "the drive box lists the drives, the fixture's chosen",
+            "name": "the drive box names the fixture's drive; the boxes and the label stand "
+                    "as designed",
             "steps": [],
-            "checks": [("rows", "DriveComboBox1", {"wine": [b"z: []"], "linux": [b"/ []"]},
+            "checks": [("places", [("DriveComboBox1", "ComboBox", 3),
+                                   ("FilterComboBox1", "ComboBox", 3), ("Label1", "Static", 2)]),
+                       ("rows", "DriveComboBox1", {"wine": [b"z: []"], "linux": [b"/ []"]},
                         rb"([a-z]:|/) .*")],
         },
         {

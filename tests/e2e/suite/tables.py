@@ -151,7 +151,9 @@ FILE_LIST = {
 
 DIRECTORY_LIST = {
     "name": "directory list",
-    "fixture": {b"d1/in1.txt": b"one", b"d2/in2.txt": b"two", b"top.txt": b"top"},
+    # 功 (A5 5C) ends in a backslash's code: the path of a file in it still gets its backslash.
+    "fixture": {b"d1/in1.txt": b"one", b"d2/in2.txt": b"two", b"\xa5\x5c/in.txt": b"gong",
+                b"top.txt": b"top"},
     "rows": [
         {
             # Z: is where Wine shows the whole file system, / the Linux program; the fixture lies
@@ -172,17 +174,18 @@ DIRECTORY_LIST = {
             "checks": [("bytes", b"d1/in1.txt", b"click"), ("bytes", b"top.txt", b"top")],
         },
         {
-            "name": "Up opens the parent, End its last subdirectory",
+            "name": "Up opens the parent, End its last subdirectory, 功, whose file is saved",
             "steps": [*mark("keys"), ("click", ("row", DIRS, HERE + 1)), ("key", "Up"),
                       ("key", "End"), ("click", ("row", FILES, 0)), SAVE],
-            "checks": [("bytes", b"d2/in2.txt", b"keys"), ("bytes", b"d1/in1.txt", b"click")],
+            "checks": [("bytes", b"\xa5\x5c/in.txt", b"keys"), ("bytes", b"d1/in1.txt", b"click"),
+                       ("bytes", b"d2/in2.txt", b"two")],
         },
         {
             # d opens d1 at once; the list then holds no d2 for the "2" to reach.
             "name": "type-ahead: d2 typed quickly opens d1 and stays there",
             "steps": [*mark("typed"), ("click", ("row", DIRS, HERE)), ("pause",), ("type", "d2"),
                       ("click", ("row", FILES, 0)), SAVE],
-            "checks": [("bytes", b"d1/in1.txt", b"typed"), ("bytes", b"d2/in2.txt", b"keys")],
+            "checks": [("bytes", b"d1/in1.txt", b"typed"), ("bytes", b"d2/in2.txt", b"two")],
         },
     ],
 }

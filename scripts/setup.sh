@@ -5,7 +5,7 @@ set -euo pipefail
 
 DIRPAD_PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
-  qt6-base-dev
+  qt6-base-dev libxcb1-dev
   libgtest-dev libbenchmark-dev
   fonts-dejavu-core fonts-wqy-microhei locales
   xvfb xdotool xclip x11-utils imagemagick python3

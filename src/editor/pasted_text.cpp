@@ -65,7 +65,7 @@ PastedText::PastedText(CodePage page)
 {
 }
 
-void PastedText::emit(const char* bytes, std::size_t n)
+void PastedText::writeBytes(const char* bytes, std::size_t n)
 {
     m_size += n;
     while (n > 0) {
@@ -81,12 +81,12 @@ void PastedText::emit(const char* bytes, std::size_t n)
     }
 }
 
-void PastedText::emitAscii(const char* bytes, std::size_t n)
+void PastedText::writeAscii(const char* bytes, std::size_t n)
 {
     if (n == 0 || m_cut || m_refused)
         return;
     m_afterCr = false;
-    emit(bytes, n);
+    writeBytes(bytes, n);
 }
 
 void PastedText::refuse()
@@ -111,7 +111,7 @@ void PastedText::put(char32_t c)
         const bool secondOfPair = c == U'\n' && m_afterCr;
         m_afterCr = c == U'\r';
         if (!secondOfPair) {
-            emit("\r\n", 2);
+            writeBytes("\r\n", 2);
             m_hasBreak = true;
         }
         return;
@@ -126,7 +126,7 @@ void PastedText::encode(char32_t c)
     if (c < 0x80) {
         if (!m_cut) {
             const char byte = static_cast<char>(c);
-            emit(&byte, 1);
+            writeBytes(&byte, 1);
         }
         return;
     }
@@ -145,7 +145,7 @@ void PastedText::encode(char32_t c)
                 // Longer than the table holds: asked of the code page each time.
                 known = 0;
                 if (!m_cut)
-                    emit(m_scratch.data(), m_scratch.size());
+                    writeBytes(m_scratch.data(), m_scratch.size());
                 return;
             }
         }
@@ -157,7 +157,7 @@ void PastedText::encode(char32_t c)
         if (!m_cut) {
             const char bytes[3] = {static_cast<char>(known & 0xFF),
                 static_cast<char>((known >> 8) & 0xFF), static_cast<char>((known >> 16) & 0xFF)};
-            emit(bytes, length);
+            writeBytes(bytes, length);
         }
         return;
     }
@@ -167,7 +167,7 @@ void PastedText::encode(char32_t c)
         return;
     }
     if (!m_cut)
-        emit(m_scratch.data(), m_scratch.size());
+        writeBytes(m_scratch.data(), m_scratch.size());
 }
 
 // Decodes the characters that a cut-off sequence starts, with as many bytes of `part` as they
@@ -191,7 +191,7 @@ std::size_t PastedText::takePending(std::string_view part)
             if (c.valid() && m_utf8Page) {
                 if (!m_cut && !m_refused) {
                     m_afterCr = false;
-                    emit(window.data(), used);
+                    writeBytes(window.data(), used);
                 }
             } else {
                 put(c.valid() ? c.code() : kReplacement);
@@ -210,7 +210,7 @@ void PastedText::appendUtf8(std::string_view part)
         return;
     while (at < part.size() && !m_refused) {
         const std::size_t span = asciiSpan(part.substr(at));
-        emitAscii(part.data() + at, span);
+        writeAscii(part.data() + at, span);
         at += span;
         if (at == part.size())
             break;
@@ -230,7 +230,7 @@ void PastedText::appendUtf8(std::string_view part)
         if (c.valid() && m_utf8Page) {
             if (!m_cut) {
                 m_afterCr = false;
-                emit(part.data() + at, c.bytes());
+                writeBytes(part.data() + at, c.bytes());
             }
         } else {
             put(c.valid() ? c.code() : kReplacement);
@@ -264,7 +264,7 @@ void PastedText::appendUtf16(std::u16string_view part)
             ++n;
         }
         if (n > 0) {
-            emitAscii(ascii, n);
+            writeAscii(ascii, n);
             at += n;
             continue;
         }
@@ -281,7 +281,7 @@ void PastedText::appendLatin1(std::string_view part)
     std::size_t at = 0;
     while (at < part.size() && !m_refused) {
         const std::size_t span = asciiSpan(part.substr(at));
-        emitAscii(part.data() + at, span);
+        writeAscii(part.data() + at, span);
         at += span;
         if (at < part.size())
             put(static_cast<unsigned char>(part[at++]));

@@ -45,8 +45,8 @@ public:
 private:
     void put(char32_t c);
     void encode(char32_t c);
-    void emit(const char* bytes, std::size_t n);
-    void emitAscii(const char* bytes, std::size_t n);
+    void writeBytes(const char* bytes, std::size_t n);
+    void writeAscii(const char* bytes, std::size_t n);
     void refuse();
     std::size_t takePending(std::string_view part);
 

@@ -4,8 +4,8 @@
 // paste inside this program takes the snapshot itself, so that a copy and paste never changes a
 // byte nor copies one; another dirpad's bytes come as bytes, and any other program's text as
 // UTF-8 for the session to encode. On an X server another program's text is read by the memo
-// itself (controls/x_clipboard.h), so that a transfer of any size comes whole. The selection clipboard is served from the session itself,
-// only when a program asks.
+// itself (controls/x_clipboard.h), so that a transfer of any size comes whole. The selection
+// clipboard is served from the session itself, only when a program asks.
 #pragma once
 
 #include "editor/edit_session.h"

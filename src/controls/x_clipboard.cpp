@@ -108,8 +108,8 @@ bool XClipboardTransfer::begin(QClipboard::Mode mode)
 
 void XClipboardTransfer::request()
 {
-    xcb_convert_selection(m_connection, m_window, m_selection, m_targets[m_target], m_property,
-        XCB_CURRENT_TIME);
+    xcb_convert_selection(
+        m_connection, m_window, m_selection, m_targets[m_target], m_property, XCB_CURRENT_TIME);
     xcb_flush(m_connection);
     m_patience.start();
 }
@@ -206,8 +206,8 @@ void XClipboardTransfer::readIncrement()
     m_patience.start();
     // Read and deleted at once: the deletion asks for the next increment.
     const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(m_connection,
-        xcb_get_property(m_connection, 1, m_window, m_property, XCB_GET_PROPERTY_TYPE_ANY, 0,
-            UINT32_MAX / 4),
+        xcb_get_property(
+            m_connection, 1, m_window, m_property, XCB_GET_PROPERTY_TYPE_ANY, 0, UINT32_MAX / 4),
         nullptr));
     if (!reply) {
         end(Outcome::Failed);

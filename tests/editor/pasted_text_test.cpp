@@ -22,8 +22,7 @@ struct Result {
 };
 
 // Feeds the parts, each through `append`, and takes what came out.
-template <class Part, class Append>
-Result convert(const std::vector<Part>& parts, Append append)
+template <class Part, class Append> Result convert(const std::vector<Part>& parts, Append append)
 {
     PastedText pasted(dirpad::CodePage::current());
     for (const Part& part : parts)
@@ -81,9 +80,9 @@ TEST(pasted_text, utf8_into_the_code_set_however_it_is_cut)
         {"UTF-8 stays", "C.UTF-8", "x\xE4\xB8\xAD\xF0\x9F\x98\x80y",
             {false, "x\xE4\xB8\xAD\xF0\x9F\x98\x80y", false}},
         {"invalid UTF-8 is U+FFFD a byte", "C.UTF-8", "a\xFF\xE4\xB8z\xC0\xAF",
-            {false, "a" + kFffdUtf8 + kFffdUtf8 + kFffdUtf8 + "z" + kFffdUtf8 + kFffdUtf8,
-                false}},
-        {"cut off at the end", "C.UTF-8", "a\xF0\x9F\x98", {false, "a" + kFffdUtf8 + kFffdUtf8 + kFffdUtf8, false}},
+            {false, "a" + kFffdUtf8 + kFffdUtf8 + kFffdUtf8 + "z" + kFffdUtf8 + kFffdUtf8, false}},
+        {"cut off at the end", "C.UTF-8", "a\xF0\x9F\x98",
+            {false, "a" + kFffdUtf8 + kFffdUtf8 + kFffdUtf8, false}},
         {"Big5", "zh_TW.BIG5", "\xE4\xB8\xAD\xE6\x96\x87\r\n\xE5\x8A\x9F",
             {false, "\xA4\xA4\xA4\xE5\r\n\xA5\x5C", true}},
         {"Big5 lacks it", "zh_TW.BIG5", "a\xC3\xA9", {true, "", false}},
@@ -113,8 +112,14 @@ struct Utf16Row {
 TEST(pasted_text, utf16_with_surrogates_however_it_is_cut)
 {
     const Utf16Row rows[] = {
-        {"a pair", "C.UTF-8", u"a\U0001F600b", {false, "a\xF0\x9F\x98\x80" "b", false}},
-        {"lone surrogates are U+FFFD", "C.UTF-8", u"a\xD800" "b\xDC00\xD83D",
+        {"a pair", "C.UTF-8", u"a\U0001F600b",
+            {false,
+                "a\xF0\x9F\x98\x80"
+                "b",
+                false}},
+        {"lone surrogates are U+FFFD", "C.UTF-8",
+            u"a\xD800"
+            "b\xDC00\xD83D",
             {false, "a" + kFffdUtf8 + "b" + kFffdUtf8 + kFffdUtf8, false}},
         {"breaks and NUL", "C.UTF-8", std::u16string(u"a\r\nb\n\0c", 7),
             {false, "a\r\nb\r\n", true}},

@@ -102,6 +102,10 @@ bool XClipboardTransfer::begin(QClipboard::Mode mode)
         QTimer::singleShot(0, this, [this] { end(Outcome::Nothing); });
         return true;
     }
+    // A program that goes away in the middle of a transfer ends it at once.
+    m_owner = owner->owner;
+    const std::uint32_t ownerEvents = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(m_connection, m_owner, XCB_CW_EVENT_MASK, &ownerEvents);
     request();
     return true;
 }
@@ -155,6 +159,12 @@ void XClipboardTransfer::handle(const void* raw)
         if (m_incremental && notify.window == m_window && notify.atom == m_property
             && notify.state == XCB_PROPERTY_NEW_VALUE)
             readIncrement();
+        return;
+    }
+    case XCB_DESTROY_NOTIFY: {
+        const auto& notify = *static_cast<const xcb_destroy_notify_event_t*>(raw);
+        if (notify.window == m_owner)
+            end(Outcome::Failed);
         return;
     }
     default:

@@ -75,6 +75,7 @@ private:
     Done m_done;
     std::uint32_t m_window = 0;
     std::uint32_t m_selection = 0;
+    std::uint32_t m_owner = 0; // the window of the program that holds the selection
     std::uint32_t m_property = 0;
     std::uint32_t m_incrAtom = 0;
     // The formats asked for, best first, and the one asked for now.

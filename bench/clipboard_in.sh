@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Another program's large text pasted in the real program under Xvfb: xclip holds SIZE MB of
+# 80-byte lines as UTF-8 on the CLIPBOARD; first another xclip reads it back (the peer figure),
+# then Ctrl+V in the editor, until the program is idle again; "save" then checks that the whole
+# text arrived, its breaks made CR LF. Prints both times and the program's peak resident memory.
+# Usage: bench/clipboard_in.sh [build/dirpad] [SIZE in MB, 1024 by default]. Needs Xvfb, xdotool
+# and xclip, and 3 × SIZE free under $TMPDIR (or /tmp) and in memory.
+set -euo pipefail
+dirpad=$(readlink -f "${1:-build/dirpad}")
+size_mb=${2:-1024}
+tools=(Xvfb xdotool xclip)
+# shellcheck source=../tests/e2e/x_server.sh
+source "$(dirname "$0")/../tests/e2e/x_server.sh"
+
+mkdir "$work/files"
+: >"$work/files/t.txt"
+head -c $((size_mb * 1024 * 1024)) < <(yes "$(printf "%079d" 0)") >"$work/big.txt"
+bytes=$(stat -c %s "$work/big.txt")
+lines=$(($(tr -dc '\n' <"$work/big.txt" | wc -c)))
+start_x_server
+export LC_ALL=C.UTF-8
+unset LANG QT_QPA_PLATFORM
+start_dirpad "$work/files"
+peak() { awk '/VmHWM/ {printf "%d MB", $2 / 1024}' "/proc/$dirpad_pid/status"; }
+ms_since() { echo $((($(date +%s%N) - $1) / 1000000)); }
+
+xclip -i -selection clipboard -target UTF8_STRING "$work/big.txt"
+for _ in $(seq 600); do
+  xclip -o -selection clipboard -target TARGETS >/dev/null 2>&1 && break
+  sleep 0.1
+done
+start=$(date +%s%N)
+got=$(xclip -selection clipboard -o -target UTF8_STRING | wc -c)
+echo "xclip -o: $got bytes in $(ms_since "$start") ms"
+
+open_first_file
+echo "before the paste: peak $(peak)"
+start=$(date +%s%N)
+xdotool key ctrl+a ctrl+v
+wait_idle
+echo "Ctrl+V: $bytes bytes, idle after $(ms_since "$start") ms (0.3 s of it the idle check); peak $(peak)"
+
+xdotool mousemove --window "$window" 229 324 click 1
+expected=$((bytes + lines))
+for _ in $(seq 600); do
+  [ "$(stat -c %s "$work/files/t.txt")" = "$expected" ] && break
+  sleep 0.1
+done
+saved=$(stat -c %s "$work/files/t.txt")
+[ "$saved" = "$expected" ] || fail "saved $saved bytes, expected $expected"
+echo "saved: $saved bytes, the whole text with CR LF breaks"

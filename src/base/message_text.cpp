@@ -27,7 +27,7 @@ std::string_view messageText(Message message)
         return "The clipboard text holds characters that the locale's character set cannot "
                "represent";
     case Message::ClipboardNotReceived:
-        return "The program that holds the clipboard did not hand over its text";
+        return "The clipboard text could not be received";
     case Message::CannotOpenDisplay:
         return "Cannot open the display";
     case Message::OutOfMemory:

@@ -2,11 +2,10 @@
 // programs of the same code page, and CF_UNICODETEXT the characters for every other program.
 // A copy keeps a snapshot of the selection and names the formats without data; each is made
 // when a program asks for it, so a copy of a gigabyte costs nothing until then.
-#include "front_win32/memo.h"
-#include "front_win32/win32_text.h"
-
 #include "base/exceptions.h"
 #include "base/message_text.h"
+#include "front_win32/memo.h"
+#include "front_win32/win32_text.h"
 
 #include <cstring>
 #include <memory>

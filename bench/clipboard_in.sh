@@ -3,12 +3,12 @@
 # 80-byte lines as UTF-8 on the CLIPBOARD; first another xclip reads it back (the peer figure),
 # then Ctrl+V in the editor, until the program is idle again; "save" then checks that the whole
 # text arrived, its breaks made CR LF. Prints both times and the program's peak resident memory.
-# Usage: bench/clipboard_in.sh [build/dirpad] [SIZE in MB, 1024 by default]. Needs Xvfb, xdotool
-# and xclip, and 3 × SIZE free under $TMPDIR (or /tmp) and in memory.
+# Usage: bench/clipboard_in.sh [build/dirpad] [SIZE in MB, 1024 by default]. Needs Xvfb, xdotool,
+# xclip and GNU time, and 3 × SIZE free under $TMPDIR (or /tmp) and in memory.
 set -euo pipefail
 dirpad=$(readlink -f "${1:-build/dirpad}")
 size_mb=${2:-1024}
-tools=(Xvfb xdotool xclip)
+tools=(Xvfb xdotool xclip /usr/bin/time)
 # shellcheck source=../tests/e2e/x_server.sh
 source "$(dirname "$0")/../tests/e2e/x_server.sh"
 
@@ -30,8 +30,8 @@ for _ in $(seq 600); do
   sleep 0.1
 done
 start=$(date +%s%N)
-got=$(xclip -selection clipboard -o -target UTF8_STRING | wc -c)
-echo "xclip -o: $got bytes in $(ms_since "$start") ms"
+got=$(/usr/bin/time -f %M -o "$work/xclip.peak" xclip -selection clipboard -o -target UTF8_STRING | wc -c)
+echo "xclip -o: $got bytes in $(ms_since "$start") ms; its peak $(($(cat "$work/xclip.peak") / 1024)) MB"
 
 open_first_file
 echo "before the paste: peak $(peak)"

@@ -121,6 +121,24 @@ void PastedText::put(char32_t c)
     encode(c);
 }
 
+std::uint32_t PastedText::bmpEntry(char32_t c)
+{
+    if (m_bmp.empty())
+        m_bmp.assign(0x10000, 0);
+    std::uint32_t& known = m_bmp[c];
+    if (known != 0)
+        return known;
+    m_scratch.clear();
+    if (!m_page.appendChar(m_scratch, c))
+        return known = kKnown;
+    if (m_scratch.size() > 3)
+        return 0; // longer than the table holds: asked of the code page each time
+    std::uint32_t entry = kKnown | static_cast<std::uint32_t>(m_scratch.size()) << 24;
+    for (std::size_t i = 0; i < m_scratch.size(); ++i)
+        entry |= std::uint32_t {static_cast<unsigned char>(m_scratch[i])} << (8 * i);
+    return known = entry;
+}
+
 void PastedText::encode(char32_t c)
 {
     if (c < 0x80) {
@@ -130,44 +148,25 @@ void PastedText::encode(char32_t c)
         }
         return;
     }
-    if (c < 0x10000) {
-        if (m_bmp.empty())
-            m_bmp.assign(0x10000, 0);
-        std::uint32_t& known = m_bmp[c];
-        if (known == 0) {
-            m_scratch.clear();
-            known = kKnown;
-            if (m_page.appendChar(m_scratch, c) && m_scratch.size() <= 3) {
-                known |= static_cast<std::uint32_t>(m_scratch.size()) << 24;
-                for (std::size_t i = 0; i < m_scratch.size(); ++i)
-                    known |= std::uint32_t {static_cast<unsigned char>(m_scratch[i])} << (8 * i);
-            } else if (!m_scratch.empty()) {
-                // Longer than the table holds: asked of the code page each time.
-                known = 0;
-                if (!m_cut)
-                    writeBytes(m_scratch.data(), m_scratch.size());
-                return;
-            }
-        }
-        const std::size_t length = (known >> 24) & 7;
-        if (length == 0) {
+    const std::uint32_t entry = c < 0x10000 ? bmpEntry(c) : 0;
+    if (entry == 0) {
+        m_scratch.clear();
+        if (!m_page.appendChar(m_scratch, c))
             refuse();
-            return;
-        }
-        if (!m_cut) {
-            const char bytes[3] = {static_cast<char>(known & 0xFF),
-                static_cast<char>((known >> 8) & 0xFF), static_cast<char>((known >> 16) & 0xFF)};
-            writeBytes(bytes, length);
-        }
+        else if (!m_cut)
+            writeBytes(m_scratch.data(), m_scratch.size());
         return;
     }
-    m_scratch.clear();
-    if (!m_page.appendChar(m_scratch, c)) {
+    const std::size_t length = (entry >> 24) & 7;
+    if (length == 0) {
         refuse();
         return;
     }
-    if (!m_cut)
-        writeBytes(m_scratch.data(), m_scratch.size());
+    if (!m_cut) {
+        const char bytes[3] = {static_cast<char>(entry & 0xFF),
+            static_cast<char>((entry >> 8) & 0xFF), static_cast<char>((entry >> 16) & 0xFF)};
+        writeBytes(bytes, length);
+    }
 }
 
 // Decodes the characters that a cut-off sequence starts, with as many bytes of `part` as they

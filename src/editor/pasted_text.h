@@ -45,6 +45,9 @@ public:
 private:
     void put(char32_t c);
     void encode(char32_t c);
+    // The table's entry for `c` (below 0x10000), asked of the code page the first time; 0 for a
+    // character whose bytes the table cannot hold.
+    [[nodiscard]] std::uint32_t bmpEntry(char32_t c);
     void writeBytes(const char* bytes, std::size_t n);
     void writeAscii(const char* bytes, std::size_t n);
     void refuse();

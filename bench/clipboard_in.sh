@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Another program's large text pasted in the real program under Xvfb: xclip holds SIZE MB of
 # 80-byte lines as UTF-8 on the CLIPBOARD; first another xclip reads it back (the peer figure),
-# then Ctrl+V in the editor, until the program is idle again; "save" then checks that the whole
+# then Ctrl+V in the editor, until the program's processor time last moved; "save" then checks that the whole
 # text arrived, its breaks made CR LF. Prints both times and the program's peak resident memory.
 # Usage: bench/clipboard_in.sh [build/dirpad] [SIZE in MB, 1024 by default]. Needs Xvfb, xdotool,
 # xclip and GNU time, and 3 × SIZE free under $TMPDIR (or /tmp) and in memory.
@@ -35,10 +35,28 @@ echo "xclip -o: $got bytes in $(ms_since "$start") ms; its peak $(($(cat "$work/
 
 open_first_file
 echo "before the paste: peak $(peak)"
-start=$(date +%s%N)
-xdotool key ctrl+a ctrl+v
+# Until the program's processor time last moved before 0.5 s without a change, sampled every
+# 10 ms (its clock ticks are 10 ms).
+busy_until() {
+  local last now last_change
+  last=$(awk '{print $14 + $15}' "/proc/$dirpad_pid/stat")
+  last_change=$(date +%s%N)
+  while (($(date +%s%N) - last_change < 500000000)); do
+    sleep 0.01
+    now=$(awk '{print $14 + $15}' "/proc/$dirpad_pid/stat")
+    if [ "$now" != "$last" ]; then
+      last=$now
+      last_change=$(date +%s%N)
+    fi
+  done
+  echo "$last_change"
+}
+xdotool key ctrl+a
 wait_idle
-echo "Ctrl+V: $bytes bytes, idle after $(ms_since "$start") ms (0.3 s of it the idle check); peak $(peak)"
+start=$(date +%s%N)
+xdotool key ctrl+v
+end=$(busy_until)
+echo "Ctrl+V: $bytes bytes, busy for $(((end - start) / 1000000)) ms; peak $(peak)"
 
 xdotool mousemove --window "$window" 229 324 click 1
 expected=$((bytes + lines))

@@ -3,8 +3,9 @@
 # 80-byte lines as UTF-8 on the CLIPBOARD; first another xclip reads it back (the peer figure),
 # then Ctrl+V in the editor, until the program's processor time last moved; "save" then checks that the whole
 # text arrived, its breaks made CR LF. Prints both times and the program's peak resident memory.
-# Usage: bench/clipboard_in.sh [build/dirpad] [SIZE in MB, 1024 by default]. Needs Xvfb, xdotool,
-# xclip and GNU time, and 3 × SIZE free under $TMPDIR (or /tmp) and in memory.
+# With LOCALE=zh_TW.BIG5 the lines are Chinese and ASCII, pasted as Big5.
+# Usage: [LOCALE=...] bench/clipboard_in.sh [build/dirpad] [SIZE in MB, 1024 by default]. Needs
+# Xvfb, xdotool, xclip and GNU time, and 3 × SIZE free under $TMPDIR (or /tmp) and in memory.
 set -euo pipefail
 dirpad=$(readlink -f "${1:-build/dirpad}")
 size_mb=${2:-1024}
@@ -14,11 +15,23 @@ source "$(dirname "$0")/../tests/e2e/x_server.sh"
 
 mkdir "$work/files"
 : >"$work/files/t.txt"
-head -c $((size_mb * 1024 * 1024)) < <(yes "$(printf "%079d" 0)") >"$work/big.txt"
+locale_name=${LOCALE:-C.UTF-8}
+if [ "$locale_name" = C.UTF-8 ]; then
+  line=$(printf "%079d" 0)
+else
+  line='中文字 dirpad 貼上 0123456789 abcdefghijklmnopqrstuvwxyz 0123456789'
+fi
+if [ "$locale_name" = C.UTF-8 ]; then
+  head -c $((size_mb * 1024 * 1024)) < <(yes "$line") >"$work/big.txt"
+else
+  # Whole lines only, so that no character is cut at the end.
+  head -n $((size_mb * 1024 * 1024 / $(printf '%s\n' "$line" | wc -c))) < <(yes "$line") >"$work/big.txt"
+fi
 bytes=$(stat -c %s "$work/big.txt")
 lines=$(($(tr -dc '\n' <"$work/big.txt" | wc -c)))
+expected=$(($(iconv -f UTF-8 -t "${locale_name#*.}" "$work/big.txt" | wc -c) + lines))
 start_x_server
-export LC_ALL=C.UTF-8
+export LC_ALL=$locale_name
 unset LANG QT_QPA_PLATFORM
 start_dirpad "$work/files"
 peak() { awk '/VmHWM/ {printf "%d MB", $2 / 1024}' "/proc/$dirpad_pid/status"; }
@@ -53,13 +66,14 @@ busy_until() {
 }
 xdotool key ctrl+a
 wait_idle
+cpu() { awk '{print ($14 + $15) * 10}' "/proc/$dirpad_pid/stat"; }
+cpu_before=$(cpu)
 start=$(date +%s%N)
 xdotool key ctrl+v
 end=$(busy_until)
-echo "Ctrl+V: $bytes bytes, busy for $(((end - start) / 1000000)) ms; peak $(peak)"
+echo "Ctrl+V: $bytes bytes, busy for $(((end - start) / 1000000)) ms, processor time $(($(cpu) - cpu_before)) ms; peak $(peak)"
 
 xdotool mousemove --window "$window" 229 324 click 1
-expected=$((bytes + lines))
 for _ in $(seq 600); do
   [ "$(stat -c %s "$work/files/t.txt")" = "$expected" ] && break
   sleep 0.1

@@ -4,6 +4,7 @@
 #include "editor/plain_text.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace dirpad::editor {
@@ -62,12 +63,32 @@ bool isLowSurrogate(char16_t unit)
 PastedText::PastedText(CodePage page)
     : m_page(std::move(page))
     , m_utf8Page(m_page.isUtf8())
+    , m_stage(std::make_unique<char[]>(kStageSize))
 {
 }
 
 void PastedText::writeBytes(const char* bytes, std::size_t n)
 {
     m_size += n;
+    if (n > kStageSize - m_staged) {
+        flush();
+        if (n >= kStageSize) {
+            store(bytes, n);
+            return;
+        }
+    }
+    std::memcpy(m_stage.get() + m_staged, bytes, n);
+    m_staged += n;
+}
+
+void PastedText::flush()
+{
+    store(m_stage.get(), m_staged);
+    m_staged = 0;
+}
+
+void PastedText::store(const char* bytes, std::size_t n)
+{
     while (n > 0) {
         if (m_buffers.empty() || m_buffers.back().size() == kBufferSize) {
             m_buffers.emplace_back();
@@ -92,6 +113,7 @@ void PastedText::writeAscii(const char* bytes, std::size_t n)
 void PastedText::refuse()
 {
     m_refused = true;
+    m_staged = 0;
     m_buffers.clear();
     m_buffers.shrink_to_fit();
     m_size = 0;
@@ -163,9 +185,15 @@ void PastedText::encode(char32_t c)
         return;
     }
     if (!m_cut) {
-        const char bytes[3] = {static_cast<char>(entry & 0xFF),
-            static_cast<char>((entry >> 8) & 0xFF), static_cast<char>((entry >> 16) & 0xFF)};
-        writeBytes(bytes, length);
+        // The bytes of most characters: written where they go, without a call.
+        if (kStageSize - m_staged < 3)
+            flush();
+        char* out = m_stage.get() + m_staged;
+        out[0] = static_cast<char>(entry & 0xFF);
+        out[1] = static_cast<char>((entry >> 8) & 0xFF);
+        out[2] = static_cast<char>((entry >> 16) & 0xFF);
+        m_staged += length;
+        m_size += length;
     }
 }
 
@@ -321,6 +349,7 @@ void PastedText::finish()
 
 TextSnapshot PastedText::take()
 {
+    flush();
     TextSnapshot text = TextSnapshot::adopt(std::move(m_buffers));
     m_buffers.clear();
     m_size = 0;

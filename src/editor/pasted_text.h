@@ -12,6 +12,7 @@
 #include "editor/text_store.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,13 +49,20 @@ private:
     // The table's entry for `c` (below 0x10000), asked of the code page the first time; 0 for a
     // character whose bytes the table cannot hold.
     [[nodiscard]] std::uint32_t bmpEntry(char32_t c);
+    // Bytes of the result: gathered in the stage, which goes into the buffers when it is full
+    // and when the result is taken.
     void writeBytes(const char* bytes, std::size_t n);
+    void flush();
+    void store(const char* bytes, std::size_t n);
     void writeAscii(const char* bytes, std::size_t n);
     void refuse();
     std::size_t takePending(std::string_view part);
 
     CodePage m_page;
     bool m_utf8Page;
+    static constexpr std::size_t kStageSize = 16384;
+    std::unique_ptr<char[]> m_stage;
+    std::size_t m_staged = 0;
     std::vector<std::string> m_buffers;
     std::uint64_t m_size = 0;
     // The encoded bytes of each character of the Basic Multilingual Plane met so far: 0 while

@@ -1,10 +1,13 @@
 // Another program's text made into the editor's bytes: the result does not depend on where the
-// text is cut into parts, as UTF-8 and as UTF-16, and it holds no NUL and only CR LF breaks.
+// text is cut into parts, as UTF-8 and as UTF-16, and it holds no NUL and only CR LF breaks. In
+// UTF-8, and in Big5 (fuzz_pasted_text_big5), whose table takes a shorter way for known
+// characters.
 #include "editor/pasted_text.h"
 #include "fuzz_check.h"
 
 #include <clocale>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -47,17 +50,25 @@ void checkBreaks(const Outcome& outcome)
 
 } // namespace
 
+#ifndef PASTE_FUZZ_LOCALE
+#define PASTE_FUZZ_LOCALE "C.UTF-8"
+#endif
+
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    std::setlocale(LC_ALL, "C.UTF-8");
-    static const dirpad::CodePage utf8 = dirpad::CodePage::current();
-    page = &utf8;
+    if (!std::setlocale(LC_ALL, PASTE_FUZZ_LOCALE)) {
+        std::fprintf(stderr, "fuzz_pasted_text: SKIPPED, the %s locale is not installed\n",
+            PASTE_FUZZ_LOCALE);
+        return 0;
+    }
+    static const dirpad::CodePage current = dirpad::CodePage::current();
+    page = &current;
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size < 2)
+    if (page == nullptr || size < 2)
         return 0;
     const std::size_t cut = data[0];
     const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);

@@ -230,6 +230,38 @@ std::size_t PastedText::takePending(std::string_view part)
     return at;
 }
 
+// Encodes the characters of three UTF-8 bytes from part[at] on (most East Asian text) whose
+// bytes the table knows already, straight into the stage; answers where they end. Anything else
+// is left to the way of every character.
+std::size_t PastedText::encodeKnownRun(std::string_view part, std::size_t at)
+{
+    if (m_bmp.empty() || m_cut)
+        return at;
+    const auto byte = [&part](std::size_t i) { return static_cast<unsigned char>(part[i]); };
+    while (part.size() - at >= 3 && (byte(at) & 0xF0) == 0xE0 && (byte(at + 1) & 0xC0) == 0x80
+        && (byte(at + 2) & 0xC0) == 0x80) {
+        const char32_t c = (char32_t {byte(at)} & 0x0F) << 12
+            | (char32_t {byte(at + 1)} & 0x3F) << 6 | (char32_t {byte(at + 2)} & 0x3F);
+        if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF))
+            break;
+        const std::uint32_t entry = m_bmp[c];
+        const std::size_t length = (entry >> 24) & 7;
+        if (length == 0)
+            break;
+        if (kStageSize - m_staged < 3)
+            flush();
+        char* out = m_stage.get() + m_staged;
+        out[0] = static_cast<char>(entry & 0xFF);
+        out[1] = static_cast<char>((entry >> 8) & 0xFF);
+        out[2] = static_cast<char>((entry >> 16) & 0xFF);
+        m_staged += length;
+        m_size += length;
+        m_afterCr = false;
+        at += 3;
+    }
+    return at;
+}
+
 void PastedText::appendUtf8(std::string_view part)
 {
     std::size_t at = takePending(part);
@@ -246,6 +278,12 @@ void PastedText::appendUtf8(std::string_view part)
             put(lead);
             ++at;
             continue;
+        }
+        if (!m_utf8Page) {
+            if (const std::size_t end = encodeKnownRun(part, at); end != at) {
+                at = end;
+                continue;
+            }
         }
         if (part.size() - at < utf8SequenceLength(lead)) {
             // The rest of the character comes with the next part.

@@ -46,6 +46,7 @@ public:
 private:
     void put(char32_t c);
     void encode(char32_t c);
+    [[nodiscard]] std::size_t encodeKnownRun(std::string_view part, std::size_t at);
     // The table's entry for `c` (below 0x10000), asked of the code page the first time; 0 for a
     // character whose bytes the table cannot hold.
     [[nodiscard]] std::uint32_t bmpEntry(char32_t c);

@@ -26,6 +26,8 @@ std::string_view messageText(Message message)
     case Message::ClipboardNotRepresentable:
         return "The clipboard text holds characters that the locale's character set cannot "
                "represent";
+    case Message::ClipboardNotReceived:
+        return "The clipboard text could not be received";
     case Message::CannotOpenDisplay:
         return "Cannot open the display";
     case Message::OutOfMemory:

@@ -23,6 +23,7 @@ enum class Message {
     // The editor.
     TextExceedsMemoCapacity,
     ClipboardNotRepresentable,
+    ClipboardNotReceived,
     // Start-up and the error boxes.
     CannotOpenDisplay,
     OutOfMemory,

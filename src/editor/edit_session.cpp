@@ -270,10 +270,19 @@ EditResult EditSession::paste(const TextSnapshot& copied)
 
 EditResult EditSession::pasteText(std::u32string_view text)
 {
-    const std::optional<std::string> bytes = encode(text);
-    if (!bytes)
+    PastedText pasted = startPaste();
+    pasted.appendUtf32(text);
+    pasted.finish();
+    return pasteText(pasted);
+}
+
+EditResult EditSession::pasteText(PastedText& text)
+{
+    if (text.refused())
         return refused(Feedback::Error, kPasteRefusedMessage);
-    return paste(*bytes);
+    const bool hasBreak = text.hasBreak();
+    const TextSnapshot bytes = text.take();
+    return replaceSelection(Insertion {{}, &bytes, hasBreak}, UndoGroup::Apart);
 }
 
 EditResult EditSession::undo()

@@ -10,6 +10,7 @@
 #include "editor/char_offset_index.h"
 #include "editor/line_advances.h"
 #include "editor/memo_layout.h"
+#include "editor/pasted_text.h"
 #include "editor/text_chars.h"
 #include "editor/text_metrics.h"
 #include "editor/text_store.h"
@@ -173,6 +174,10 @@ public:
     // Pastes another program's text under the same rules, refusing it with an error when the
     // code set cannot hold it.
     EditResult pasteText(std::u32string_view text);
+    // The same for text made as it arrived; its bytes go in as they lie, without a copy.
+    EditResult pasteText(PastedText& text);
+    // A new PastedText in this session's code set.
+    [[nodiscard]] PastedText startPaste() const { return PastedText(page()); }
 
     EditResult undo();
     EditResult redo();

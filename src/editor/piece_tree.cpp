@@ -620,6 +620,26 @@ std::string_view PieceTree::Snapshot::run(const Piece& piece) const
     return m_buffers[piece.buffer]->view().view().substr(piece.start, piece.length);
 }
 
+PieceTree::Snapshot PieceTree::Snapshot::adopt(std::vector<std::string> buffers)
+{
+    Snapshot out;
+    out.m_buffers.reserve(buffers.size());
+    out.m_pieces.reserve(buffers.size());
+    for (std::string& bytes : buffers) {
+        if (bytes.empty())
+            continue;
+        auto storage = std::make_shared<Storage>();
+        storage->grows = true;
+        storage->added = std::move(bytes);
+        extendLineIndex(storage->lfBefore, storage->added);
+        const std::uint64_t length = storage->added.size();
+        out.m_pieces.push_back({static_cast<std::uint32_t>(out.m_buffers.size()), 0, length});
+        out.m_buffers.push_back(std::move(storage));
+        out.m_size += length;
+    }
+    return out;
+}
+
 std::string PieceTree::Snapshot::bytes() const
 {
     std::string out;

@@ -43,6 +43,9 @@ public:
         }
         // A copy of the bytes.
         [[nodiscard]] std::string bytes() const;
+        // The bytes of `buffers`, in order, taken over without a copy: text made elsewhere (a
+        // paste from another program) that goes into a tree as a copy of its own does.
+        [[nodiscard]] static Snapshot adopt(std::vector<std::string> buffers);
 
     private:
         friend class PieceTree;

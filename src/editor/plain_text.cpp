@@ -33,43 +33,6 @@ std::size_t plainSpan(std::string_view text)
     return at;
 }
 
-// A UTF-8 character at the start of `text` (its first byte is 0x80 or above), as strictly as
-// the C library takes it: no overlong forms, no surrogates, nothing beyond U+10FFFF.
-CodePageChar decodeUtf8(std::string_view text)
-{
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned lead = byte(0);
-    const CodePageChar invalid {lead, 1, false};
-    std::uint32_t length = 0;
-    unsigned low = 0x80;
-    unsigned high = 0xBF;
-    char32_t code = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        code = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        code = lead & 0x0F;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        code = lead & 0x07;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return invalid;
-    }
-    if (text.size() < length || byte(1) < low || byte(1) > high)
-        return invalid;
-    for (std::uint32_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80)
-            return invalid;
-        code = (code << 6) | (byte(i) & 0x3F);
-    }
-    return {code, length, true};
-}
-
 std::size_t utf8Length(char32_t c)
 {
     return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
@@ -188,6 +151,41 @@ template <class Sink> void walk(const TextSnapshot& copied, const CodePage& page
 }
 
 } // namespace
+
+CodePageChar decodeUtf8(std::string_view text)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned lead = byte(0);
+    const CodePageChar invalid {lead, 1, false};
+    std::uint32_t length = 0;
+    unsigned low = 0x80;
+    unsigned high = 0xBF;
+    char32_t code = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        code = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        code = lead & 0x0F;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        code = lead & 0x07;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return invalid;
+    }
+    if (text.size() < length || byte(1) < low || byte(1) > high)
+        return invalid;
+    for (std::uint32_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80)
+            return invalid;
+        code = (code << 6) | (byte(i) & 0x3F);
+    }
+    return {code, length, true};
+}
 
 std::uint64_t plainTextSize(const TextSnapshot& copied, const CodePage& page)
 {

@@ -12,6 +12,11 @@
 
 namespace dirpad::editor {
 
+// A UTF-8 character at the start of `text` (its first byte is 0x80 or above), as strictly as
+// the C library takes it: no overlong forms, no surrogates, nothing beyond U+10FFFF. A sequence
+// that is none of these, or is cut off by the end of `text`, is its first byte, not valid.
+[[nodiscard]] CodePageChar decodeUtf8(std::string_view text);
+
 // The length in bytes of the UTF-8 text of `copied`.
 [[nodiscard]] std::uint64_t plainTextSize(const TextSnapshot& copied, const CodePage& page);
 // Writes that text to `out`, which has room for plainTextSize bytes.

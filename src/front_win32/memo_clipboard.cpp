@@ -2,6 +2,8 @@
 // programs of the same code page, and CF_UNICODETEXT the characters for every other program.
 // A copy keeps a snapshot of the selection and names the formats without data; each is made
 // when a program asks for it, so a copy of a gigabyte costs nothing until then.
+#include "base/exceptions.h"
+#include "base/message_text.h"
 #include "front_win32/memo.h"
 #include "front_win32/win32_text.h"
 
@@ -145,13 +147,13 @@ void Memo::pasteFromClipboard()
 {
     std::optional<editor::TextSnapshot> ownCopy;
     std::string bytes;
-    std::u32string text;
+    editor::PastedText text = m_session.startPaste();
     bool own = false;
     bool wide = false;
     {
         const OpenClipboardScope clipboard(m_handle);
         if (!clipboard.open())
-            return;
+            throw EInvalidOperation(std::string(messageText(Message::ClipboardNotReceived)));
         // This window's own copy is pasted from its snapshot: no byte is copied.
         if (m_copied && GetClipboardOwner() == m_handle) {
             ownCopy = *m_copied;
@@ -159,10 +161,22 @@ void Memo::pasteFromClipboard()
             bytes = readExactBytes(memory);
             own = true;
         } else if (HGLOBAL unicode = GetClipboardData(CF_UNICODETEXT)) {
-            const auto* units = static_cast<const wchar_t*>(GlobalLock(unicode));
-            if (units)
-                text = fromUtf16(std::wstring_view(units, wcsnlen(units, GlobalSize(unicode) / 2)));
+            // Read where it lies, straight into the editor's bytes.
+            const auto* units = static_cast<const char16_t*>(GlobalLock(unicode));
+            if (!units)
+                throw EInvalidOperation(std::string(messageText(Message::ClipboardNotReceived)));
+            const std::size_t most = GlobalSize(unicode) / sizeof(char16_t);
+            std::size_t length = 0;
+            while (length < most && units[length] != 0)
+                ++length;
+            try {
+                text.appendUtf16({units, length});
+            } catch (...) {
+                GlobalUnlock(unicode);
+                throw;
+            }
             GlobalUnlock(unicode);
+            text.finish();
             wide = true;
         } else if (HGLOBAL ansi = GetClipboardData(CF_TEXT)) {
             const auto* chars = static_cast<const char*>(GlobalLock(ansi));
@@ -178,6 +192,9 @@ void Memo::pasteFromClipboard()
         apply(m_session.paste(bytes));
     else if (wide)
         apply(m_session.pasteText(text));
+    else if (IsClipboardFormatAvailable(CF_UNICODETEXT) || IsClipboardFormatAvailable(CF_TEXT))
+        // Text was offered, and the program that offered it did not hand it over.
+        throw EInvalidOperation(std::string(messageText(Message::ClipboardNotReceived)));
 }
 
 } // namespace dirpad::front_win32

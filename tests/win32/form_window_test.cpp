@@ -874,6 +874,64 @@ TEST_F(MemoWindow, clipboard_keeps_exact_bytes_and_offers_unicode_text)
     EXPECT_EQ(text(), bytes + "\r\n");
 }
 
+// Puts `units` on the clipboard as another program's CF_UNICODETEXT, then Ctrl+V in the memo.
+void pasteUnicodeText(HWND memo, const std::u16string& units)
+{
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (units.size() + 1) * sizeof(char16_t));
+    std::memcpy(GlobalLock(memory), units.c_str(), (units.size() + 1) * sizeof(char16_t));
+    GlobalUnlock(memory);
+    ASSERT_NE(SetClipboardData(CF_UNICODETEXT, memory), nullptr);
+    CloseClipboard();
+    BYTE keys[256] = {};
+    ASSERT_TRUE(GetKeyboardState(keys));
+    keys[VK_CONTROL] = 0x80;
+    SetKeyboardState(keys);
+    SendMessageW(memo, WM_KEYDOWN, 'V', 1);
+    keys[VK_CONTROL] = 0;
+    SetKeyboardState(keys);
+}
+
+TEST_F(MemoWindow, pastes_another_programs_unicode_text_in_the_code_page)
+{
+    // 中文, a break, a lone CR; then a character beyond the plane as a surrogate pair, and a
+    // lone surrogate: neither is a character of code page 950, so either refuses the paste.
+    struct Row {
+        const char* name;
+        std::u16string units;
+        std::string pasted; // empty: refused, the text as it was
+    };
+    const Row rows[] = {
+        {"Chinese and breaks", u"\u4e2d\u6587\nab\rc",
+            dirpad::localeCaption("中文") + "\r\nab\r\nc"},
+        {"a surrogate pair", u"\u4e2d\U0001F600", ""},
+        {"a lone surrogate", u"\u4e2d\xD800", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        form().Memo1.apply(form().Memo1.session().replaceText("[]"));
+        form().Memo1.apply(form().Memo1.session().select(1, 1));
+        SeenBox seen;
+        std::thread watcher;
+        if (row.pasted.empty()) {
+            const DWORD self = GetCurrentThreadId();
+            watcher = std::thread([&] { seen = watchErrorBox(self); });
+        }
+        pasteUnicodeText(memo(), row.units);
+        pumpMessages();
+        if (row.pasted.empty()) {
+            watcher.join();
+            EXPECT_EQ(seen.text,
+                "The clipboard text holds characters that the locale's character set cannot "
+                "represent.");
+            EXPECT_EQ(text(), "[]");
+        } else {
+            EXPECT_EQ(text(), "[" + row.pasted + "]");
+        }
+    }
+}
+
 // Counts the dark pixels in rows [top, bottom) of the memo painted into a bitmap.
 // The texts of the popup menu that `thread` shows, read once it is open; then the key `letter`
 // is pressed on it, as the user would.

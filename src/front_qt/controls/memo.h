@@ -8,6 +8,7 @@
 
 #include "controls/memo_clipboard.h"
 #include "controls/memo_scroller.h"
+#include "controls/x_clipboard.h"
 #include "editor/edit_session.h"
 
 #include <QAbstractScrollArea>
@@ -103,6 +104,7 @@ private:
     // Carries out what a command of the session asks of the view; throws the session's errors.
     void apply(const dirpad::editor::EditResult& result);
     void pasteFrom(QClipboard::Mode mode);
+    void pasteReceived(dirpad::controls::XClipboardTransfer::Outcome outcome);
     void updateScrollBars();
     void tellTextChanged(const dirpad::editor::TextChange& change);
     void tellCaretMoved();
@@ -122,4 +124,7 @@ private:
     // Measures long lines that were drawn in part, a little at a time while the window is idle.
     QTimer m_measureAhead;
     QString m_preedit;
+    // Another program's text on its way from an X selection; a new paste, Esc, a key of the
+    // editor, a click in it or a new text cancels it.
+    std::unique_ptr<dirpad::controls::XClipboardTransfer> m_transfer;
 };

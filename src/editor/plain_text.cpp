@@ -39,12 +39,14 @@ std::size_t utf8Length(char32_t c)
 }
 
 struct CountSink {
+    static constexpr bool kKeepsCrLf = false;
     std::uint64_t size = 0;
     void copy(const char* /*bytes*/, std::size_t n) { size += n; }
     void put(char32_t c) { size += utf8Length(c); }
 };
 
 struct WriteSink {
+    static constexpr bool kKeepsCrLf = false;
     char* out;
     void copy(const char* bytes, std::size_t n)
     {
@@ -68,6 +70,39 @@ struct WriteSink {
             b(0x80 | ((c >> 12) & 0x3F));
             b(0x80 | ((c >> 6) & 0x3F));
             b(0x80 | (c & 0x3F));
+        }
+    }
+};
+
+std::size_t utf16Length(char32_t c)
+{
+    return c < 0x10000 ? 1 : 2;
+}
+
+// UTF-16 with the breaks kept: each byte of a plain span is one unit.
+struct CountSink16 {
+    static constexpr bool kKeepsCrLf = true;
+    std::uint64_t size = 0;
+    void copy(const char* /*bytes*/, std::size_t n) { size += n; }
+    void put(char32_t c) { size += utf16Length(c); }
+};
+
+struct WriteSink16 {
+    static constexpr bool kKeepsCrLf = true;
+    char16_t* out;
+    void copy(const char* bytes, std::size_t n)
+    {
+        for (std::size_t i = 0; i < n; ++i)
+            *out++ = static_cast<char16_t>(static_cast<unsigned char>(bytes[i]));
+    }
+    void put(char32_t c)
+    {
+        if (c < 0x10000) {
+            *out++ = static_cast<char16_t>(c);
+        } else {
+            c -= 0x10000;
+            *out++ = static_cast<char16_t>(0xD800 + (c >> 10));
+            *out++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
         }
     }
 };
@@ -140,6 +175,8 @@ template <class Sink> void walk(const TextSnapshot& copied, const CodePage& page
         const std::string_view next = cursor.window();
         if (next[0] == kCr) {
             const bool pair = next.size() > 1 && next[1] == kLf;
+            if (pair && Sink::kKeepsCrLf)
+                sink.put(U'\r');
             sink.put(pair ? U'\n' : U'\r');
             cursor.advance(pair ? 2 : 1);
             continue;
@@ -197,6 +234,19 @@ std::uint64_t plainTextSize(const TextSnapshot& copied, const CodePage& page)
 void writePlainText(const TextSnapshot& copied, const CodePage& page, std::span<char> out)
 {
     WriteSink sink {out.data()};
+    walk(copied, page, sink);
+}
+
+std::uint64_t plainTextUtf16Size(const TextSnapshot& copied, const CodePage& page)
+{
+    CountSink16 sink;
+    walk(copied, page, sink);
+    return sink.size;
+}
+
+void writePlainTextUtf16(const TextSnapshot& copied, const CodePage& page, std::span<char16_t> out)
+{
+    WriteSink16 sink {out.data()};
     walk(copied, page, sink);
 }
 

@@ -4,12 +4,14 @@
 // when a program asks for it, so a copy of a gigabyte costs nothing until then.
 #include "base/exceptions.h"
 #include "base/message_text.h"
+#include "editor/plain_text.h"
 #include "front_win32/memo.h"
-#include "front_win32/win32_text.h"
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <span>
 
 namespace dirpad::front_win32 {
 
@@ -21,12 +23,20 @@ UINT bytesFormat()
     return format;
 }
 
-HGLOBAL globalOf(const void* data, std::size_t size)
+// The characters of a copy for CF_UNICODETEXT, written straight into the memory handed over:
+// one pass sizes the text and one writes it, with no other copy of it.
+HGLOBAL unicodeText(const editor::TextSnapshot& copied)
 {
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, size);
+    const CodePage page = CodePage::current();
+    const std::uint64_t units = editor::plainTextUtf16Size(copied, page);
+    if (units >= SIZE_MAX / sizeof(char16_t))
+        return nullptr;
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (units + 1) * sizeof(char16_t));
     if (!memory)
         return nullptr;
-    std::memcpy(GlobalLock(memory), data, size);
+    auto* out = static_cast<char16_t*>(GlobalLock(memory));
+    editor::writePlainTextUtf16(copied, page, std::span<char16_t>(out, units));
+    out[units] = u'\0';
     GlobalUnlock(memory);
     return memory;
 }
@@ -117,8 +127,7 @@ void Memo::renderFormat(UINT format) const
     } else if (format == CF_TEXT) {
         data = globalOfRuns(*m_copied, "", 0, 1);
     } else if (format == CF_UNICODETEXT) {
-        const std::wstring wide = widen(m_copied->bytes());
-        data = globalOf(wide.c_str(), (wide.size() + 1) * sizeof(wchar_t));
+        data = unicodeText(*m_copied);
     }
     if (data != nullptr && !SetClipboardData(format, data))
         GlobalFree(data);

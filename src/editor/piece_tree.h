@@ -43,6 +43,10 @@ public:
         }
         // A copy of the bytes.
         [[nodiscard]] std::string bytes() const;
+        // The same range, readable on any thread while the tree goes on being edited: the bytes
+        // it holds of a buffer that still grows (typed text) are copied into one of its own,
+        // the rest stays shared. Only for reading; it is not pasted.
+        [[nodiscard]] Snapshot sealed() const;
 
     private:
         friend class PieceTree;

@@ -93,15 +93,16 @@ public:
     [[nodiscard]] std::optional<R> run(
         FileAction action, const std::string& path, std::function<R()> call)
     {
+        // The result is held by the calling thread alone while it runs, so that a result left
+        // behind is dropped, with its memory, as soon as the call ends; the state is shared with
+        // this object's list of running calls.
         struct Shared {
-            CallState state;
+            std::shared_ptr<CallState> state = std::make_shared<CallState>();
             std::optional<R> result;
             std::exception_ptr error;
         };
         auto shared = std::make_shared<Shared>();
-        // The state is shared by the thread and by this object's list of running calls; the
-        // result is dropped with `shared` by whichever lets go last.
-        const std::shared_ptr<CallState> state(shared, &shared->state);
+        const std::shared_ptr<CallState> state = shared->state;
         std::shared_ptr<const CallState> before = follow(path, state);
         try {
             std::thread([shared, before = std::move(before), call = std::move(call)]() mutable {
@@ -109,16 +110,21 @@ public:
                     before->waitUntilDone();
                 before.reset();
                 try {
-                    shared->state.blocked.enter();
+                    shared->state->blocked.enter();
                     shared->result.emplace(call());
                 } catch (...) {
                     shared->error = std::current_exception();
                 }
-                shared->state.blocked.leave();
-                shared->state.finish();
+                shared->state->blocked.leave();
+                const std::shared_ptr<CallState> ended = shared->state;
+                // A result that nobody takes any more goes here, with the call's inputs, before
+                // the call is seen ended.
+                shared.reset();
+                call = nullptr;
+                ended->finish();
             }).detach();
         } catch (...) {
-            shared->state.finish(); // no call runs: none that follows may wait for it
+            state->finish(); // no call runs: none that follows may wait for it
             throw;
         }
         if (!await(action, path, *state))

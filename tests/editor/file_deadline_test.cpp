@@ -154,8 +154,8 @@ TEST(FileDeadlineTest, ACallThatEndsInTimeAsksNothing)
     ScriptedBox box(Act::GiveUp, unused);
     FileDeadline deadline(box);
     EXPECT_EQ(deadline.run<int>(FileAction::Open, "/a", [] { return 7; }), 7);
-    EXPECT_THROW((void)deadline.run<int>(FileAction::Open, "/a",
-                     []() -> int { throw dirpad::EFOpenError("no"); }),
+    EXPECT_THROW((void)deadline.run<int>(
+                     FileAction::Open, "/a", []() -> int { throw dirpad::EFOpenError("no"); }),
         dirpad::EFOpenError);
     EXPECT_TRUE(box.questions.empty());
 }
@@ -213,8 +213,8 @@ TEST(FileDeadlineTest, ASaveGivenUpIsNeverReportedAsDone)
     }
     release.set_value();
     // The next call on the file waits for the one left behind, then sees its bytes.
-    EXPECT_EQ(deadline.run<int>(FileAction::Open, dirpad::editor::absolutePath(file),
-                  [] { return 0; }),
+    EXPECT_EQ(
+        deadline.run<int>(FileAction::Open, dirpad::editor::absolutePath(file), [] { return 0; }),
         0);
     dirpad::platform::setSaveStepHook(nullptr);
     std::ifstream in(file);

@@ -84,16 +84,17 @@ private:
     std::promise<void>& m_release;
 };
 
-// A result whose end the test can see: it tells when its memory is given back.
+// A result whose end the test can see: it tells when its memory is given back. It owns the
+// promise it keeps, since the test may be done with it while set_value still runs.
 struct Probe {
-    explicit Probe(std::promise<void>* gone)
-        : gone(gone)
+    explicit Probe(std::shared_ptr<std::promise<void>> gone)
+        : gone(std::move(gone))
     {
     }
     ~Probe() { gone->set_value(); }
     Probe(const Probe&) = delete;
     Probe& operator=(const Probe&) = delete;
-    std::promise<void>* gone;
+    std::shared_ptr<std::promise<void>> gone;
 };
 
 struct Result {
@@ -117,13 +118,14 @@ TEST(FileDeadlineTest, AnswersDecideWhetherTheResultIsTaken)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::promise<void> release;
-        std::promise<void> gone;
+        auto gone = std::make_shared<std::promise<void>>();
+        std::future<void> dropped = gone->get_future();
         std::shared_future<void> released = release.get_future().share();
         InstantClock clock;
         ScriptedBox box(c.act, release);
         FileDeadline deadline(box, &clock);
         std::optional<Result> got = deadline.run<Result>(FileAction::Open, "/net/share/a.txt",
-            [released, probe = std::make_shared<Probe>(&gone)] {
+            [released, probe = std::make_shared<Probe>(gone)] {
                 released.wait();
                 return Result {probe, 42};
             });
@@ -134,7 +136,6 @@ TEST(FileDeadlineTest, AnswersDecideWhetherTheResultIsTaken)
         EXPECT_EQ(box.questions[0].giveUp, "Give up");
         EXPECT_EQ(clock.limits.front(), std::chrono::milliseconds(1000));
         EXPECT_EQ(got.has_value(), c.taken);
-        std::future<void> dropped = gone.get_future();
         if (c.taken) {
             ASSERT_TRUE(got);
             EXPECT_EQ(got->value, 42);

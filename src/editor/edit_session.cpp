@@ -334,7 +334,7 @@ EditResult EditSession::loadFile(const std::string& path)
 {
     LoadedText loaded;
     try {
-        loaded = loadText(path, m_chars.page());
+        loaded = loadText(path, m_chars.page(), m_deadline);
     } catch (const std::bad_alloc&) {
         return refused(Feedback::Error, kCapacityMessage);
     }
@@ -353,7 +353,7 @@ EditResult EditSession::loadFile(const std::string& path)
 
 void EditSession::saveFile(const std::string& path) const
 {
-    saveText(path, m_store);
+    saveText(path, m_store, m_deadline);
 }
 
 EditResult EditSession::takeStore(TextStore store)

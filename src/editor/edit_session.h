@@ -22,6 +22,8 @@
 
 namespace dirpad::editor {
 
+class FileDeadline;
+
 // Does a move take the selection along (Shift held) or collapse it to the caret?
 enum class Extend { No, Yes };
 
@@ -190,6 +192,9 @@ public:
     // loader raises them (EFOpenError); the text is then kept.
     EditResult loadFile(const std::string& path);
     void saveFile(const std::string& path) const;
+    // Loads and saves from here on run under `deadline` (file_deadline.h), which must outlive
+    // this session; null: they run on the calling thread.
+    void setFileDeadline(FileDeadline* deadline) { m_deadline = deadline; }
 
 private:
     // What an edit puts in place of the selection: bytes, or the pieces of a snapshot.
@@ -217,6 +222,7 @@ private:
     // The block sums of the long lines laid out, kept through edits.
     mutable LineAdvances m_advances;
     std::uint64_t m_capacity;
+    FileDeadline* m_deadline = nullptr;
     std::uint64_t m_pageRows = 1;
     TextPos m_caret = 0;
     TextPos m_anchor = 0;

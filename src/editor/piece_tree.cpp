@@ -648,6 +648,35 @@ std::string PieceTree::Snapshot::bytes() const
     return out;
 }
 
+PieceTree::Snapshot PieceTree::Snapshot::sealed() const
+{
+    Snapshot out;
+    out.m_size = m_size;
+    std::shared_ptr<Storage> copied;
+    std::uint32_t copiedIndex = 0;
+    std::vector<std::uint32_t> index(m_buffers.size(), UINT32_MAX);
+    for (const Piece& piece : m_pieces) {
+        if (m_buffers[piece.buffer]->grows) {
+            if (!copied) {
+                copied = std::make_shared<Storage>();
+                copied->grows = true;
+                copiedIndex = static_cast<std::uint32_t>(out.m_buffers.size());
+                out.m_buffers.emplace_back(copied);
+            }
+            out.m_pieces.push_back({copiedIndex, copied->added.size(), piece.length});
+            copied->added.append(run(piece));
+            continue;
+        }
+        std::uint32_t& which = index[piece.buffer];
+        if (which == UINT32_MAX) {
+            which = static_cast<std::uint32_t>(out.m_buffers.size());
+            out.m_buffers.push_back(m_buffers[piece.buffer]);
+        }
+        out.m_pieces.push_back({which, piece.start, piece.length});
+    }
+    return out;
+}
+
 void PieceTree::exchange(TextPos from, TextPos length, Detached& other)
 {
     m->reserveNodes();

@@ -111,6 +111,7 @@ Memo::Memo(HFONT font)
     : m_metrics(font)
     , m_session(CodePage::current(), m_metrics)
 {
+    m_session.setFileDeadline(&m_deadline);
 }
 
 Memo::~Memo()
@@ -132,6 +133,7 @@ void Memo::create(HWND parent, const shell_core::Bounds& bounds, int id)
     SetWindowLongPtrW(m_handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     SetWindowLongPtrW(m_handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(windowProc));
     SendMessageW(m_handle, WM_SETFONT, reinterpret_cast<WPARAM>(m_metrics.font()), FALSE);
+    m_hangBox.setOwner(m_handle);
     updateScrollBars();
     Application::instance().addIdleWork([this] { return measureAhead(); });
 }

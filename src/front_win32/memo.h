@@ -5,6 +5,7 @@
 
 #include "editor/edit_session.h"
 #include "front_win32/gdi_metrics.h"
+#include "front_win32/hang_box.h"
 #include "shell_core/layout_scaling.h"
 
 #include <cstdint>
@@ -82,6 +83,9 @@ private:
     HWND m_handle = nullptr;
     GdiMetrics m_metrics;
     editor::EditSession m_session;
+    // Loads and saves run under a deadline that asks the user through this box.
+    HangBox m_hangBox;
+    editor::FileDeadline m_deadline {m_hangBox};
     std::uint64_t m_firstLine = 0;
     double m_offset = 0;
     double m_measuredWidth = 0;

@@ -4,6 +4,7 @@
 #include "base/message_text.h"
 #include "controls/call_handler.h"
 #include "controls/glyph_cache.h"
+#include "controls/hang_box.h"
 #include "controls/memo_accessible.h"
 #include "controls/memo_input_method.h"
 #include "controls/memo_keys.h"
@@ -48,6 +49,9 @@ TMemo::TMemo(QWidget* parent)
     , m_selectionOffer(*this, m_session)
     , m_scroller(*this, m_session, *m_glyphs)
 {
+    m_hangBox = std::make_unique<dirpad::controls::HangBox>(this);
+    m_deadline = std::make_unique<dirpad::editor::FileDeadline>(*m_hangBox);
+    m_session.setFileDeadline(m_deadline.get());
     MemoAccessible::install();
     setAttribute(Qt::WA_InputMethodEnabled);
     setFocusPolicy(Qt::StrongFocus);

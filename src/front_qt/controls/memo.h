@@ -10,6 +10,7 @@
 #include "controls/memo_scroller.h"
 #include "controls/x_clipboard.h"
 #include "editor/edit_session.h"
+#include "editor/file_deadline.h"
 
 #include <QAbstractScrollArea>
 #include <QClipboard>
@@ -114,6 +115,9 @@ private:
 
     std::unique_ptr<dirpad::controls::GlyphCache> m_glyphs;
     dirpad::editor::EditSession m_session;
+    // Loads and saves run under a deadline that asks the user through this box.
+    std::unique_ptr<dirpad::editor::HangBox> m_hangBox;
+    std::unique_ptr<dirpad::editor::FileDeadline> m_deadline;
     dirpad::controls::SelectionOffer m_selectionOffer;
     dirpad::controls::MemoScroller m_scroller;
     bool m_hideSelection = true;

@@ -507,7 +507,8 @@ def main():
     parser.add_argument("launcher", choices=("linux", "wine"))
     parser.add_argument("program")
     options = parser.parse_args()
-    sys.stdout.reconfigure(line_buffering=True)
+    # The reports are UTF-8 whatever the locale the programs run in (Big5 cannot show every row).
+    sys.stdout.reconfigure(line_buffering=True, encoding="utf-8", errors="backslashreplace")
 
     for tool in ("Xvfb", "xdotool"):
         if not shutil.which(tool):

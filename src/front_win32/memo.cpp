@@ -173,7 +173,7 @@ void Memo::apply(const editor::EditResult& result)
     if (result.replaced) {
         m_firstLine = 0;
         m_offset = 0;
-        m_measuredWidth = 0;
+        m_width.restart();
         updateScrollBars();
     } else {
         if (result.change)
@@ -407,6 +407,7 @@ LRESULT Memo::onMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_ERASEBKGND:
         return 1;
     case WM_SIZE:
+    case kWidthMeasured:
         updateScrollBars();
         return 0;
     case WM_SETFOCUS:

@@ -25,11 +25,11 @@
 
 using dirpad::controls::GlyphCache;
 using dirpad::controls::MemoAccessible;
-using dirpad::controls::MemoAction;
 using dirpad::controls::WaitCursor;
 using dirpad::editor::EditResult;
 using dirpad::editor::Extend;
 using dirpad::editor::Feedback;
+using dirpad::editor::MemoAction;
 using dirpad::editor::TextPos;
 using dirpad::editor::TextRange;
 

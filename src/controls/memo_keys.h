@@ -9,7 +9,6 @@ class QKeyEvent;
 
 namespace dirpad::controls {
 
-using editor::MemoAction;
 using editor::MemoKey;
 
 [[nodiscard]] MemoKey memoKeyOf(const QKeyEvent* event);

@@ -9,9 +9,6 @@
 
 namespace dirpad::front_win32 {
 
-using dirpad::describeError;
-using dirpad::ErrorReport;
-
 // A modal box owned by `owner`, with the stop icon and OK: every enabled window of the thread is
 // disabled while it is open, and the focus goes back where it was afterwards.
 void showErrorBox(HWND owner, const std::string& title, const std::string& message);

@@ -11,9 +11,6 @@ class QWidget;
 
 namespace dirpad::shell {
 
-using dirpad::describeError;
-using dirpad::ErrorReport;
-
 // A modal box, modal for the whole program: `title`, the message with the full-stop rule as
 // plain text, the stop icon and one OK button. Returns once the user has dismissed it, with the
 // keyboard focus back where it was.

@@ -28,7 +28,8 @@ struct DriveEntry {
 [[nodiscard]] DriveEntry makeDriveEntry(const platform::Volume& volume, const CodePage& codePage);
 
 // Whether `path` lies on or below the directory `dir` (both absolute).
-using platform::isPathUnder;
+// Offered here under the navigator's name; this header itself has no use for it.
+using platform::isPathUnder; // NOLINT(misc-unused-using-decls)
 
 class DriveList {
 public:

@@ -13,8 +13,12 @@ std::string_view messageText(Message message)
         return "Too many open files";
     case Message::FileAccessDenied:
         return "File access denied";
+    case Message::ReadBeyondEndOfFile:
+        return "Read beyond end of file";
     case Message::DiskFull:
         return "Disk full";
+    case Message::InvalidNumericInput:
+        return "Invalid numeric input";
     case Message::FileInUse:
         return "The file is in use by another program";
     case Message::StreamWriteError:

@@ -14,7 +14,9 @@ enum class Message {
     InvalidFilename,
     TooManyOpenFiles,
     FileAccessDenied,
+    ReadBeyondEndOfFile,
     DiskFull,
+    InvalidNumericInput,
     // A load or a save.
     FileInUse,
     StreamWriteError,

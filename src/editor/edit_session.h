@@ -206,7 +206,8 @@ private:
     };
     EditResult replaceSelection(std::string_view bytes, UndoGroup group)
     {
-        return replaceSelection(Insertion {bytes, nullptr, bytes.find('\n') != bytes.npos}, group);
+        return replaceSelection(
+            Insertion {bytes, nullptr, bytes.find('\n') != std::string_view::npos}, group);
     }
     EditResult replaceSelection(const Insertion& insertion, UndoGroup group);
     EditResult placeCaret(TextPos pos, Extend extend, bool keepColumn = false);

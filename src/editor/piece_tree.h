@@ -69,8 +69,8 @@ public:
     // Takes the buffer of a loaded text with its line index; no byte is copied.
     explicit PieceTree(LoadedText text);
     ~PieceTree();
-    PieceTree(PieceTree&&) noexcept;
-    PieceTree& operator=(PieceTree&&) noexcept;
+    PieceTree(PieceTree&& other) noexcept;
+    PieceTree& operator=(PieceTree&& other) noexcept;
 
     [[nodiscard]] TextPos size() const;
     [[nodiscard]] std::uint64_t lineCount() const;

@@ -152,9 +152,6 @@ private slots:
         QTest::keyClick(&box.combo, Qt::Key_Backspace);
         QTest::keyClick(&box.combo, 't');
         QCOMPARE(box.combo.drive(), m_base + "/A&B");
-        QTest::qWait(550);
-        QTest::keyClick(&box.combo, '/');
-        QCOMPARE(box.combo.drive(), std::string("/"));
     }
 
     void popup_pick_is_a_choice()

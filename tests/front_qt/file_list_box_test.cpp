@@ -48,7 +48,7 @@ private slots:
     void strayClicksChooseAndOpenNothing_data() { addStrayClickRows(); }
     void strayClicksChooseAndOpenNothing();
     void keysMoveTheSelection();
-    void typeAheadWithPauseAndBackspace();
+    void typeAheadKeysAndBackspace();
     void eachRefillClearsTheSelection();
     void hourglassFromThe101stNameUntilTheEnd();
     void removedDirectoryThenFilterChangeKeepsOldEntries();
@@ -198,7 +198,8 @@ void FileListBoxTest::keysMoveTheSelection()
     QCOMPARE(changes.count(), 5);
 }
 
-void FileListBoxTest::typeAheadWithPauseAndBackspace()
+// The keys reach the list's type-ahead; its rules are the core's (tests/navigator).
+void FileListBoxTest::typeAheadKeysAndBackspace()
 {
     TempDir dir;
     QVERIFY(dir.valid() && dir.enter());
@@ -219,9 +220,6 @@ void FileListBoxTest::typeAheadWithPauseAndBackspace()
     QCOMPARE(std::string(box.items()[box.itemIndex()]), std::string("other"));
     QTest::keyClick(&box, 'z'); // nothing begins with "oz": the selection stays
     QCOMPARE(std::string(box.items()[box.itemIndex()]), std::string("other"));
-    QTest::qWait(550);
-    QTest::keyClick(&box, 'a');
-    QCOMPARE(std::string(box.items()[box.itemIndex()]), std::string("alpha"));
 }
 
 void FileListBoxTest::eachRefillClearsTheSelection()

@@ -7,6 +7,7 @@
 #include "editor/file_error.h"
 #include "front_win32/application.h"
 #include "front_win32/form1.h"
+#include "front_win32/navigator_rows.h"
 #include "front_win32/win32_text.h"
 #include "platform/io_error.h"
 #include "platform/system_text.h"
@@ -719,6 +720,31 @@ TEST(FormWindow, drive_box_names_each_drive_by_its_letter)
     for (const char* text : {"r: []", "m: []", "n: []"})
         EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end())
             << text << " in " << ::testing::PrintToString(texts);
+}
+
+// The file list's keys reach the type-ahead of the core, on a clock the test holds: "bb", a
+// pause, Backspace keeps "b" and selects ba.txt, as in the Linux program.
+TEST(FormWindow, file_list_keys_reach_its_type_ahead)
+{
+    const dirpad::testing::TempFolder files;
+    ASSERT_TRUE(files.valid());
+    for (const char* name : {"a.txt", "ba.txt", "bb.txt", "c.txt"})
+        ASSERT_TRUE(files.write(name, "x"));
+    std::int64_t now = 0;
+    dirpad::front_win32::setKeyClock([&now] { return now; });
+    auto& box = form().FileListBox1;
+    box.changeDirectory(files.path());
+    SendMessageW(box.handle(), LB_SETCURSEL, 0, 0);
+    SendMessageW(box.handle(), WM_CHAR, 'b', 1);
+    now = 10;
+    SendMessageW(box.handle(), WM_CHAR, 'b', 1);
+    EXPECT_EQ(SendMessageW(box.handle(), LB_GETCURSEL, 0, 0), 2);
+    now = 1010;
+    SendMessageW(box.handle(), WM_KEYDOWN, VK_BACK, 1);
+    EXPECT_EQ(SendMessageW(box.handle(), LB_GETCURSEL, 0, 0), 1);
+    EXPECT_EQ(box.selectedFilePath(), files.path("ba.txt"));
+    dirpad::front_win32::setKeyClock({});
+    box.changeDirectory(Window::folder->path());
 }
 
 TEST(FormWindow, fatal_error_box_names_the_kind_and_the_module_and_answers_exit_code_1)

@@ -27,12 +27,12 @@
 
 using dirpad::controls::GlyphCache;
 using dirpad::controls::MemoAccessible;
-using dirpad::controls::MemoAction;
 using dirpad::controls::WaitCursor;
 using dirpad::controls::XClipboardTransfer;
 using dirpad::editor::EditResult;
 using dirpad::editor::Extend;
 using dirpad::editor::Feedback;
+using dirpad::editor::MemoAction;
 using dirpad::editor::TextPos;
 using dirpad::editor::TextRange;
 
@@ -321,14 +321,11 @@ void TMemo::keyPressEvent(QKeyEvent* event)
         apply(m_session.deleteForward());
         break;
     case MemoAction::Move:
-        if (key.move == dirpad::editor::Move::PageUp
-            || key.move == dirpad::editor::Move::PageDown) {
-            // The view moves by a page and the caret with it, keeping its x.
-            const int rows = visibleRows();
-            const int sign = key.move == dirpad::editor::Move::PageUp ? -1 : 1;
+        if (const std::int64_t lines
+            = dirpad::editor::pageScrollLines(key, static_cast<std::uint64_t>(visibleRows()))) {
             QScrollBar* bar = verticalScrollBar();
-            bar->setValue(bar->value() + sign * rows);
-            m_session.setPageRows(static_cast<std::uint64_t>(rows));
+            bar->setValue(static_cast<int>(bar->value() + lines));
+            m_session.setPageRows(static_cast<std::uint64_t>(lines < 0 ? -lines : lines));
         }
         apply(m_session.move(key.move, key.extend));
         if (key.extend == Extend::Yes)

@@ -143,8 +143,6 @@ FILE_LIST = {
             "steps": [("dclick", ("row", FILES, 0)), ("click", ("row", FILES, 0)), ("type", "bb"),
                       ("pause",), ("key", "BackSpace"), SAVE],
             "checks": [("bytes", b"ba.txt", b"row0"), ("bytes", b"a.txt", b"row0")],
-            # Being settled in the file list's core; the mark goes when that lands.
-            "expected_failure": {"wine": "dirpad.exe empties the typed text and selects a.txt"},
         },
     ],
 }

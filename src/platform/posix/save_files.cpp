@@ -1,5 +1,7 @@
 #include "platform/posix/save_files.h"
 
+#include "platform/journal_rule.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -163,11 +165,6 @@ int copyByReading(int from, off_t fromOffset, int to, off_t toOffset, off_t leng
 constexpr off_t kJournalHeaderSize = 4096;
 constexpr std::array<char, 16> kJournalMagic
     = {'d', 'i', 'r', 'p', 'a', 'd', '-', 'j', 'o', 'u', 'r', 'n', 'a', 'l', '\0', '\1'};
-// A file whose time is at most this much past the start of the step that was cut off is taken
-// to have been written by that step.
-constexpr std::int64_t kStepSlackNs = std::int64_t {60} * 1000 * 1000 * 1000;
-// The coarsest time a file system keeps: FAT's 2 seconds.
-constexpr std::int64_t kCoarseTimeNs = std::int64_t {2} * 1000 * 1000 * 1000;
 
 enum class JournalState : std::uint64_t { Copying = 1, Active = 2, Done = 3 };
 
@@ -521,19 +518,19 @@ JournalRecovery recoverJournal(int dirFd, const char* name)
     lock.l_whence = SEEK_SET;
     if (::fcntl(file.get(), F_OFD_SETLK, &lock) != 0 && (errno == EAGAIN || errno == EACCES))
         return JournalRecovery::Held;
-    const std::int64_t time = nanoseconds(current.st_mtim);
-    if (current.st_size == header.oldSize && time == header.oldTimeNs) {
+    const JournalRecord record {static_cast<std::uint64_t>(header.oldSize),
+        static_cast<std::uint64_t>(header.newSize), header.oldTimeNs, header.markNs, header.stepNs};
+    const FileNow fileNow {
+        true, static_cast<std::uint64_t>(current.st_size), nanoseconds(current.st_mtim)};
+    switch (judgeJournal(record, fileNow, std::int64_t {1000} * 1000 * 1000)) {
+    case JournalVerdict::Untouched:
         removeJournal();
         return JournalRecovery::Removed;
-    }
-    const bool sizeOfTheSave = current.st_size == header.oldSize
-        || current.st_size == header.newSize
-        || current.st_size == std::max(header.oldSize, header.newSize);
-    // A file system that keeps coarser times than the mark's cuts it down by up to 2 s (FAT).
-    const bool timeOfTheSave = (time <= header.markNs && header.markNs - time < kCoarseTimeNs)
-        || (time >= header.stepNs && time - header.stepNs <= kStepSlackNs);
-    if (!sizeOfTheSave || !timeOfTheSave)
+    case JournalVerdict::Changed:
         return JournalRecovery::Changed;
+    case JournalVerdict::AsTheSaveLeftIt:
+        break;
+    }
     if (restoreFromJournal(journal.get(), file.get()) != 0)
         return JournalRecovery::Changed;
     removeJournal();

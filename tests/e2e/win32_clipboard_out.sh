@@ -16,12 +16,7 @@ if ! locale -a 2>/dev/null | grep -qix 'zh_TW.big5'; then
   echo "SKIPPED: the zh_TW.BIG5 locale is missing (scripts/setup.sh generates it)"
   exit 77
 fi
-# The prefix's desktop process stays on the display it started on: the prefix's server is ended
-# before and after, so that this run starts on its own display.
-wineserver=$(dirname "$wine")/wineserver
-[ -x "$wineserver" ] || wineserver=wineserver
-"$wineserver" -k 2>/dev/null || true
-trap 'cleanup; "$wineserver" -k 2>/dev/null || true' EXIT
+own_wine_server "$wine"
 
 files=$work/files
 mkdir -p "$files"
@@ -31,24 +26,7 @@ printf '%b' "$big5" >"$files/a_big5.txt"
 start_x_server
 
 windows_path() { echo "Z:${1//\//\\}"; }
-(cd "$files" && exec "$wine" "$dirpad_exe") >"$work/dirpad.log" 2>&1 &
-dirpad_pid=$!
-# The program's windows of a name that are more than the application window, which carries
-# the taskbar entry and has no size (Wine maps it as one pixel).
-sized_windows() {
-  local w
-  for w in $(xdotool search --onlyvisible "$@" 2>/dev/null); do
-    xdotool getwindowgeometry "$w" 2>/dev/null | grep -q 'Geometry: 1x1$' || echo "$w"
-  done
-}
-window=
-for _ in $(seq 300); do
-  window=$(sized_windows --name '^檔案目錄修改區$' | head -1)
-  [ -n "$window" ] && break
-  kill -0 "$dirpad_pid" 2>/dev/null || fail "dirpad.exe ended before its window showed"
-  sleep 0.1
-done
-[ -n "$window" ] || fail "no window appeared"
+start_dirpad_exe "$wine" "$dirpad_exe" "$files"
 wait_idle
 
 file_row() { echo $((136 + 2 + 13 * $1 + 6)); }

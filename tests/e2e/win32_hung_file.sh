@@ -2,7 +2,8 @@
 # dirpad.exe under Wine and a file that leads into a share whose server never answers: a file
 # listed in a plain folder becomes a link into the share, and a double-click on it must bring up
 # the box that asks whether to wait on, while the window answers; "Give up" then brings up the
-# load's error box, and the window still answers.
+# load's error box, the window still answers, and the text typed before is still there to be
+# saved into a file of the plain folder.
 #   win32_hung_file.sh WINE DIRPAD_EXE HUNG_SHARE_RUN   (WINEPREFIX from the environment)
 # HUNG_SHARE_RUN is the Linux build's hung_share_run, which mounts the share (needs root); the
 # share is mounted once the window shows, since Wine looks at every mount as it starts.
@@ -28,7 +29,7 @@ if [ -z "${DIRPAD_HUNG_INNER:-}" ]; then
 fi
 
 base=$DIRPAD_HUNG_INNER
-tools=(Xvfb xdotool)
+tools=(Xvfb xdotool od)
 source "$(dirname "$0")/x_server.sh"
 export LC_ALL=zh_TW.BIG5 WINEDEBUG=-all
 printf 'first\r\n' >"$base/start/a.txt"
@@ -45,6 +46,15 @@ for _ in $(seq 300); do
 done
 [ -n "$window" ] || fail "no window appeared"
 sleep 2 # the lists are filled
+click() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
+# a.txt opened, and "Z" typed at its start: the text that must survive the hung load.
+click 420 $((136 + 2 + 6))
+sleep 0.2
+xdotool click --repeat 2 --delay 80 1
+sleep 1
+click 43 14
+xdotool type --delay 60 'Z'
+sleep 1
 touch "$base/mount-now"
 for _ in $(seq 100); do
   grep -q " $base/share " /proc/self/mounts && break
@@ -82,4 +92,15 @@ for _ in $(seq 100); do
 done
 [ -n "$error" ] || fail "giving up brought no error box"
 kill -0 "$dirpad_pid" 2>/dev/null || fail "dirpad.exe ended"
+xdotool key --window "$error" Return
+sleep 1
+# The editor's text, kept, saved into a.txt: the window answers the clicks.
+click 420 $((136 + 2 + 6))
+click 229 324
+saved=
+for _ in $(seq 50); do
+  [ "$(od -An -tx1 "$base/start/a.txt")" = "$(printf 'Zfirst\r\n' | od -An -tx1)" ] && saved=1 && break
+  sleep 0.1
+done
+[ -n "$saved" ] || fail "a.txt holds $(od -An -tx1 "$base/start/a.txt") after the save"
 echo "PASS"

@@ -5,10 +5,10 @@
 #include "controls/drive_combo_box.h"
 #include "controls/file_list_box.h"
 #include "controls/memo.h"
-#include "navigator/directory_list.h"
-#include "support/temp_dir.h"
 #include "front_qt/catching_application.h"
 #include "front_qt/stray_clicks.h"
+#include "navigator/directory_list.h"
+#include "support/temp_dir.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -1,9 +1,9 @@
 // The drive combo on its own, offscreen: the list built once, the start volume selected, keys and
 // type-ahead as choices, and the rows as drawn.
 #include "controls/drive_combo_box.h"
-#include "support/temp_dir.h"
 #include "front_qt/catching_application.h"
 #include "front_qt/stray_clicks.h"
+#include "support/temp_dir.h"
 
 #include <QAbstractItemView>
 #include <QScrollBar>

@@ -1,11 +1,11 @@
 #include "controls/file_list_box.h"
 #include "controls/filter_combo_box.h"
+#include "front_qt/catching_application.h"
+#include "front_qt/stray_clicks.h"
 #include "navigator/file_list.h"
 #include "platform/file_system.h"
 #include "support/fake_file_system.h"
 #include "support/temp_dir.h"
-#include "front_qt/catching_application.h"
-#include "front_qt/stray_clicks.h"
 
 #include <QScrollBar>
 #include <QSignalSpy>

@@ -5,11 +5,11 @@
 #include "controls/file_list_box.h"
 #include "controls/label.h"
 #include "controls/memo.h"
+#include "front_qt/catching_application.h"
 #include "support/file_bytes.h"
 #include "support/hung_share.h"
 #include "support/private_mounts.h"
 #include "support/temp_dir.h"
-#include "front_qt/catching_application.h"
 
 #include <QElapsedTimer>
 #include <QMessageBox>

@@ -339,6 +339,44 @@ int SaveTemporary::replace(const std::string& target)
     return 0;
 }
 
+namespace {
+
+// Writes the journal `journal` of the open file `fd` (its stat `st`): the header, then the old
+// content, on disk, and then the header's state Active. Returns 0 or an errno.
+int fillJournal(int journal, int fd, const struct stat& st, off_t newSize, bool& cloned)
+{
+    JournalHeader header;
+    header.state = static_cast<std::uint64_t>(JournalState::Copying);
+    header.device = st.st_dev;
+    header.inode = st.st_ino;
+    header.oldSize = st.st_size;
+    header.newSize = newSize;
+    header.oldTimeNs = nanoseconds(st.st_mtim);
+    header.markNs = now();
+    header.stepNs = header.markNs;
+    int error = 0;
+    if (!writeHeader(journal, header)) {
+        error = errno != 0 ? errno : ENOSPC;
+    } else {
+        struct file_clone_range range { };
+        range.src_fd = fd;
+        range.dest_offset = kJournalHeaderSize;
+        cloned = ::ioctl(journal, FICLONERANGE, &range) == 0;
+        error = cloned ? 0 : copyRange(fd, 0, journal, kJournalHeaderSize, st.st_size);
+    }
+    saveStepDone();
+    if (error == 0 && ::fsync(journal) != 0)
+        return errno;
+    if (error != 0)
+        return error;
+    header.state = static_cast<std::uint64_t>(JournalState::Active);
+    if (!writeHeader(journal, header) || ::fsync(journal) != 0)
+        return errno != 0 ? errno : EIO;
+    return 0;
+}
+
+} // namespace
+
 SaveJournal::SaveJournal(Descriptor fd, std::string path, bool cloned)
     : m_fd(std::move(fd))
     , m_path(std::move(path))
@@ -370,33 +408,8 @@ std::optional<SaveJournal> SaveJournal::make(
         return std::nullopt;
     // Held from the start: a journal that is being made is never taken for one left behind.
     lockExclusively(journal.get());
-    JournalHeader header;
-    header.state = static_cast<std::uint64_t>(JournalState::Copying);
-    header.device = st.st_dev;
-    header.inode = st.st_ino;
-    header.oldSize = st.st_size;
-    header.newSize = newSize;
-    header.oldTimeNs = nanoseconds(st.st_mtim);
-    header.markNs = now();
-    header.stepNs = header.markNs;
     bool cloned = false;
-    if (!writeHeader(journal.get(), header)) {
-        error = errno != 0 ? errno : ENOSPC;
-    } else {
-        struct file_clone_range range { };
-        range.src_fd = fd;
-        range.dest_offset = kJournalHeaderSize;
-        cloned = ::ioctl(journal.get(), FICLONERANGE, &range) == 0;
-        error = cloned ? 0 : copyRange(fd, 0, journal.get(), kJournalHeaderSize, st.st_size);
-    }
-    saveStepDone();
-    if (error == 0 && ::fsync(journal.get()) != 0)
-        error = errno;
-    if (error == 0) {
-        header.state = static_cast<std::uint64_t>(JournalState::Active);
-        if (!writeHeader(journal.get(), header) || ::fsync(journal.get()) != 0)
-            error = errno != 0 ? errno : EIO;
-    }
+    error = fillJournal(journal.get(), fd, st, newSize, cloned);
     if (error != 0) {
         ::unlink(made.c_str());
         return std::nullopt;

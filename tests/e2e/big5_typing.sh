@@ -34,6 +34,9 @@ xdotool key ctrl+End
 # before the next.
 for ch in 字 中 é 文; do
   LC_ALL=C.UTF-8 xdotool type "$ch"
+  # On a busy machine the program may not have been woken for the key yet when its processor
+  # time first stands still: a moment first, then the wait for idle.
+  sleep 0.3
   wait_idle
 done
 xdotool key BackSpace

@@ -383,6 +383,9 @@ class Driver:
                 # time, each handled before the next.
                 for ch in text:
                     self.xdotool("type", ch)
+                    # On a busy machine the program may not have been woken for the key yet
+                    # when its processor time first stands still: a moment first.
+                    time.sleep(0.3)
                     self.launcher.idle()
         elif kind == "pause":
             # Longer than the type-ahead's 500 ms: the next key starts a fresh prefix.

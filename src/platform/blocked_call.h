@@ -12,7 +12,8 @@ namespace dirpad::platform {
 class BlockedCall {
 public:
     BlockedCall() = default;
-    ~BlockedCall();
+    // Windows closes the calling thread's handle here; Linux has nothing to close.
+    ~BlockedCall(); // NOLINT(performance-trivially-destructible)
     BlockedCall(const BlockedCall&) = delete;
     BlockedCall& operator=(const BlockedCall&) = delete;
 
@@ -24,7 +25,8 @@ public:
 
 private:
     std::mutex m_mutex;
-    void* m_thread = nullptr; // the calling thread's handle while it calls (Windows)
+    // The calling thread's handle while it calls (Windows only).
+    [[maybe_unused]] void* m_thread = nullptr;
 };
 
 } // namespace dirpad::platform

@@ -379,8 +379,11 @@ class Driver:
             if text.isascii():
                 self.xdotool("type", "--delay", "60", text)
             else:
-                # xdotool maps a spare key code to each character in turn: one character at a
-                # time, each handled before the next.
+                # One character at a time, each handled before the next, and the keys before
+                # them handled first: a slow program (a sanitizer's build) may still be taking
+                # its focus.
+                time.sleep(1.0)
+                self.launcher.idle()
                 for ch in text:
                     self.xdotool("type", ch)
                     # On a busy machine the program may not have been woken for the key yet
@@ -547,6 +550,13 @@ def main():
         display = server.start()
         if options.launcher == "linux":
             bus.start(display)
+            # Every character the tables type that no key has gets a key code of its own before
+            # the program starts, so that the key map never changes under it (bind_keys.py).
+            typed = [step[1] for table in tables.TABLES for row in table["rows"]
+                     for step in row["steps"] if step[0] == "type" and not step[1].isascii()]
+            subprocess.run(["/usr/bin/python3", os.path.join(os.path.dirname(__file__), "..",
+                                                             "bind_keys.py"), *typed],
+                           env=dict(os.environ, DISPLAY=display), check=True)
         for table in tables.TABLES:
             if options.only and options.only not in table["name"]:
                 continue

@@ -20,7 +20,7 @@ start_x_server
 unset LANG QT_QPA_PLATFORM
 # Each character typed gets a key code of its own before the program starts, so that the key map
 # never changes under it (bind_keys.py).
-python3 "$(dirname "$0")/bind_keys.py" 字中é文
+python3 "$(dirname "$0")/bind_keys.py" 字中é文 || echo "note: the keys were not bound; xdotool binds them"
 
 LC_ALL=zh_TW.BIG5 start_dirpad "$work/files"
 

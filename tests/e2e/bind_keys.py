@@ -10,6 +10,7 @@ the program. Usage: bind_keys.py TEXT...
 import ctypes
 import ctypes.util
 import sys
+import time
 
 
 def keysym_of(ch):
@@ -32,7 +33,13 @@ def main():
     xlib.XFree.argtypes = [ctypes.c_void_p]
     xlib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
     xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
-    display = xlib.XOpenDisplay(None)
+    # A server that has just made its socket may not take connections yet.
+    display = None
+    for _ in range(100):
+        display = xlib.XOpenDisplay(None)
+        if display:
+            break
+        time.sleep(0.1)
     if not display:
         sys.exit("bind_keys: cannot open the display")
     low, high = ctypes.c_int(), ctypes.c_int()

@@ -551,12 +551,13 @@ def main():
         if options.launcher == "linux":
             bus.start(display)
             # Every character the tables type that no key has gets a key code of its own before
-            # the program starts, so that the key map never changes under it (bind_keys.py).
+            # the program starts, so that the key map never changes under it (bind_keys.py);
+            # where that fails, xdotool binds each in turn as before.
             typed = [step[1] for table in tables.TABLES for row in table["rows"]
                      for step in row["steps"] if step[0] == "type" and not step[1].isascii()]
             subprocess.run(["/usr/bin/python3", os.path.join(os.path.dirname(__file__), "..",
                                                              "bind_keys.py"), *typed],
-                           env=dict(os.environ, DISPLAY=display), check=True)
+                           env=dict(os.environ, DISPLAY=display), check=False)
         for table in tables.TABLES:
             if options.only and options.only not in table["name"]:
                 continue

@@ -339,9 +339,7 @@ InterruptedSave recoverInterruptedSave(const std::string& path)
         std::free(resolved);
     }
     const std::string directory = directoryOf(real);
-    const std::size_t slash = real.rfind('/');
-    std::string journal = slash == std::string::npos ? real : real.substr(slash + 1);
-    journal += ".dirpad-old";
+    const std::string journal = journalNameOf(real);
     const Descriptor dir(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!dir.valid() || recoverJournal(dir.get(), journal.c_str()) != JournalRecovery::Changed)
         return {};

@@ -116,8 +116,8 @@ Descriptor createOldContentFile(
     if (stem.size() + 32 > NAME_MAX)
         stem = "dirpad";
     // The fixed name beside the file first, so that a load can find it without a listing.
-    if (folder == directoryOf(path)) {
-        made = folder + "/" + stem + kJournalInfix;
+    if (folder == directoryOf(path) && stem == nameOf(path)) {
+        made = folder + "/" + journalNameOf(path);
         Descriptor fd(::open(made.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
         if (fd.valid() || errno != EEXIST)
             return fd;
@@ -479,6 +479,11 @@ void SaveJournal::discard()
     m_path.clear();
 }
 
+std::string journalNameOf(const std::string& path)
+{
+    return nameOf(path) + kJournalInfix;
+}
+
 std::string keptJournalName(const std::string& name)
 {
     return name + "-" + randomSuffix();
@@ -587,24 +592,9 @@ int copyWholeFile(int from, int to)
     struct stat st { };
     if (::fstat(from, &st) != 0)
         return errno;
-    loff_t in = 0;
-    loff_t out = 0;
-    while (in < st.st_size) {
-        const ssize_t n
-            = ::copy_file_range(from, &in, to, &out, static_cast<std::size_t>(st.st_size - in), 0);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && in == 0
-            && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
-            if (const int error = copyByReading(from, 0, to, 0, st.st_size))
-                return error;
-            break;
-        }
-        if (n < 0)
-            return errno;
-        if (n == 0) // the file shrank meanwhile; what is there is copied
-            break;
-    }
+    if (const int error = copyRange(from, 0, to, 0, st.st_size))
+        return error;
+    // The file may have shrunk meanwhile; what is there is copied.
     struct stat now { };
     if (::fstat(from, &now) != 0 || ::ftruncate(to, now.st_size) != 0)
         return errno;

@@ -111,7 +111,7 @@ Handle createJournal(const std::string& path, std::string& made)
     constexpr DWORD kAccess = GENERIC_READ | GENERIC_WRITE | DELETE;
     // Opened without sharing: while the save holds it, no other process can take it for one
     // that was left behind.
-    made = path + kInfix;
+    made = journalPathOf(path);
     Handle file(
         CreateFileA(made.c_str(), kAccess, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     for (int attempt = 0; !file.valid() && GetLastError() == ERROR_FILE_EXISTS && attempt < 100;
@@ -269,6 +269,11 @@ int writeInSteps(HANDLE target, std::span<const std::string_view> pieces, SaveJo
         }
     }
     return 0;
+}
+
+std::string journalPathOf(const std::string& path)
+{
+    return path + kInfix;
 }
 
 bool isJournalName(std::string_view name)

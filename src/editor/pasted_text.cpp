@@ -1,5 +1,6 @@
 #include "editor/pasted_text.h"
 
+#include "base/utf16.h"
 #include "editor/line_breaks.h"
 #include "editor/plain_text.h"
 
@@ -46,16 +47,6 @@ std::size_t utf8SequenceLength(unsigned char lead)
     if (lead >= 0xF0 && lead <= 0xF4)
         return 4;
     return 1;
-}
-
-bool isHighSurrogate(char16_t unit)
-{
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-
-bool isLowSurrogate(char16_t unit)
-{
-    return unit >= 0xDC00 && unit <= 0xDFFF;
 }
 
 } // namespace
@@ -313,8 +304,8 @@ void PastedText::appendUtf16(std::u16string_view part)
         if (m_highSurrogate != 0) {
             const char16_t high = m_highSurrogate;
             m_highSurrogate = 0;
-            if (isLowSurrogate(unit)) {
-                put(0x10000 + ((char32_t {high} - 0xD800) << 10) + (unit - 0xDC00));
+            if (utf16::isLowSurrogate(unit)) {
+                put(utf16::combine(high, unit));
                 ++at;
             } else {
                 put(kReplacement);
@@ -334,10 +325,10 @@ void PastedText::appendUtf16(std::u16string_view part)
             continue;
         }
         ++at;
-        if (isHighSurrogate(unit))
+        if (utf16::isHighSurrogate(unit))
             m_highSurrogate = unit;
         else
-            put(isLowSurrogate(unit) ? kReplacement : unit);
+            put(utf16::isLowSurrogate(unit) ? kReplacement : unit);
     }
 }
 

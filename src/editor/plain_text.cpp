@@ -1,5 +1,6 @@
 #include "editor/plain_text.h"
 
+#include "base/utf16.h"
 #include "editor/line_breaks.h"
 
 #include <cstring>
@@ -74,17 +75,12 @@ struct WriteSink {
     }
 };
 
-std::size_t utf16Length(char32_t c)
-{
-    return c < 0x10000 ? 1 : 2;
-}
-
 // UTF-16 with the breaks kept: each byte of a plain span is one unit.
 struct CountSink16 {
     static constexpr bool kKeepsCrLf = true;
     std::uint64_t size = 0;
     void copy(const char* /*bytes*/, std::size_t n) { size += n; }
-    void put(char32_t c) { size += utf16Length(c); }
+    void put(char32_t c) { size += utf16::length(c); }
 };
 
 struct WriteSink16 {
@@ -97,13 +93,7 @@ struct WriteSink16 {
     }
     void put(char32_t c)
     {
-        if (c < 0x10000) {
-            *out++ = static_cast<char16_t>(c);
-        } else {
-            c -= 0x10000;
-            *out++ = static_cast<char16_t>(0xD800 + (c >> 10));
-            *out++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-        }
+        utf16::put(c, [this](char16_t unit) { *out++ = unit; });
     }
 };
 

@@ -84,44 +84,16 @@ void DirectoryListBox::userSelects(std::size_t row)
 
 bool DirectoryListBox::moveByKey(WPARAM key)
 {
-    const auto count = static_cast<std::int64_t>(m_list.entries().size());
-    if (count == 0)
+    const auto listed = listKey(key);
+    if (!listed)
         return false;
-    const std::int64_t current
-        = m_list.selected() ? static_cast<std::int64_t>(*m_list.selected()) : -1;
     RECT client {};
     GetClientRect(m_handle, &client);
     const auto rowHeight = std::max<LRESULT>(1, SendMessageA(m_handle, LB_GETITEMHEIGHT, 0, 0));
-    const std::int64_t page
-        = std::max<std::int64_t>(1, (client.bottom - client.top) / rowHeight - 1);
-    std::int64_t target = current;
-    switch (key) {
-    case VK_UP:
-    case VK_LEFT:
-        target = current - 1;
-        break;
-    case VK_DOWN:
-    case VK_RIGHT:
-        target = current + 1;
-        break;
-    case VK_PRIOR:
-        target = current - page;
-        break;
-    case VK_NEXT:
-        target = current + page;
-        break;
-    case VK_HOME:
-        target = 0;
-        break;
-    case VK_END:
-        target = count - 1;
-        break;
-    default:
-        return false;
-    }
-    target = std::clamp<std::int64_t>(target, 0, count - 1);
-    if (target != current)
-        userSelects(static_cast<std::size_t>(target));
+    const auto rows = static_cast<std::size_t>((client.bottom - client.top) / rowHeight);
+    if (const auto target
+        = navigator::listKeyTarget(*listed, m_list.selected(), m_list.entries().size(), rows))
+        userSelects(*target);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/code_page.h"
 #include "base/exceptions.h"
+#include "base/utf16.h"
 #include "editor/editing_menu.h"
 #include "editor/editor_keys.h"
 #include "front_win32/application.h"
@@ -275,12 +276,12 @@ bool Memo::onKeyDown(WPARAM key)
 
 void Memo::onChar(wchar_t unit)
 {
-    if (unit >= 0xD800 && unit < 0xDC00) {
+    if (utf16::isHighSurrogate(unit)) {
         m_highSurrogate = unit;
         return;
     }
     std::wstring units;
-    if (unit >= 0xDC00 && unit < 0xE000 && m_highSurrogate != 0)
+    if (utf16::isLowSurrogate(unit) && m_highSurrogate != 0)
         units.push_back(m_highSurrogate);
     m_highSurrogate = 0;
     units.push_back(unit);

@@ -7,6 +7,7 @@
 #include "base/code_page.h"
 #include "front_win32/control_window.h"
 #include "navigator/directory_list.h"
+#include "navigator/drive_box.h"
 #include "navigator/drive_list.h"
 #include "navigator/file_list.h"
 #include "navigator/filter.h"
@@ -46,17 +47,19 @@ private:
     HCURSOR m_savedCursor = nullptr;
 };
 
-class DirectoryListBox final : public ControlWindow, private navigator::DirectoryFollower {
+class DirectoryListBox final : public ControlWindow,
+                               public navigator::DriveBoxDirectories,
+                               private navigator::DirectoryFollower {
 public:
     DirectoryListBox();
     void create(HWND parent, const shell_core::Bounds& bounds, int id, int itemHeight);
     void setFileList(FileListBox* fileList) { m_fileList = fileList; }
-    void setDrives(navigator::Drives* drives) { m_list.setDrives(drives); }
+    void setDrives(navigator::Drives* drives) override { m_list.setDrives(drives); }
     void shown();
     [[nodiscard]] const navigator::DirectoryList& list() const { return m_list; }
-    [[nodiscard]] const std::string& directory() const { return m_list.directory(); }
+    [[nodiscard]] const std::string& directory() const override { return m_list.directory(); }
     void openSelectedEntry();
-    void switchDrive(const std::optional<std::string>& drive);
+    void switchDrive(const std::optional<std::string>& drive) override;
 
     void draw(const DRAWITEMSTRUCT& item) const;
     // A click or a key chose an entry.
@@ -74,32 +77,25 @@ private:
     std::uint64_t m_shownGeneration = 0;
 };
 
-class DriveComboBox final : public ControlWindow {
+class DriveComboBox final : public ControlWindow, private navigator::DriveBoxView {
 public:
     DriveComboBox();
-    ~DriveComboBox() override;
     void create(
         HWND parent, const shell_core::Bounds& bounds, int id, int visibleRows, int rowHeight);
-    void setDirList(DirectoryListBox* dirList);
-    void shown();
-    [[nodiscard]] const navigator::DriveList& list() const { return m_model; }
+    void setDirList(DirectoryListBox* dirList) { m_box.setDirectories(dirList); }
+    void shown() { m_box.shown(CodePage::current()); }
+    [[nodiscard]] const navigator::DriveList& list() const { return m_box.list(); }
 
     void onCommand(int code);
     void draw(const DRAWITEMSTRUCT& item) const;
 
 private:
-    class DirListLink;
     LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) override;
-    void chooseDrive(const std::optional<std::string>& drive);
-    void chooseIndex(int index);
-    void showSelection();
-    [[nodiscard]] std::string driveDirectory(const std::string& drive);
-    [[nodiscard]] std::string driveOfPath(const std::string& path) const;
+    void showEntries(const std::vector<navigator::DriveEntry>& entries) override;
+    void showSelected(std::optional<std::size_t> row) override;
 
-    navigator::DriveList m_model;
-    std::unique_ptr<DirListLink> m_link;
-    DirectoryListBox* m_dirList = nullptr;
-    std::string m_startDirectory;
+    navigator::DriveBox m_box;
+    int m_visibleRows = 8;
     bool m_showing = false;
 };
 

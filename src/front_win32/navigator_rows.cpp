@@ -35,6 +35,31 @@ bool plainKey()
     return !keyDown(VK_CONTROL) && !keyDown(VK_MENU);
 }
 
+std::optional<navigator::ListKey> listKey(WPARAM virtualKey)
+{
+    using navigator::ListKey;
+    switch (virtualKey) {
+    case VK_UP:
+        return ListKey::Up;
+    case VK_DOWN:
+        return ListKey::Down;
+    case VK_LEFT:
+        return ListKey::Left;
+    case VK_RIGHT:
+        return ListKey::Right;
+    case VK_PRIOR:
+        return ListKey::PageUp;
+    case VK_NEXT:
+        return ListKey::PageDown;
+    case VK_HOME:
+        return ListKey::Home;
+    case VK_END:
+        return ListKey::End;
+    default:
+        return std::nullopt;
+    }
+}
+
 RowColours::RowColours(const DRAWITEMSTRUCT& item)
     : selected((item.itemState & ODS_SELECTED) != 0)
 {

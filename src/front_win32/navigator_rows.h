@@ -2,8 +2,11 @@
 // program, the key clock of type-ahead, and whether a key comes without Ctrl or Alt.
 #pragma once
 
+#include "navigator/list_keys.h"
+
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <windows.h>
 
@@ -15,6 +18,8 @@ namespace dirpad::front_win32 {
 void setKeyClock(std::function<std::int64_t()> clock);
 // No Ctrl and no Alt held.
 [[nodiscard]] bool plainKey();
+// The list key that a virtual key stands for, or none.
+[[nodiscard]] std::optional<navigator::ListKey> listKey(WPARAM virtualKey);
 
 // Fills a row's background in the selection's colours or the window's, and sets its text colour.
 struct RowColours {

@@ -190,28 +190,15 @@ void TDirectoryListBox::mouseDoubleClickEvent(QMouseEvent* event)
 
 void TDirectoryListBox::keyPressEvent(QKeyEvent* event)
 {
-    CursorAction move;
+    if (const auto key = dirpad::controls::listKey(event->key())) {
+        const auto rows
+            = static_cast<std::size_t>(viewport()->height() / std::max(1, m_itemHeight));
+        if (const auto target = dirpad::navigator::listKeyTarget(
+                *key, m_list->selected(), m_list->entries().size(), rows))
+            userSelects(static_cast<int>(*target));
+        return;
+    }
     switch (event->key()) {
-    case Qt::Key_Up:
-    case Qt::Key_Left:
-        move = MoveUp;
-        break;
-    case Qt::Key_Down:
-    case Qt::Key_Right:
-        move = MoveDown;
-        break;
-    case Qt::Key_PageUp:
-        move = MovePageUp;
-        break;
-    case Qt::Key_PageDown:
-        move = MovePageDown;
-        break;
-    case Qt::Key_Home:
-        move = MoveHome;
-        break;
-    case Qt::Key_End:
-        move = MoveEnd;
-        break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         typeAhead(event->key(), {});
@@ -233,9 +220,6 @@ void TDirectoryListBox::keyPressEvent(QKeyEvent* event)
         QListView::keyPressEvent(event);
         return;
     }
-    const QModelIndex target = moveCursor(move, event->modifiers());
-    if (target.isValid() && m_list->selected() != static_cast<std::size_t>(target.row()))
-        userSelects(target.row());
 }
 
 void TDirectoryListBox::typeAhead(int key, std::string_view bytes)

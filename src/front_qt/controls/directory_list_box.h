@@ -2,6 +2,8 @@
 // an entry makes it the current directory and hands it to the file list.
 #pragma once
 
+#include "navigator/drive_box.h"
+
 #include <QElapsedTimer>
 #include <QListView>
 #include <memory>
@@ -15,12 +17,7 @@ class DirectoryRows;
 class DirectoryRowDelegate;
 } // namespace dirpad::controls
 
-namespace dirpad::navigator {
-class DirectoryList;
-class Drives;
-} // namespace dirpad::navigator
-
-class TDirectoryListBox : public QListView {
+class TDirectoryListBox : public QListView, public dirpad::navigator::DriveBoxDirectories {
     Q_OBJECT
 
 public:
@@ -30,17 +27,17 @@ public:
     void setFileList(TFileListBox* fileList);
     // The drive list, as the directory list asks it which volume holds a path, where each volume
     // was left, and to show the volume that the list moves to; none to leave it.
-    void setDrives(dirpad::navigator::Drives* drives);
+    void setDrives(dirpad::navigator::Drives* drives) override;
     void setItemHeight(int pixels);
     [[nodiscard]] int itemHeight() const { return m_itemHeight; }
-    [[nodiscard]] const std::string& directory() const;
+    [[nodiscard]] const std::string& directory() const override;
     // The entries, selection and case flags behind the rows.
     [[nodiscard]] const dirpad::navigator::DirectoryList& entries() const { return *m_list; }
 
     void openSelectedEntry();
     void goToDirectory(const std::string& path);
     // Makes the drive's working directory the current directory (a drive is a mount point here).
-    void switchDrive(const std::optional<std::string>& drive);
+    void switchDrive(const std::optional<std::string>& drive) override;
 
 signals:
     void OnClick();

@@ -48,30 +48,6 @@ void paintRow(QPainter& painter, const QWidget* widget, const QRect& rect, const
 
 } // namespace
 
-// The directory list's way back to the combo: which volume holds a path, where each volume was
-// left, and the volume that the directory list itself moves to. The combo then follows as for any
-// choice; the directory list ignores the switch that comes back, being on its way there.
-class TDriveComboBox::DirListLink final : public dirpad::navigator::Drives {
-public:
-    explicit DirListLink(TDriveComboBox& combo)
-        : m_combo(combo)
-    {
-    }
-    void chooseDrive(const std::string& drive) override { m_combo.chooseDrive(drive); }
-    std::string driveOf(const std::string& path) override { return m_combo.driveOfPath(path); }
-    std::string workingDirectory(const std::string& drive) override
-    {
-        return m_combo.driveDirectory(drive);
-    }
-    void directoryEntered(const std::string& directory) override
-    {
-        m_combo.directoryEntered(directory);
-    }
-
-private:
-    TDriveComboBox& m_combo;
-};
-
 class TDriveComboBox::RowDelegate final : public QStyledItemDelegate {
 public:
     explicit RowDelegate(TDriveComboBox* combo)
@@ -83,7 +59,7 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
         const QModelIndex& index) const override
     {
-        const auto& entries = m_combo->m_model.entries();
+        const auto& entries = m_combo->driveList().entries();
         if (index.row() < 0 || static_cast<std::size_t>(index.row()) >= entries.size())
             return;
         painter->save();
@@ -102,11 +78,23 @@ private:
     TDriveComboBox* m_combo;
 };
 
+namespace {
+
+std::string startDirectory()
+{
+    std::string directory;
+    if (dirpad::platform::systemFileSystem().currentDirectory(directory) != 0)
+        directory.clear();
+    return directory;
+}
+
+} // namespace
+
 TDriveComboBox::TDriveComboBox(QWidget* parent)
     : QComboBox(parent)
-    , m_link(std::make_unique<DirListLink>(*this))
-    , m_volumes(&dirpad::platform::systemVolumeTable())
-    , m_fileSystem(&dirpad::platform::systemFileSystem())
+    // The combo's drive at start is the drive of the directory the program starts in.
+    , m_box(*this, dirpad::platform::systemVolumeTable(), dirpad::platform::systemFileSystem(),
+          dirpad::navigator::PathSyntax::posix(dirpad::CodePage::current()), startDirectory())
 {
     setEditable(false);
     setMaxVisibleItems(8);
@@ -118,31 +106,31 @@ TDriveComboBox::TDriveComboBox(QWidget* parent)
     new LeftClickOnly(this);
     new LeftClickOnly(view()->viewport());
     m_clock.start();
-    // The combo's drive at start is the drive of the directory the program starts in.
-    if (m_fileSystem->currentDirectory(m_startDirectory) != 0)
-        m_startDirectory.clear();
     // Popup picks and mouse-wheel turns change the selection inside the box's own handling; the
     // choice runs once that handling is over, so a failed switch never cuts it short.
     connect(this, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (!m_showing)
+        if (!m_showing && index >= 0)
             QMetaObject::invokeMethod(
-                this, [this, index] { chooseIndex(index); }, Qt::QueuedConnection);
+                this, [this, index] { m_box.chooseRow(static_cast<std::size_t>(index)); },
+                Qt::QueuedConnection);
     });
 }
 
-TDriveComboBox::~TDriveComboBox()
-{
-    if (m_dirList)
-        m_dirList->setDrives(nullptr);
-}
+TDriveComboBox::~TDriveComboBox() = default;
 
 void TDriveComboBox::setDirList(TDirectoryListBox* dirList)
 {
-    if (m_dirList)
-        m_dirList->setDrives(nullptr);
-    m_dirList = dirList;
-    if (dirList)
-        dirList->setDrives(m_link.get());
+    m_box.setDirectories(dirList);
+}
+
+void TDriveComboBox::setVolumeTable(dirpad::platform::VolumeTable& table)
+{
+    m_box.setSources(table, dirpad::platform::systemFileSystem());
+}
+
+void TDriveComboBox::chooseDrive(const std::optional<std::string>& drive)
+{
+    m_box.chooseDrive(drive);
 }
 
 const QImage& TDriveComboBox::glyph(DriveGlyph kind)
@@ -161,16 +149,23 @@ int TDriveComboBox::rowHeight() const
     return std::max(fontMetrics().height(), glyph(DriveGlyph::Floppy).height());
 }
 
-void TDriveComboBox::buildList()
+void TDriveComboBox::showEntries(const std::vector<DriveEntry>& entries)
 {
-    m_model.build(m_volumes->volumes(), dirpad::CodePage::current());
     const bool wasShowing = std::exchange(m_showing, true);
     clear();
-    for (const DriveEntry& entry : m_model.entries())
+    for (const DriveEntry& entry : entries)
         addItem(dirpad::controls::toQString(entry.text));
     setCurrentIndex(-1);
     m_showing = wasShowing;
     fitListWidth();
+}
+
+void TDriveComboBox::showSelected(std::optional<std::size_t> row)
+{
+    const bool wasShowing = std::exchange(m_showing, true);
+    setCurrentIndex(row ? static_cast<int>(*row) : -1);
+    m_showing = wasShowing;
+    update();
 }
 
 void TDriveComboBox::fitListWidth()
@@ -187,56 +182,7 @@ void TDriveComboBox::fitListWidth()
 void TDriveComboBox::showEvent(QShowEvent* event)
 {
     QComboBox::showEvent(event);
-    if (m_built)
-        return;
-    m_built = true;
-    buildList();
-    chooseDrive(m_startDirectory.empty() ? std::nullopt : m_model.driveOf(m_startDirectory));
-}
-
-void TDriveComboBox::chooseDrive(const std::optional<std::string>& drive)
-{
-    // Leaving a volume: the directory list's directory is the last one entered on it.
-    if (m_dirList && !m_dirList->directory().empty())
-        m_model.noteDirectory(m_dirList->directory());
-    if (!m_model.takeDrive(drive))
-        return;
-    showSelection();
-    if (m_dirList)
-        m_dirList->switchDrive(m_model.drive());
-}
-
-void TDriveComboBox::chooseIndex(int index)
-{
-    const auto& entries = m_model.entries();
-    if (index >= 0 && static_cast<std::size_t>(index) < entries.size())
-        chooseDrive(entries[static_cast<std::size_t>(index)].drive);
-}
-
-void TDriveComboBox::showSelection()
-{
-    const bool wasShowing = std::exchange(m_showing, true);
-    const auto selected = m_model.selected();
-    setCurrentIndex(selected ? static_cast<int>(*selected) : -1);
-    m_showing = wasShowing;
-    update();
-}
-
-std::string TDriveComboBox::driveDirectory(const std::string& drive)
-{
-    if (m_dirList && !m_dirList->directory().empty())
-        m_model.noteDirectory(m_dirList->directory());
-    return m_model.workingDirectory(drive, *m_fileSystem);
-}
-
-std::string TDriveComboBox::driveOfPath(const std::string& path) const
-{
-    return m_model.driveOf(path).value_or("/");
-}
-
-void TDriveComboBox::directoryEntered(const std::string& directory)
-{
-    m_model.noteDirectory(directory);
+    m_box.shown(dirpad::CodePage::current());
 }
 
 void TDriveComboBox::paintEvent(QPaintEvent*)
@@ -247,84 +193,35 @@ void TDriveComboBox::paintEvent(QPaintEvent*)
     option.currentText.clear();
     option.currentIcon = QIcon();
     painter.drawComplexControl(QStyle::CC_ComboBox, option);
-    const auto selected = m_model.selected();
+    const auto selected = driveList().selected();
     if (!selected)
         return;
     const QRect field
         = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
-    paintRow(painter, this, field, m_model.entries()[*selected], hasFocus(), hasFocus());
-}
-
-bool TDriveComboBox::moveByKey(int key)
-{
-    const int last = count() - 1;
-    const int current = currentIndex();
-    const int page = std::max(1, maxVisibleItems() - 1);
-    int target = current;
-    switch (key) {
-    case Qt::Key_Up:
-        target = current - 1;
-        break;
-    case Qt::Key_Down:
-        target = current + 1;
-        break;
-    case Qt::Key_PageUp:
-        target = current - page;
-        break;
-    case Qt::Key_PageDown:
-        target = current + page;
-        break;
-    case Qt::Key_Home:
-        target = 0;
-        break;
-    case Qt::Key_End:
-        target = last;
-        break;
-    default:
-        return false;
-    }
-    target = std::clamp(target, 0, std::max(last, 0));
-    if (last >= 0 && target != current)
-        chooseIndex(target);
-    return true;
+    paintRow(painter, this, field, driveList().entries()[*selected], hasFocus(), hasFocus());
 }
 
 void TDriveComboBox::keyPressEvent(QKeyEvent* event)
 {
-    const int key = event->key();
     const bool plain
         = !(event->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier));
-    if (plain && key == Qt::Key_Backspace) {
-        (void)m_model.typeAhead(dirpad::navigator::TypedKey::Backspace, {}, m_clock.elapsed(),
-            dirpad::CodePage::current());
+    const dirpad::CodePage codePage = dirpad::CodePage::current();
+    if (plain && event->key() == Qt::Key_Backspace) {
+        m_box.backspace(m_clock.elapsed(), codePage);
         event->accept();
         return;
     }
-    if (plain && moveByKey(key)) {
+    if (const auto key = plain ? dirpad::controls::listKey(event->key()) : std::nullopt) {
+        m_box.moveByKey(*key, static_cast<std::size_t>(maxVisibleItems()));
         event->accept();
         return;
     }
-    if (const auto typed = dirpad::controls::typedKeyBytes(*event, dirpad::CodePage::current())) {
-        typeAhead(*typed, event);
-        return;
+    if (const auto typed = dirpad::controls::typedKeyBytes(*event, codePage)) {
+        if (m_box.type(*typed, m_clock.elapsed(), codePage)
+            == dirpad::navigator::DriveBox::Typed::Taken) {
+            event->accept();
+            return;
+        }
     }
     QComboBox::keyPressEvent(event);
-}
-
-void TDriveComboBox::typeAhead(const std::string& character, QKeyEvent* event)
-{
-    // A character that the code set cannot hold matches no entry, and is taken without effect.
-    if (character.empty()) {
-        event->accept();
-        return;
-    }
-    const auto index = m_model.typeAhead(dirpad::navigator::TypedKey::Text, character,
-        m_clock.elapsed(), dirpad::CodePage::current());
-    if (!index) {
-        QComboBox::keyPressEvent(event);
-        return;
-    }
-    event->accept();
-    if (m_model.selected() != index)
-        chooseIndex(static_cast<int>(*index));
 }

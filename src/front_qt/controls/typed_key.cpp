@@ -26,4 +26,29 @@ std::optional<std::string> typedKeyBytes(const QKeyEvent& event, const CodePage&
     return typedBytes(text, page);
 }
 
+std::optional<navigator::ListKey> listKey(int qtKey)
+{
+    using navigator::ListKey;
+    switch (qtKey) {
+    case Qt::Key_Up:
+        return ListKey::Up;
+    case Qt::Key_Down:
+        return ListKey::Down;
+    case Qt::Key_Left:
+        return ListKey::Left;
+    case Qt::Key_Right:
+        return ListKey::Right;
+    case Qt::Key_PageUp:
+        return ListKey::PageUp;
+    case Qt::Key_PageDown:
+        return ListKey::PageDown;
+    case Qt::Key_Home:
+        return ListKey::Home;
+    case Qt::Key_End:
+        return ListKey::End;
+    default:
+        return std::nullopt;
+    }
+}
+
 } // namespace dirpad::controls

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "base/code_page.h"
+#include "navigator/list_keys.h"
 
 #include <QString>
 #include <optional>
@@ -23,5 +24,8 @@ namespace dirpad::controls {
 // so that the control treats it as a key rather than as text.
 [[nodiscard]] std::optional<std::string> typedKeyBytes(
     const QKeyEvent& event, const CodePage& page);
+
+// The list key that a Qt key code stands for, or none.
+[[nodiscard]] std::optional<navigator::ListKey> listKey(int qtKey);
 
 } // namespace dirpad::controls

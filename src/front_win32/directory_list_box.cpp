@@ -5,6 +5,7 @@
 #include "front_win32/navigator_boxes.h"
 #include "front_win32/navigator_rows.h"
 #include "platform/file_system.h"
+#include "shell_core/row_layout.h"
 
 #include <algorithm>
 
@@ -164,16 +165,13 @@ void DirectoryListBox::draw(const DRAWITEMSTRUCT& item) const
     const RowColours colours(item);
     if (item.itemID < m_list.entries().size()) {
         const std::size_t row = item.itemID;
-        constexpr int kIndentStep = 4;
-        constexpr int kIndentMargin = 2;
-        constexpr int kTextGap = 4;
-        const int indent = kIndentStep * m_list.indentLevel(row) + kIndentMargin;
         const navigator::Glyph glyph = m_list.entries()[row].glyph;
         const GlyphSize size = folderGlyphSize(glyph);
-        const int height = item.rcItem.bottom - item.rcItem.top;
-        drawFolderGlyph(item.hDC, item.rcItem.left + indent,
-            item.rcItem.top + (height - size.height) / 2, glyph);
-        drawRowText(item, indent + size.width + kTextGap, m_list.displayText(row), DT_TOP);
+        const auto place = shell_core::rows::folderRow(
+            m_list.indentLevel(row), item.rcItem.bottom - item.rcItem.top, size.width, size.height);
+        drawFolderGlyph(
+            item.hDC, item.rcItem.left + place.glyphLeft, item.rcItem.top + place.glyphTop, glyph);
+        drawRowText(item, place.textLeft, m_list.displayText(row), DT_TOP);
     }
     drawFocus(item);
 }

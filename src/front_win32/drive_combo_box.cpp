@@ -6,6 +6,7 @@
 #include "front_win32/navigator_rows.h"
 #include "platform/file_system.h"
 #include "platform/volumes.h"
+#include "shell_core/row_layout.h"
 
 #include <utility>
 
@@ -103,10 +104,11 @@ void DriveComboBox::draw(const DRAWITEMSTRUCT& item) const
     if (item.itemID < entries.size()) {
         const navigator::DriveEntry& entry = entries[item.itemID];
         const GlyphSize size = driveGlyphSize(entry.glyph);
-        const int height = item.rcItem.bottom - item.rcItem.top;
-        drawDriveGlyph(item.hDC, item.rcItem.left + 2, item.rcItem.top + (height - size.height) / 2,
-            entry.glyph);
-        drawRowText(item, size.width + 6, entry.text, DT_VCENTER);
+        const auto place = shell_core::rows::driveRow(
+            item.rcItem.bottom - item.rcItem.top, size.width, size.height);
+        drawDriveGlyph(item.hDC, item.rcItem.left + place.glyphLeft,
+            item.rcItem.top + place.glyphTop, entry.glyph);
+        drawRowText(item, place.textLeft, entry.text, DT_VCENTER);
     }
     drawFocus(item);
 }

@@ -5,6 +5,7 @@
 #include "front_win32/navigator_rows.h"
 #include "front_win32/win32_text.h"
 #include "platform/file_system.h"
+#include "shell_core/row_layout.h"
 
 #include <algorithm>
 
@@ -121,7 +122,8 @@ void FileListBox::draw(const DRAWITEMSTRUCT& item) const
     const RowColours colours(item);
     const auto& entries = m_list.entries();
     if (item.itemID < entries.size())
-        drawRowText(item, 2, std::string(entries[item.itemID]), DT_TOP);
+        drawRowText(
+            item, shell_core::rows::kFileTextLeft, std::string(entries[item.itemID]), DT_TOP);
     drawFocus(item);
 }
 

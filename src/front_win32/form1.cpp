@@ -6,6 +6,7 @@
 #include "front_win32/application.h"
 #include "front_win32/glyphs.h"
 #include "shell_core/menu_hotkeys.h"
+#include "shell_core/row_layout.h"
 
 #include <algorithm>
 #include <windowsx.h>
@@ -445,13 +446,14 @@ void TForm1::onDrawItem(const DRAWITEMSTRUCT& item)
         FileListBox1.draw(item);
 }
 
-// A row is as high as the description says, or as the font's text when that is higher.
+// A row of the drive box is as high as the rows' rule says for the form's text; a row of a list as
+// the description says, or as the font's text when that is higher.
 int TForm1::rowHeight(const dirpad::shell_core::ControlDescription& control) const
 {
-    constexpr int kDriveRowHeight = 13;
-    const int designed
-        = control.kind == ControlKind::DriveComboBox ? kDriveRowHeight : control.itemHeight;
-    return std::max(designed, measuredHeight);
+    if (control.kind == ControlKind::DriveComboBox)
+        return dirpad::shell_core::rows::driveRowHeight(measuredHeight,
+            dirpad::front_win32::driveGlyphSize(dirpad::navigator::DriveGlyph::Floppy).height);
+    return std::max(control.itemHeight, measuredHeight);
 }
 
 void TForm1::onMeasureItem(MEASUREITEMSTRUCT& item)

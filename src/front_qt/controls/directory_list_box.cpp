@@ -7,6 +7,7 @@
 #include "controls/typed_key.h"
 #include "navigator/directory_list.h"
 #include "platform/file_system.h"
+#include "shell_core/row_layout.h"
 
 #include <QAccessible>
 #include <QKeyEvent>
@@ -38,13 +39,6 @@ public:
 private:
     TDirectoryListBox& m_box;
 };
-
-namespace {
-
-// The glyphs are 15 pixels high; a row is never lower than a glyph and one pixel.
-constexpr int kGlyphHeight = 15;
-
-} // namespace
 
 TDirectoryListBox::TDirectoryListBox(QWidget* parent)
     : QListView(parent)
@@ -240,5 +234,6 @@ void TDirectoryListBox::changeEvent(QEvent* event)
 {
     QListView::changeEvent(event);
     if (event->type() == QEvent::FontChange)
-        setItemHeight(std::max(fontMetrics().height(), kGlyphHeight + 1));
+        setItemHeight(dirpad::shell_core::rows::folderRowHeight(fontMetrics().height(),
+            dirpad::controls::folderGlyph(dirpad::navigator::Glyph::ClosedFolder).height()));
 }

@@ -2,6 +2,7 @@
 
 #include "controls/qt_text.h"
 #include "controls/xpm_image.h"
+#include "shell_core/row_layout.h"
 
 #include <QApplication>
 #include <QBitmap>
@@ -75,12 +76,12 @@ void DirectoryRowDelegate::paint(
     painter->save();
     painter->fillRect(rect, selected ? palette.highlight() : palette.base());
 
-    const int indent = kIndentStep * m_list.indentLevel(row) + kIndentMargin;
     const QPixmap& glyph = folderGlyph(m_list.entries()[row].glyph);
-    painter->drawPixmap(
-        rect.left() + indent, rect.top() + (rect.height() - glyph.height()) / 2, glyph);
+    const auto place = dirpad::shell_core::rows::folderRow(
+        m_list.indentLevel(row), rect.height(), glyph.width(), glyph.height());
+    painter->drawPixmap(rect.left() + place.glyphLeft, rect.top() + place.glyphTop, glyph);
 
-    const int textLeft = rect.left() + indent + glyph.width() + kTextGap;
+    const int textLeft = rect.left() + place.textLeft;
     painter->setFont(option.font);
     painter->setPen(
         selected ? palette.color(QPalette::HighlightedText) : palette.color(QPalette::Text));

@@ -40,11 +40,6 @@ public:
     [[nodiscard]] QSize sizeHint(
         const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
-    // Space between the indent steps, the margin left of the first, and between glyph and text.
-    static constexpr int kIndentStep = 4;
-    static constexpr int kIndentMargin = 2;
-    static constexpr int kTextGap = 4;
-
 private:
     const dirpad::navigator::DirectoryList& m_list;
     int m_rowHeight = 16;

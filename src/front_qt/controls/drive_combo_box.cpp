@@ -6,6 +6,7 @@
 #include "controls/typed_key.h"
 #include "controls/xpm_image.h"
 #include "navigator/directory_list.h"
+#include "shell_core/row_layout.h"
 
 #include <QAbstractItemView>
 #include <QKeyEvent>
@@ -31,10 +32,12 @@ void paintRow(QPainter& painter, const QWidget* widget, const QRect& rect, const
     const QPalette& palette = widget->palette();
     painter.fillRect(rect, selected ? palette.highlight() : palette.base());
     const QImage& glyph = TDriveComboBox::glyph(entry.glyph);
-    painter.drawImage(rect.left() + 2, rect.top() + (rect.height() - glyph.height()) / 2, glyph);
+    const auto place
+        = dirpad::shell_core::rows::driveRow(rect.height(), glyph.width(), glyph.height());
+    painter.drawImage(rect.left() + place.glyphLeft, rect.top() + place.glyphTop, glyph);
     painter.setPen(selected ? palette.highlightedText().color() : palette.text().color());
     // Plain drawText: an ampersand in a label or a mount point is shown as it is.
-    const QRect textRect = rect.adjusted(glyph.width() + 6, 0, 0, 0);
+    const QRect textRect = rect.adjusted(place.textLeft, 0, 0, 0);
     painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
         dirpad::controls::toQString(entry.text));
     if (focused) {
@@ -146,7 +149,8 @@ const QImage& TDriveComboBox::glyph(DriveGlyph kind)
 
 int TDriveComboBox::rowHeight() const
 {
-    return std::max(fontMetrics().height(), glyph(DriveGlyph::Floppy).height());
+    return dirpad::shell_core::rows::driveRowHeight(
+        fontMetrics().height(), glyph(DriveGlyph::Floppy).height());
 }
 
 void TDriveComboBox::showEntries(const std::vector<DriveEntry>& entries)

@@ -7,6 +7,7 @@
 #include "controls/wait_cursor.h"
 #include "navigator/file_list.h"
 #include "platform/file_system.h"
+#include "shell_core/row_layout.h"
 
 #include <QAbstractListModel>
 #include <QKeyEvent>
@@ -17,12 +18,6 @@
 using dirpad::controls::LeftClickOnly;
 
 namespace dirpad::controls {
-
-namespace {
-
-constexpr int kTextIndent = 2;
-
-} // namespace
 
 // The rows as Qt sees them. Names are decoded only when a row is painted, so a refill of many
 // names costs no more than the rows in view.
@@ -81,7 +76,7 @@ public:
             option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
         painter->setFont(option.font);
         // Plain text: a name is never read as markup.
-        painter->drawText(row.adjusted(kTextIndent, 0, 0, 0),
+        painter->drawText(row.adjusted(dirpad::shell_core::rows::kFileTextLeft, 0, 0, 0),
             Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, index.data().toString());
         if (option.state & QStyle::State_HasFocus) {
             QStyleOptionFocusRect focus;
@@ -131,7 +126,6 @@ private:
 using dirpad::controls::FileListBridge;
 using dirpad::controls::FileListDelegate;
 using dirpad::controls::FileListItemModel;
-using dirpad::controls::kTextIndent;
 
 TFileListBox::TFileListBox(QWidget* parent)
     : TFileListBox(dirpad::platform::systemFileSystem(), parent)

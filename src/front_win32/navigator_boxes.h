@@ -11,6 +11,7 @@
 #include "navigator/drive_list.h"
 #include "navigator/file_list.h"
 #include "navigator/filter.h"
+#include "navigator/filter_box.h"
 #include "navigator/type_ahead.h"
 
 #include <functional>
@@ -99,23 +100,24 @@ private:
     bool m_showing = false;
 };
 
-class FilterComboBox final : public ControlWindow {
+class FilterComboBox final : public ControlWindow, private navigator::FilterBoxView {
 public:
+    FilterComboBox();
     void create(HWND parent, const shell_core::Bounds& bounds, int id, const std::string& filter);
     void setFileList(FileListBox* fileList) { m_fileList = fileList; }
-    void shown();
+    void shown() { m_box.shown(CodePage::current()); }
     [[nodiscard]] const std::vector<navigator::FilterEntry>& entries() const
     {
-        return m_list.entries();
+        return m_box.entries();
     }
     void onCommand(int code);
 
 private:
     LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) override;
-    void passMask();
+    void showEntries(const std::vector<navigator::FilterEntry>& entries) override;
+    void showChosen(std::optional<std::size_t> row) override;
 
-    std::string m_filter;
-    navigator::FilterList m_list {CodePage::current()};
+    navigator::FilterBox m_box {*this};
     FileListBox* m_fileList = nullptr;
 };
 

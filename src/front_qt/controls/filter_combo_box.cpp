@@ -12,15 +12,20 @@ TFilterComboBox::TFilterComboBox(QWidget* parent)
     // A drop-down list: the user picks an entry and cannot type any other text.
     setEditable(false);
     // `activated` comes only from the user (mouse, keys, wheel), never from building the entries.
-    connect(this, &QComboBox::activated, this, [this] { passMask(); });
+    connect(this, &QComboBox::activated, this, [this](int index) {
+        m_box.choose(index >= 0 ? std::optional<std::size_t>(index) : std::nullopt);
+    });
+    m_box.setMaskTaker([this](const std::string& mask) {
+        if (m_fileList)
+            m_fileList->setMask(mask);
+        emit OnChange();
+    });
     m_keyClock.start();
 }
 
 void TFilterComboBox::setFilter(const std::string& filter)
 {
-    m_filter = filter;
-    if (m_built)
-        buildEntries();
+    m_box.setFilter(filter);
 }
 
 void TFilterComboBox::setFileList(TFileListBox* fileList)
@@ -31,64 +36,39 @@ void TFilterComboBox::setFileList(TFileListBox* fileList)
 std::vector<std::string> TFilterComboBox::masks() const
 {
     std::vector<std::string> out;
-    for (const auto& entry : m_list.entries())
+    for (const auto& entry : m_box.entries())
         out.push_back(entry.mask);
     return out;
 }
 
 void TFilterComboBox::showEvent(QShowEvent* event)
 {
-    if (!m_built) {
-        m_built = true;
-        buildEntries();
-    }
+    m_box.shown(dirpad::CodePage::current());
     QComboBox::showEvent(event);
 }
 
-// Building chooses the first entry and passes no mask: the file list starts with its own.
-void TFilterComboBox::buildEntries()
+void TFilterComboBox::showEntries(const std::vector<dirpad::navigator::FilterEntry>& entries)
 {
     const dirpad::CodePage page = dirpad::CodePage::current();
-    m_list = dirpad::navigator::FilterList(page);
-    m_list.setFilter(m_filter);
     const QSignalBlocker blocker(this);
     clear();
-    for (const auto& entry : m_list.entries())
+    for (const auto& entry : entries)
         addItem(dirpad::controls::toQString(entry.shown, page));
-    setCurrentIndex(m_list.entries().empty() ? -1 : 0);
 }
 
-void TFilterComboBox::passMask()
+void TFilterComboBox::showChosen(std::optional<std::size_t> row)
 {
-    if (currentIndex() < 0 && count() > 0) {
-        const QSignalBlocker blocker(this);
-        setCurrentIndex(count() - 1);
-    }
-    const int index = currentIndex();
-    const std::string mask = m_list.maskAt(
-        index >= 0 ? std::optional<std::size_t>(static_cast<std::size_t>(index)) : std::nullopt);
-    if (m_fileList)
-        m_fileList->setMask(mask);
-    emit OnChange();
+    const QSignalBlocker blocker(this);
+    setCurrentIndex(row ? static_cast<int>(*row) : -1);
 }
 
-// Type-ahead over the entries, with the same pause as the file list: the first entry from
-// the top that begins with the typed text is chosen, and its mask passed.
 void TFilterComboBox::keyPressEvent(QKeyEvent* event)
 {
-    const dirpad::CodePage page = dirpad::CodePage::current();
-    const auto typed = dirpad::controls::typedKeyBytes(*event, page);
-    // Space keeps opening the list, as in every drop-down list.
-    if (!typed || event->text() == QStringLiteral(" ")) {
-        QComboBox::keyPressEvent(event);
+    const auto typed = dirpad::controls::typedKeyBytes(*event, dirpad::CodePage::current());
+    if (typed
+        && m_box.type(*typed, m_keyClock.elapsed()) == dirpad::navigator::FilterBox::Typed::Taken) {
+        event->accept();
         return;
     }
-    event->accept();
-    // A character that the code set cannot hold (no bytes) is taken without effect.
-    const auto found
-        = m_list.typeAhead(dirpad::navigator::TypedKey::Text, *typed, m_keyClock.elapsed());
-    if (!found)
-        return;
-    setCurrentIndex(static_cast<int>(*found));
-    passMask();
+    QComboBox::keyPressEvent(event);
 }

@@ -2,7 +2,7 @@
 // list each time the user chooses an entry.
 #pragma once
 
-#include "navigator/filter.h"
+#include "navigator/filter_box.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -11,7 +11,7 @@
 
 class TFileListBox;
 
-class TFilterComboBox : public QComboBox {
+class TFilterComboBox : public QComboBox, private dirpad::navigator::FilterBoxView {
     Q_OBJECT
 
 public:
@@ -20,7 +20,7 @@ public:
     void setFilter(const std::string& filter);
     void setFileList(TFileListBox* fileList);
 
-    [[nodiscard]] const std::string& filter() const { return m_filter; }
+    [[nodiscard]] const std::string& filter() const { return m_box.filter(); }
     // The masks of the entries, at the entries' positions.
     [[nodiscard]] std::vector<std::string> masks() const;
 
@@ -32,12 +32,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void buildEntries();
-    void passMask();
+    void showEntries(const std::vector<dirpad::navigator::FilterEntry>& entries) override;
+    void showChosen(std::optional<std::size_t> row) override;
 
-    std::string m_filter;
+    dirpad::navigator::FilterBox m_box {*this};
     TFileListBox* m_fileList = nullptr;
-    dirpad::navigator::FilterList m_list {dirpad::CodePage::current()};
-    bool m_built = false;
     QElapsedTimer m_keyClock;
 };

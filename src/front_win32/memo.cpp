@@ -500,10 +500,14 @@ LRESULT Memo::onMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CONTEXTMENU:
         showEditingMenu(lParam);
         return 0;
-    case WM_MOUSEWHEEL: {
-        const int notches = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
-        const auto target = static_cast<std::int64_t>(m_firstLine) - 3 * notches;
-        setFirstLine(static_cast<std::uint64_t>(std::max<std::int64_t>(0, target)));
+    // A tilt to the right is a positive sideways turn here, a turn to the left in the view's
+    // rules.
+    case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL: {
+        const int delta = GET_WHEEL_DELTA_WPARAM(wParam);
+        const bool sideways = message == WM_MOUSEHWHEEL;
+        wheel(editor::wheelStep(sideways ? -delta : 0, sideways ? 0 : delta,
+            (GET_KEYSTATE_WPARAM(wParam) & MK_SHIFT) != 0));
         return 0;
     }
     case WM_RENDERFORMAT:

@@ -5,6 +5,7 @@
 
 #include "editor/content_width.h"
 #include "editor/edit_session.h"
+#include "editor/memo_viewport.h"
 #include "front_win32/gdi_metrics.h"
 #include "front_win32/hang_box.h"
 #include "shell_core/layout_scaling.h"
@@ -71,6 +72,8 @@ private:
     void renderAllFormats() const;
 
     [[nodiscard]] int visibleRows() const;
+    // What is in view now, as the view's rules take it.
+    [[nodiscard]] editor::Viewport viewport() const;
     [[nodiscard]] double contentWidth() const;
     [[nodiscard]] editor::TextPos positionAt(int x, int y) const;
     void updateScrollBars();
@@ -83,6 +86,7 @@ private:
     void setFirstLine(std::uint64_t line);
     void setOffset(double x);
     void ensureVisible(editor::TextPos pos);
+    void wheel(const editor::WheelStep& step);
     void placeCaret();
 
     HWND m_handle = nullptr;

@@ -15,7 +15,14 @@ int Memo::visibleRows() const
 {
     RECT client {};
     GetClientRect(m_handle, &client);
-    return std::max(1, static_cast<int>(client.bottom / m_metrics.lineHeight()));
+    return editor::visibleRows(client.bottom, m_metrics.lineHeight());
+}
+
+editor::Viewport Memo::viewport() const
+{
+    RECT client {};
+    GetClientRect(m_handle, &client);
+    return {m_firstLine, m_offset, client.right, client.bottom, m_metrics.lineHeight()};
 }
 
 double Memo::contentWidth() const
@@ -36,8 +43,7 @@ void Memo::updateScrollBars()
     GetClientRect(m_handle, &client);
     const double width = client.right;
     const double total = std::max(contentWidth(), width);
-    constexpr double kLimit = INT_MAX / 2;
-    m_horizontalScale = total > kLimit ? static_cast<int>(std::ceil(total / kLimit)) : 1;
+    m_horizontalScale = editor::scrollScale(total);
     setScrollBar(SB_HORZ, static_cast<int>(std::ceil(total / m_horizontalScale)) - 1,
         static_cast<UINT>(std::max(1.0, width / m_horizontalScale)),
         static_cast<int>(std::lround(m_offset / m_horizontalScale)));
@@ -63,10 +69,7 @@ void Memo::setScrollBar(int bar, int max, UINT page, int pos)
 
 void Memo::setFirstLine(std::uint64_t line)
 {
-    const auto rows = static_cast<std::uint64_t>(visibleRows());
-    const std::uint64_t lines = m_session.lineCount();
-    const std::uint64_t last = lines > rows ? lines - rows : 0;
-    line = std::min(line, last);
+    line = std::min(line, editor::lastFirstLine(m_session.lineCount(), visibleRows()));
     if (line == m_firstLine)
         return;
     m_firstLine = line;
@@ -130,6 +133,18 @@ void Memo::scrollVertically(int request)
     setFirstLine(static_cast<std::uint64_t>(std::max<std::int64_t>(0, target)));
 }
 
+void Memo::wheel(const editor::WheelStep& step)
+{
+    if (step.sideways) {
+        setOffset(m_offset
+            + static_cast<double>(step.steps) * editor::kSidewaysStepWidths
+                * m_metrics.averageWidth());
+    } else {
+        const auto target = static_cast<std::int64_t>(m_firstLine) + step.steps;
+        setFirstLine(static_cast<std::uint64_t>(std::max<std::int64_t>(0, target)));
+    }
+}
+
 void Memo::scrollHorizontally(int request)
 {
     SCROLLINFO info {};
@@ -138,7 +153,7 @@ void Memo::scrollHorizontally(int request)
     GetScrollInfo(m_handle, SB_HORZ, &info);
     RECT client {};
     GetClientRect(m_handle, &client);
-    const double step = 2 * m_metrics.averageWidth();
+    const double step = editor::kSidewaysStepWidths * m_metrics.averageWidth();
     switch (request) {
     case SB_LINELEFT:
         setOffset(m_offset - step);
@@ -171,22 +186,12 @@ void Memo::ensureVisible(TextPos pos)
 {
     const editor::MemoLayout lay = m_session.layout();
     const editor::LineSpan span = lay.spanAt(pos);
-    const auto rows = static_cast<std::uint64_t>(visibleRows());
-    if (span.line < m_firstLine)
-        setFirstLine(span.line);
-    else if (span.line >= m_firstLine + rows)
-        setFirstLine(span.line - rows + 1);
     const double x = lay.xOf(span, pos);
     if (m_width.measured(x))
         updateScrollBars();
-    RECT client {};
-    GetClientRect(m_handle, &client);
-    const double width = client.right;
-    // A caret that leaves the view brings a third of a view of text with it.
-    if (x < m_offset)
-        setOffset(x - width / 3);
-    else if (x + 1 > m_offset + width)
-        setOffset(x + 1 - width * 2 / 3);
+    const editor::ViewTarget target = editor::keepInView(viewport(), span.line, x);
+    setFirstLine(target.firstLine);
+    setOffset(target.offset);
 }
 
 void Memo::placeCaret()
@@ -195,10 +200,10 @@ void Memo::placeCaret()
         return;
     const editor::MemoLayout lay = m_session.layout();
     const editor::LineSpan span = lay.spanAt(m_session.caret());
-    const double row = static_cast<double>(span.line) - static_cast<double>(m_firstLine);
-    const double x = lay.xOf(span, m_session.caret()) - m_offset;
-    const int left = static_cast<int>(std::clamp(std::floor(x), -1e6, 1e6));
-    const int top = static_cast<int>(std::clamp(row * m_metrics.lineHeight(), -1e6, 1e6));
+    const editor::CaretBox box
+        = editor::caretBox(viewport(), span.line, lay.xOf(span, m_session.caret()));
+    const int left = box.left;
+    const int top = box.top;
     SetCaretPos(left, top);
     // The input method's window follows the caret.
     if (HIMC context = ImmGetContext(m_handle)) {
@@ -212,13 +217,7 @@ void Memo::placeCaret()
 
 TextPos Memo::positionAt(int x, int y) const
 {
-    const std::uint64_t lines = m_session.lineCount();
-    const std::int64_t row = y < 0 ? -1 : y / m_metrics.lineHeight();
-    const std::int64_t wanted = static_cast<std::int64_t>(m_firstLine) + row;
-    const std::uint64_t line
-        = wanted < 0 ? 0 : std::min<std::uint64_t>(static_cast<std::uint64_t>(wanted), lines - 1);
-    const editor::MemoLayout lay = m_session.layout();
-    return lay.positionAt(lay.span(line), std::max(0.0, x + m_offset));
+    return editor::hitTest(m_session.layout(), m_session.lineCount(), viewport(), x, y);
 }
 
 } // namespace dirpad::front_win32

@@ -825,6 +825,34 @@ TEST_F(MemoWindow, typed_characters_enter_backspace_and_arrows_edit_the_text)
     EXPECT_EQ(text(), "a\r\n\r\n");
 }
 
+// The wheel as the view's rules take it: a fine turn still moves a line, Shift and a tilt move
+// sideways.
+TEST_F(MemoWindow, wheel_scrolls_by_the_views_rules)
+{
+    std::string lines;
+    for (int i = 0; i < 200; ++i)
+        lines += std::string(300, 'x') + "\r\n";
+    form().Memo1.apply(form().Memo1.session().replaceText(lines));
+    pumpMessages();
+    auto& memo1 = form().Memo1;
+    const auto wheel = [](UINT message, int delta, WPARAM keys) {
+        SendMessageW(memo(), message, MAKEWPARAM(keys, static_cast<WORD>(delta)), 0);
+    };
+    wheel(WM_MOUSEWHEEL, -WHEEL_DELTA, 0);
+    EXPECT_EQ(memo1.firstVisibleLine(), 3U);
+    wheel(WM_MOUSEWHEEL, -WHEEL_DELTA / 4, 0);
+    EXPECT_EQ(memo1.firstVisibleLine(), 4U);
+    wheel(WM_MOUSEWHEEL, WHEEL_DELTA / 4, 0);
+    EXPECT_EQ(memo1.firstVisibleLine(), 3U);
+    EXPECT_EQ(memo1.horizontalOffset(), 0);
+    wheel(WM_MOUSEHWHEEL, WHEEL_DELTA, 0);
+    const double tilted = memo1.horizontalOffset();
+    EXPECT_GT(tilted, 0);
+    wheel(WM_MOUSEWHEEL, -WHEEL_DELTA, MK_SHIFT);
+    EXPECT_GT(memo1.horizontalOffset(), tilted);
+    EXPECT_EQ(memo1.firstVisibleLine(), 3U);
+}
+
 TEST_F(MemoWindow, answers_a_screen_reader_with_its_text_and_selection)
 {
     form().Memo1.apply(form().Memo1.session().replaceText("ab" + dirpad::localeCaption("字")));

@@ -12,6 +12,7 @@
 #include "controls/memo_painter.h"
 #include "controls/qt_text.h"
 #include "controls/wait_cursor.h"
+#include "editor/memo_viewport.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -35,12 +36,6 @@ using dirpad::editor::Feedback;
 using dirpad::editor::MemoAction;
 using dirpad::editor::TextPos;
 using dirpad::editor::TextRange;
-
-namespace {
-
-constexpr int kWheelLines = 3;
-
-} // namespace
 
 TMemo::TMemo(QWidget* parent)
     : QAbstractScrollArea(parent)
@@ -448,23 +443,20 @@ void TMemo::autoScroll()
 void TMemo::wheelEvent(QWheelEvent* event)
 {
     const QPoint delta = event->angleDelta();
-    const bool sideways = (event->modifiers() & Qt::ShiftModifier) != 0
-        || std::abs(delta.x()) > std::abs(delta.y());
-    const int amount = sideways && delta.x() != 0 ? delta.x() : delta.y();
-    if (amount == 0) {
+    const dirpad::editor::WheelStep step = dirpad::editor::wheelStep(
+        delta.x(), delta.y(), (event->modifiers() & Qt::ShiftModifier) != 0);
+    if (step.steps == 0) {
         event->ignore();
         return;
     }
-    // Three lines a notch; a finer wheel moves at least one.
-    int lines = -amount * kWheelLines / 120;
-    if (lines == 0)
-        lines = amount > 0 ? -1 : 1;
-    if (sideways) {
-        m_scroller.setHorizontalOffset(
-            m_scroller.horizontalOffset() + lines * 2 * m_glyphs->averageWidth());
+    if (step.sideways) {
+        m_scroller.setHorizontalOffset(m_scroller.horizontalOffset()
+            + static_cast<double>(step.steps) * dirpad::editor::kSidewaysStepWidths
+                * m_glyphs->averageWidth());
     } else {
         QScrollBar* bar = verticalScrollBar();
-        bar->setValue(bar->value() + lines);
+        bar->setValue(static_cast<int>(
+            std::clamp<std::int64_t>(bar->value() + step.steps, bar->minimum(), bar->maximum())));
     }
     event->accept();
 }

@@ -33,7 +33,13 @@ std::uint64_t MemoScroller::firstVisibleLine() const
 
 int MemoScroller::visibleRows() const
 {
-    return std::max(1, m_area.viewport()->height() / m_glyphs->lineHeight());
+    return editor::visibleRows(m_area.viewport()->height(), m_glyphs->lineHeight());
+}
+
+editor::Viewport MemoScroller::viewport() const
+{
+    return {firstVisibleLine(), horizontalOffset(), m_area.viewport()->width(),
+        m_area.viewport()->height(), m_glyphs->lineHeight()};
 }
 
 double MemoScroller::contentWidth() const
@@ -59,8 +65,7 @@ void MemoScroller::growContentWidth(double x)
 void MemoScroller::updateRanges()
 {
     const int rows = visibleRows();
-    const std::uint64_t lines = m_session.lineCount();
-    const std::uint64_t lastFirst = lines > std::uint64_t(rows) ? lines - std::uint64_t(rows) : 0;
+    const std::uint64_t lastFirst = editor::lastFirstLine(m_session.lineCount(), rows);
     QScrollBar* vertical = m_area.verticalScrollBar();
     vertical->setRange(0, static_cast<int>(std::min<std::uint64_t>(lastFirst, INT_MAX)));
     vertical->setPageStep(rows);
@@ -70,14 +75,14 @@ void MemoScroller::updateRanges()
     const double offset = horizontalOffset();
     const int width = m_area.viewport()->width();
     const double room = std::max(0.0, contentWidth() - width);
-    constexpr double kLimit = INT_MAX / 2;
-    m_horizontalScale = room > kLimit ? static_cast<int>(std::ceil(room / kLimit)) : 1;
+    m_horizontalScale = editor::scrollScale(room);
     QScrollBar* horizontal = m_area.horizontalScrollBar();
     const QSignalBlocker quiet(horizontal);
     horizontal->setRange(0, static_cast<int>(std::ceil(room / m_horizontalScale)));
     horizontal->setPageStep(std::max(1, width / m_horizontalScale));
-    horizontal->setSingleStep(
-        std::max(1, static_cast<int>(2 * m_glyphs->averageWidth()) / m_horizontalScale));
+    horizontal->setSingleStep(std::max(1,
+        static_cast<int>(editor::kSidewaysStepWidths * m_glyphs->averageWidth())
+            / m_horizontalScale));
     horizontal->setValue(static_cast<int>(std::lround(offset / m_horizontalScale)));
 }
 
@@ -96,47 +101,27 @@ void MemoScroller::ensureVisible(TextPos pos)
 {
     const editor::MemoLayout lay = m_session.layout();
     const editor::LineSpan span = lay.spanAt(pos);
-    const auto rows = static_cast<std::uint64_t>(visibleRows());
-    const std::uint64_t first = firstVisibleLine();
-    QScrollBar* vertical = m_area.verticalScrollBar();
-    if (span.line < first)
-        vertical->setValue(static_cast<int>(std::min<std::uint64_t>(span.line, INT_MAX)));
-    else if (span.line >= first + rows)
-        vertical->setValue(
-            static_cast<int>(std::min<std::uint64_t>(span.line - rows + 1, INT_MAX)));
-
     const double x = lay.xOf(span, pos);
     growContentWidth(x);
-    const double width = m_area.viewport()->width();
-    if (width < 1)
-        return;
-    const double offset = horizontalOffset();
-    // A caret that leaves the view brings a third of a view of text with it.
-    if (x < offset)
-        setHorizontalOffset(x - width / 3);
-    else if (x + 1 > offset + width)
-        setHorizontalOffset(x + 1 - width * 2 / 3);
+    const editor::ViewTarget target = editor::keepInView(viewport(), span.line, x);
+    m_area.verticalScrollBar()->setValue(
+        static_cast<int>(std::min<std::uint64_t>(target.firstLine, INT_MAX)));
+    if (target.offset != horizontalOffset())
+        setHorizontalOffset(target.offset);
 }
 
 QRect MemoScroller::caretRect(TextPos pos) const
 {
     const editor::MemoLayout lay = m_session.layout();
     const editor::LineSpan span = lay.spanAt(pos);
-    const int height = m_glyphs->lineHeight();
-    const double row = static_cast<double>(span.line) - static_cast<double>(firstVisibleLine());
-    const double x = lay.xOf(span, pos) - horizontalOffset();
-    return {static_cast<int>(std::clamp(std::floor(x), -1e9, 1e9)),
-        static_cast<int>(std::clamp(row * height, -1e9, 1e9)), 1, height};
+    const editor::CaretBox box = editor::caretBox(viewport(), span.line, lay.xOf(span, pos));
+    return {box.left, box.top, 1, box.height};
 }
 
 TextPos MemoScroller::positionAt(QPoint point) const
 {
-    const double row = std::floor(double(point.y()) / m_glyphs->lineHeight());
-    const double line = std::clamp(static_cast<double>(firstVisibleLine()) + row, 0.0,
-        static_cast<double>(m_session.lineCount() - 1));
-    const editor::MemoLayout lay = m_session.layout();
-    return lay.positionAt(
-        lay.span(static_cast<std::uint64_t>(line)), point.x() + horizontalOffset());
+    return editor::hitTest(
+        m_session.layout(), m_session.lineCount(), viewport(), point.x(), point.y());
 }
 
 } // namespace dirpad::controls

@@ -5,6 +5,7 @@
 
 #include "editor/content_width.h"
 #include "editor/edit_session.h"
+#include "editor/memo_viewport.h"
 
 #include <QRect>
 #include <cstdint>
@@ -32,6 +33,8 @@ public:
     [[nodiscard]] std::uint64_t firstVisibleLine() const;
     // The rows that show whole, at least one.
     [[nodiscard]] int visibleRows() const;
+    // What is in view now, as the view's rules take it.
+    [[nodiscard]] editor::Viewport viewport() const;
     [[nodiscard]] double horizontalOffset() const;
     void setHorizontalOffset(double x);
 

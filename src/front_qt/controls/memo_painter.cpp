@@ -1,6 +1,7 @@
 #include "controls/memo_painter.h"
 
 #include "controls/glyph_cache.h"
+#include "editor/memo_paint_plan.h"
 
 #include <QGlyphRun>
 #include <QPainter>
@@ -10,9 +11,6 @@
 namespace dirpad::controls {
 
 namespace {
-
-using editor::TextPos;
-using editor::TextRange;
 
 QString hexOf(unsigned value)
 {
@@ -66,145 +64,67 @@ private:
     QList<QPointF> m_positions;
 };
 
-// One painted line: where it stands and what of it shows.
-struct PaintedLine {
-    const MemoPaintState& state;
-    editor::LineSpan span;
-    editor::VisibleChars visible;
-    int top = 0;
-
-    [[nodiscard]] bool selected(TextPos pos) const
-    {
-        return pos >= state.selection.from && pos < state.selection.to;
-    }
-};
-
-// The selection's background, in one rectangle per run of selected characters.
-void paintSelection(QPainter& painter, const PaintedLine& line)
+// A control character or a lone LF (an outlined box) or an undecodable byte (a filled one),
+// with its value.
+void paintMark(QPainter& painter, const MemoPaintState& state, const editor::PaintItem& item,
+    int top, const QColor& colour)
 {
-    const TextRange selected = line.state.selection;
-    const editor::LineSpan& span = line.span;
-    if (selected.from >= selected.to || selected.from > span.end || selected.to <= span.start)
-        return;
-    const double offset = line.state.offset;
-    const int height = line.state.glyphs.lineHeight();
-    double runStart = -1;
-    double runEnd = -1;
-    const auto fill = [&] {
-        if (runStart < runEnd)
-            painter.fillRect(QRectF(runStart - offset, line.top, runEnd - runStart, height),
-                line.state.palette.color(QPalette::Highlight));
-        runStart = runEnd = -1;
-    };
-    for (const editor::PlacedChar& p : line.visible.chars) {
-        if (!line.selected(p.c.pos)) {
-            fill();
-            continue;
-        }
-        if (runStart < 0)
-            runStart = p.x;
-        runEnd = p.x + p.width;
-    }
-    // A selected line break shows as a selected space after the line's last character.
-    if (line.visible.atEnd && selected.to > span.end && selected.from <= span.end) {
-        if (runStart < 0)
-            runStart = line.visible.reached;
-        runEnd = line.visible.reached + line.state.glyphs.averageWidth();
-    }
-    fill();
-}
-
-// A control character (an outlined box) or an undecodable byte (a filled one), with its value.
-void paintMark(
-    QPainter& painter, const PaintedLine& line, const editor::PlacedChar& p, const QColor& colour)
-{
-    const bool bad = p.look == editor::CharLook::BadByte;
-    const unsigned value = bad ? static_cast<unsigned char>(line.state.session.byteAt(p.c.pos))
-                               : static_cast<unsigned>(p.c.code);
-    const int height = line.state.glyphs.lineHeight();
-    const QRectF box(
-        p.x - line.state.offset + 1, line.top + 1, std::max(2.0, p.width - 2), height - 2);
-    painter.setFont(line.state.glyphs.markFont());
-    if (bad) {
+    const int height = state.glyphs.lineHeight();
+    const QRectF box(item.x + 1, top + 1, std::max(2.0, item.width - 2), height - 2);
+    painter.setFont(state.glyphs.markFont());
+    if (item.kind == editor::PaintItem::Kind::BadByte) {
         painter.fillRect(box, colour);
-        const QPalette& colours = line.state.palette;
-        painter.setPen(line.selected(p.c.pos) ? colours.color(QPalette::Highlight)
-                                              : colours.color(QPalette::Base));
+        painter.setPen(state.palette.color(item.selected ? QPalette::Highlight : QPalette::Base));
     } else {
         painter.setPen(colour);
         painter.drawRect(box.adjusted(0, 0, -1, -1));
     }
-    painter.drawText(box, Qt::AlignCenter, hexOf(value));
+    painter.drawText(box, Qt::AlignCenter, hexOf(static_cast<unsigned>(item.value)));
 }
 
-void paintCharacters(QPainter& painter, const PaintedLine& line)
+void paintRow(QPainter& painter, const MemoPaintState& state, const editor::PaintRow& row)
 {
-    GlyphCache& glyphs = line.state.glyphs;
-    const QColor text = line.state.palette.color(QPalette::Text);
-    const QColor highlighted = line.state.palette.color(QPalette::HighlightedText);
-    const double baseline = line.top + glyphs.ascent();
+    GlyphCache& glyphs = state.glyphs;
+    const int height = glyphs.lineHeight();
+    for (const editor::SelectionRun& run : row.selection)
+        painter.fillRect(
+            QRectF(run.x, row.top, run.width, height), state.palette.color(QPalette::Highlight));
+
+    const QColor text = state.palette.color(QPalette::Text);
+    const QColor highlighted = state.palette.color(QPalette::HighlightedText);
+    const double baseline = row.top + glyphs.ascent();
     GlyphRunBuilder runs(painter, glyphs, QPointF(0, baseline));
-    for (const editor::PlacedChar& p : line.visible.chars) {
-        const QColor& colour = line.selected(p.c.pos) ? highlighted : text;
-        const double x = p.x - line.state.offset;
-        if (p.look == editor::CharLook::Tab)
-            continue;
-        if (p.look != editor::CharLook::Glyph) {
+    for (const editor::PaintItem& item : row.items) {
+        const QColor& colour = item.selected ? highlighted : text;
+        if (item.kind != editor::PaintItem::Kind::Glyph) {
             runs.flush();
-            paintMark(painter, line, p, colour);
+            paintMark(painter, state, item, row.top, colour);
             continue;
         }
-        const MemoGlyph& glyph = glyphs.glyph(p.c.code);
+        const MemoGlyph& glyph = glyphs.glyph(item.value);
         if (glyph.font >= 0) {
-            runs.add(glyph.font, glyph.index, x, colour);
+            runs.add(glyph.font, glyph.index, item.x, colour);
             continue;
         }
         runs.flush();
         painter.setFont(glyphs.font());
         painter.setPen(colour);
-        const char32_t code = p.c.code;
-        painter.drawText(QPointF(x, baseline), QString::fromUcs4(&code, 1));
+        const char32_t code = item.value;
+        painter.drawText(QPointF(item.x, baseline), QString::fromUcs4(&code, 1));
     }
-}
-
-// Paints one line at `top`; answers how far right it was measured.
-double paintLine(QPainter& painter, const MemoPaintState& state, std::uint64_t line, int top)
-{
-    const editor::MemoLayout lay = state.session.layout();
-    const editor::LineSpan span = lay.span(line);
-    const PaintedLine painted {
-        state, span, lay.visible(span, state.offset, state.offset + state.width), top};
-    paintSelection(painter, painted);
-    paintCharacters(painter, painted);
-
-    // A line that ends in a lone LF shows it, as the loaded text never has one.
-    const editor::VisibleChars& visible = painted.visible;
-    if (visible.atEnd && span.end < state.session.size()
-        && state.session.byteAt(span.end) == '\n') {
-        const int height = state.glyphs.lineHeight();
-        const QRectF box(
-            visible.reached - state.offset + 1, top + 1, state.glyphs.markWidth() - 2, height - 2);
-        painter.setFont(state.glyphs.markFont());
-        painter.setPen(state.palette.color(QPalette::Text));
-        painter.drawRect(box.adjusted(0, 0, -1, -1));
-        painter.drawText(box, Qt::AlignCenter, hexOf('\n'));
-    }
-    return visible.reached;
 }
 
 } // namespace
 
 double paintMemoText(QPainter& painter, const MemoPaintState& state)
 {
-    const int height = state.glyphs.lineHeight();
-    const std::uint64_t lines = state.session.lineCount();
-    const int rows = state.height / height + 1;
-    double reached = 0;
-    for (int row = 0; row < rows && state.firstLine + std::uint64_t(row) < lines; ++row) {
-        reached = std::max(
-            reached, paintLine(painter, state, state.firstLine + std::uint64_t(row), row * height));
-    }
-    return reached;
+    const editor::Viewport view {state.firstLine, state.offset, static_cast<int>(state.width),
+        state.height, state.glyphs.lineHeight()};
+    const editor::PaintPlan plan = editor::planPaint(state.session, view, state.selection,
+        state.glyphs.averageWidth(), state.glyphs.markWidth());
+    for (const editor::PaintRow& row : plan.rows)
+        paintRow(painter, state, row);
+    return plan.reached;
 }
 
 void paintMemoCaret(QPainter& painter, const MemoPaintState& state, QRect caret, const QFont& font,

@@ -1,9 +1,9 @@
-#include "front_win32/application.h"
+#include "shell/application.h"
 
 #include "base/code_page.h"
-#include "front_win32/error_boxes.h"
-#include "front_win32/glyphs.h"
+#include "controls/glyphs.h"
 #include "platform/process.h"
+#include "shell/error_boxes.h"
 #include "shell_core/application_title.h"
 
 #include <utility>

@@ -1,6 +1,6 @@
 // Scrolling of the memo: which lines and how much of them are in view, the two scroll bars, and
 // the caret kept in view and placed on the screen.
-#include "front_win32/memo.h"
+#include "controls/memo.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "front_win32/hang_box.h"
+#include "controls/hang_box.h"
 
 namespace dirpad::front_win32 {
 

@@ -1,9 +1,9 @@
 // The directory list: a list box drawn with the folder pictures and indents, in which only a
 // plain left click or a key chooses an entry.
 #include "base/code_page.h"
-#include "front_win32/glyphs.h"
-#include "front_win32/navigator_boxes.h"
-#include "front_win32/navigator_rows.h"
+#include "controls/glyphs.h"
+#include "controls/navigator_boxes.h"
+#include "controls/navigator_rows.h"
 #include "platform/file_system.h"
 
 #include <algorithm>

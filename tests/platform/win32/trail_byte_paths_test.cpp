@@ -6,7 +6,7 @@
 #include "platform/file_io.h"
 #include "platform/file_system.h"
 #include "platform/volumes.h"
-#include "win32/temp_folder.h"
+#include "platform/win32/temp_folder.h"
 
 #include <algorithm>
 #include <cstdlib>

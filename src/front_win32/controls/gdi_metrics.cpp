@@ -1,6 +1,6 @@
-#include "front_win32/gdi_metrics.h"
+#include "controls/gdi_metrics.h"
 
-#include "front_win32/win32_text.h"
+#include "controls/win32_text.h"
 
 #include <algorithm>
 #include <cmath>

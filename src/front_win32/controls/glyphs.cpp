@@ -1,4 +1,4 @@
-#include "front_win32/glyphs.h"
+#include "controls/glyphs.h"
 
 #include <array>
 #include <cstdint>

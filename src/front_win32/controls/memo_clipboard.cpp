@@ -4,8 +4,8 @@
 // when a program asks for it, so a copy of a gigabyte costs nothing until then.
 #include "base/exceptions.h"
 #include "base/message_text.h"
+#include "controls/memo.h"
 #include "editor/plain_text.h"
-#include "front_win32/memo.h"
 
 #include <cstdint>
 #include <cstring>

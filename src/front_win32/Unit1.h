@@ -3,8 +3,8 @@
 // scroll bars, and the six handlers.
 #pragma once
 
-#include "front_win32/memo.h"
-#include "front_win32/navigator_boxes.h"
+#include "controls/memo.h"
+#include "controls/navigator_boxes.h"
 #include "shell_core/form_description.h"
 
 #include <string>

@@ -1,6 +1,6 @@
-#include "front_win32/control_window.h"
+#include "controls/control_window.h"
 
-#include "front_win32/application.h"
+#include "shell/application.h"
 
 namespace dirpad::front_win32 {
 

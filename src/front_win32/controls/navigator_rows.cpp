@@ -1,8 +1,8 @@
-#include "front_win32/navigator_rows.h"
+#include "controls/navigator_rows.h"
 
 #include "base/code_page.h"
-#include "front_win32/control_window.h"
-#include "front_win32/navigator_boxes.h"
+#include "controls/control_window.h"
+#include "controls/navigator_boxes.h"
 
 #include <utility>
 

@@ -1,9 +1,9 @@
 // The file list: a list box without texts of its own, its rows drawn from the core's names.
 #include "base/code_page.h"
-#include "front_win32/control_window.h"
-#include "front_win32/navigator_boxes.h"
-#include "front_win32/navigator_rows.h"
-#include "front_win32/win32_text.h"
+#include "controls/control_window.h"
+#include "controls/navigator_boxes.h"
+#include "controls/navigator_rows.h"
+#include "controls/win32_text.h"
 #include "platform/file_system.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 // The drive box: a drop-down list drawn with the drive pictures, linked both ways with the
 // directory list.
 #include "base/code_page.h"
-#include "front_win32/glyphs.h"
-#include "front_win32/navigator_boxes.h"
-#include "front_win32/navigator_rows.h"
+#include "controls/glyphs.h"
+#include "controls/navigator_boxes.h"
+#include "controls/navigator_rows.h"
 #include "platform/file_system.h"
 #include "platform/volumes.h"
 

@@ -1,4 +1,4 @@
-#include "front_win32/error_boxes.h"
+#include "shell/error_boxes.h"
 
 #include "base/code_page.h"
 #include "base/error_text.h"

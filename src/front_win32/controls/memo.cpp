@@ -1,13 +1,13 @@
-#include "front_win32/memo.h"
+#include "controls/memo.h"
 
 #include "base/code_page.h"
 #include "base/exceptions.h"
+#include "controls/control_window.h"
+#include "controls/win32_text.h"
 #include "editor/editing_menu.h"
 #include "editor/editor_keys.h"
-#include "front_win32/application.h"
-#include "front_win32/control_window.h"
-#include "front_win32/win32_text.h"
 #include "platform/system_text.h"
+#include "shell/application.h"
 
 #include <algorithm>
 #include <array>

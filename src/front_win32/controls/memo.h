@@ -3,10 +3,10 @@
 // input method's text, and raises the session's refusals as errors for the error box.
 #pragma once
 
+#include "controls/gdi_metrics.h"
+#include "controls/hang_box.h"
 #include "editor/content_width.h"
 #include "editor/edit_session.h"
-#include "front_win32/gdi_metrics.h"
-#include "front_win32/hang_box.h"
 #include "shell_core/layout_scaling.h"
 
 #include <cstdint>

@@ -5,7 +5,7 @@
 #include "platform/file_system.h"
 #include "platform/io_error.h"
 #include "platform/volumes.h"
-#include "win32/temp_folder.h"
+#include "platform/win32/temp_folder.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -163,7 +163,7 @@ TEST(Win32Volumes, ListsTheDrivesWithTheirKinds)
     EXPECT_TRUE(std::is_sorted(volumes.begin(), volumes.end(),
         [](const Volume& a, const Volume& b) { return a.mountPoint < b.mountPoint; }));
 
-    // The drives that tests/win32/wine_drives.sh maps in Wine's prefix before the tests run.
+    // The drives that wine_drives.sh maps in Wine's prefix before the tests run.
     if (!std::getenv("DIRPAD_WINE_DRIVES"))
         return;
     struct Mapped {

@@ -1,8 +1,8 @@
 // The filter box: a drop-down list of the filter's entries, which hands the chosen mask to the
 // file list.
 #include "base/code_page.h"
-#include "front_win32/navigator_boxes.h"
-#include "front_win32/navigator_rows.h"
+#include "controls/navigator_boxes.h"
+#include "controls/navigator_rows.h"
 
 namespace dirpad::front_win32 {
 

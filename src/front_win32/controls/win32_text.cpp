@@ -1,4 +1,4 @@
-#include "front_win32/win32_text.h"
+#include "controls/win32_text.h"
 
 #include "base/code_page.h"
 

@@ -1,17 +1,17 @@
 // dirpad's Win32 window, built for real (under Wine on an X server): the places of the controls
 // at 96 dots per inch, the tab order, the popup menu's mnemonics, the error box, and the memo's
 // keys, clipboard and painting through the real window's messages.
+#include "Unit1.h"
 #include "base/code_page.h"
 #include "base/exceptions.h"
 #include "base/locale_text.h"
+#include "controls/navigator_rows.h"
+#include "controls/win32_text.h"
 #include "editor/file_error.h"
-#include "front_win32/application.h"
-#include "front_win32/form1.h"
-#include "front_win32/navigator_rows.h"
-#include "front_win32/win32_text.h"
 #include "platform/io_error.h"
 #include "platform/system_text.h"
-#include "win32/temp_folder.h"
+#include "platform/win32/temp_folder.h"
+#include "shell/application.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -708,7 +708,7 @@ TEST(FormWindow, drive_box_names_each_drive_by_its_letter)
         EXPECT_EQ(text[1], ':');
         EXPECT_EQ(text.find('\\', 0), text.find("\\\\")); // no root, only a remote name
     }
-    // The drives that tests/win32/wine_drives.sh maps into the prefix: a floppy, C: with a label,
+    // The drives that wine_drives.sh maps into the prefix: a floppy, C: with a label,
     // a CD-ROM drive and a RAM disk without one, and a network drive, whose connection Wine does
     // not name (so its entry takes the label text, as a fixed drive's).
     if (!std::getenv("DIRPAD_WINE_DRIVES"))

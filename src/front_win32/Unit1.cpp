@@ -1,10 +1,10 @@
-#include "front_win32/form1.h"
+#include "Unit1.h"
 
 #include "base/code_page.h"
 #include "base/exceptions.h"
 #include "base/locale_text.h"
-#include "front_win32/application.h"
-#include "front_win32/glyphs.h"
+#include "controls/glyphs.h"
+#include "shell/application.h"
 #include "shell_core/menu_hotkeys.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // Painting of the memo: each line in view from the layout core, the selection behind it, marks
 // for control characters and undecodable bytes, and the input method's composition at the caret.
-#include "front_win32/memo.h"
-#include "front_win32/win32_text.h"
+#include "controls/memo.h"
+#include "controls/win32_text.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "base/code_page.h"
-#include "front_win32/control_window.h"
+#include "controls/control_window.h"
 #include "navigator/directory_list.h"
 #include "navigator/drive_list.h"
 #include "navigator/file_list.h"

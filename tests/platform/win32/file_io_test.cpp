@@ -10,7 +10,7 @@
 #include "platform/system_text.h"
 #include "platform/win32/file_ops.h"
 #include "platform/win32/handle.h"
-#include "win32/temp_folder.h"
+#include "platform/win32/temp_folder.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -13,48 +13,8 @@
 using dirpad::CodePage;
 using dirpad::localeCaption;
 using dirpad::front_win32::Application;
-using dirpad::front_win32::guarded;
 using dirpad::shell_core::Bounds;
 using dirpad::shell_core::ControlKind;
-
-namespace dirpad::front_win32 {
-
-FormFont::FormFont(const shell_core::FormDescription& description)
-    : m_fontDescription(description)
-{
-    HDC screen = GetDC(nullptr);
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
-    scaleTo(dpi);
-}
-
-FormFont::~FormFont()
-{
-    for (HFONT made : m_fonts)
-        DeleteObject(made);
-}
-
-void FormFont::scaleTo(int dpi)
-{
-    const int height = shell_core::scaledFontHeight(m_fontDescription.fontHeight, dpi);
-    const std::string family(m_fontDescription.fontFamily);
-    HFONT made = CreateFontA(-height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS,
-        family.c_str());
-    if (!made)
-        return;
-    m_fonts.push_back(made);
-    font = made;
-    HDC screen = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(screen, font);
-    SIZE zero {};
-    if (GetTextExtentPoint32A(screen, "0", 1, &zero) && zero.cy > 0)
-        measuredHeight = zero.cy;
-    SelectObject(screen, old);
-    ReleaseDC(nullptr, screen);
-}
-
-} // namespace dirpad::front_win32
 
 namespace {
 
@@ -88,13 +48,12 @@ TForm1::TForm1()
     registerFormClass();
     const Bounds& place = m_description.bounds;
     const std::string caption = localeCaption(m_description.caption);
-    m_handle = CreateWindowExA(WS_EX_CONTROLPARENT, kFormClass, caption.c_str(),
+    HWND made = CreateWindowExA(WS_EX_CONTROLPARENT, kFormClass, caption.c_str(),
         WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, place.left, place.top, place.width, place.height,
         Application::instance().window(), nullptr, Application::instance().module(), nullptr);
-    if (!m_handle)
+    if (!made)
         throw dirpad::EOutOfResources("Error creating window");
-    SetWindowLongPtrA(m_handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    SetWindowLongPtrA(m_handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(windowProc));
+    attach(made, false);
     SendMessageA(m_handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     m_layout = dirpad::shell_core::scaledLayout(m_description, measuredHeight);
     createControls();
@@ -131,33 +90,42 @@ void TForm1::createControls()
             window = Label1;
             break;
         case ControlKind::DriveComboBox:
-            DriveComboBox1.create(m_handle, bounds, id, 8, rowHeight(control));
+            DriveComboBox1.create({.parent = m_handle,
+                .bounds = bounds,
+                .id = id,
+                .visibleRows = 8,
+                .rowHeight = rowHeight(control)});
             window = DriveComboBox1.handle();
             break;
         case ControlKind::DirectoryListBox:
-            DirectoryListBox1.create(m_handle, bounds, id, rowHeight(control));
+            DirectoryListBox1.create(
+                {.parent = m_handle, .bounds = bounds, .id = id, .rowHeight = rowHeight(control)});
             window = DirectoryListBox1.handle();
             break;
         case ControlKind::FileListBox:
-            FileListBox1.create(m_handle, bounds, id, rowHeight(control));
+            FileListBox1.create(
+                {.parent = m_handle, .bounds = bounds, .id = id, .rowHeight = rowHeight(control)});
             window = FileListBox1.handle();
             break;
         case ControlKind::FilterComboBox:
-            FilterComboBox1.create(m_handle, bounds, id, std::string(m_description.filter));
+            FilterComboBox1.create({.parent = m_handle,
+                .bounds = bounds,
+                .id = id,
+                .filter = std::string(m_description.filter)});
             window = FilterComboBox1.handle();
             break;
         case ControlKind::Memo:
-            Memo1.create(m_handle, bounds, id);
+            Memo1.create({.parent = m_handle, .bounds = bounds, .id = id});
             window = Memo1.handle();
+            // Long lines are measured ahead while the program waits for input.
+            Application::instance().addIdleWork([this] { return Memo1.measureAhead(); });
             break;
-        case ControlKind::Button:
-            window = CreateWindowExA(0, "BUTTON", caption.c_str(),
-                WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, bounds.left, bounds.top,
-                bounds.width, bounds.height, m_handle,
-                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), Application::instance().module(),
-                nullptr);
-            (control.name == "Button1" ? Button1 : Button2) = window;
+        case ControlKind::Button: {
+            dirpad::front_win32::Button& button = control.name == "Button1" ? Button1 : Button2;
+            button.create({.parent = m_handle, .bounds = bounds, .id = id, .caption = caption});
+            window = button.handle();
             break;
+        }
         }
         if (!window)
             throw dirpad::EOutOfResources("Error creating window");
@@ -180,6 +148,8 @@ void TForm1::createControls()
     }
     DirectoryListBox1.onClick = [this] { DirectoryListBox1Change(&DirectoryListBox1); };
     FileListBox1.onDoubleClick = [this] { FileListBox1Change(&FileListBox1); };
+    Button1.onClick = [this] { Button1Click(&Button1); };
+    Button2.onClick = [this] { Button2Click(&Button2); };
 }
 
 // The windows stand in tab order, which is the order in which Tab visits them.
@@ -381,41 +351,12 @@ void TForm1::close()
     PostQuitMessage(0);
 }
 
-void TForm1::onCommand(int id, int code)
+void TForm1::onMenuCommand(UINT id)
 {
-    const int index = id - kFirstControlId;
-    if (id == static_cast<int>(kN1)) {
+    if (id == kN1)
         N1Click(PopupMenu1);
-        return;
-    }
-    if (id == static_cast<int>(kN2)) {
+    else if (id == kN2)
         N2Click(PopupMenu1);
-        return;
-    }
-    if (index < 0 || static_cast<std::size_t>(index) >= m_description.controls.size())
-        return;
-    switch (m_description.controls[static_cast<std::size_t>(index)].kind) {
-    case ControlKind::DriveComboBox:
-        DriveComboBox1.onCommand(code);
-        break;
-    case ControlKind::FileListBox:
-        FileListBox1.onCommand(code);
-        break;
-    case ControlKind::FilterComboBox:
-        FilterComboBox1.onCommand(code);
-        break;
-    case ControlKind::Button:
-        if (code == BN_CLICKED) {
-            HWND button = m_controls[static_cast<std::size_t>(index)];
-            if (button == Button1)
-                Button1Click(Button1);
-            else
-                Button2Click(Button2);
-        }
-        break;
-    default:
-        break;
-    }
 }
 
 void TForm1::onContextMenu(HWND where, LPARAM at)
@@ -432,17 +373,7 @@ void TForm1::onContextMenu(HWND where, LPARAM at)
         TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN,
             point.x, point.y, 0, m_handle, nullptr));
     if (chosen != 0)
-        onCommand(static_cast<int>(chosen), 0);
-}
-
-void TForm1::onDrawItem(const DRAWITEMSTRUCT& item)
-{
-    if (item.hwndItem == DriveComboBox1.handle())
-        DriveComboBox1.draw(item);
-    else if (item.hwndItem == DirectoryListBox1.handle())
-        DirectoryListBox1.draw(item);
-    else if (item.hwndItem == FileListBox1.handle())
-        FileListBox1.draw(item);
+        onMenuCommand(chosen);
 }
 
 // A row is as high as the description says, or as the font's text when that is higher.
@@ -454,39 +385,31 @@ int TForm1::rowHeight(const dirpad::shell_core::ControlDescription& control) con
     return std::max(designed, measuredHeight);
 }
 
-void TForm1::onMeasureItem(MEASUREITEMSTRUCT& item)
-{
-    const int index = static_cast<int>(item.CtlID) - kFirstControlId;
-    if (index < 0 || static_cast<std::size_t>(index) >= m_description.controls.size())
-        return;
-    const auto& control = m_description.controls[static_cast<std::size_t>(index)];
-    if (control.kind == ControlKind::DriveComboBox || control.itemHeight > 0)
-        item.itemHeight = static_cast<UINT>(rowHeight(control));
-}
-
-LRESULT CALLBACK TForm1::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    auto* self = reinterpret_cast<TForm1*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-    if (!self)
-        return DefWindowProcA(window, message, wParam, lParam);
-    return guarded([&] { return self->onMessage(message, wParam, lParam); });
-}
-
-LRESULT TForm1::onMessage(UINT message, WPARAM wParam, LPARAM lParam)
+std::optional<LRESULT> TForm1::onMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
+    // A control's notification goes back to the control; a menu's command has no control.
     case WM_COMMAND:
-        onCommand(LOWORD(wParam), HIWORD(wParam));
+        if (lParam == 0)
+            onMenuCommand(LOWORD(wParam));
+        else
+            (void)reflect(m_notified, message, wParam, lParam);
         return 0;
+    case WM_DRAWITEM:
+    case WM_MEASUREITEM:
+        (void)reflect(m_notified, message, wParam, lParam);
+        return TRUE;
+    case WM_NOTIFY:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+        return reflect(m_notified, message, wParam, lParam);
     case WM_CONTEXTMENU:
         onContextMenu(reinterpret_cast<HWND>(wParam), lParam);
         return 0;
-    case WM_DRAWITEM:
-        onDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-        return TRUE;
-    case WM_MEASUREITEM:
-        onMeasureItem(*reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
-        return TRUE;
     case WM_SIZE:
         updateScrollRange();
         return 0;
@@ -529,7 +452,7 @@ LRESULT TForm1::onMessage(UINT message, WPARAM wParam, LPARAM lParam)
     // handling asks which button is the default one.
     case DM_GETDEFID: {
         HWND focus = GetFocus();
-        if (focus && (focus == Button1 || focus == Button2))
+        if (focus && (focus == Button1.handle() || focus == Button2.handle()))
             return MAKELRESULT(GetDlgCtrlID(focus), DC_HASDEFID);
         return 0;
     }
@@ -542,7 +465,7 @@ LRESULT TForm1::onMessage(UINT message, WPARAM wParam, LPARAM lParam)
     default:
         break;
     }
-    return DefWindowProcA(m_handle, message, wParam, lParam);
+    return std::nullopt;
 }
 
 void TForm1::DirectoryListBox1Change(void*)

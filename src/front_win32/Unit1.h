@@ -3,45 +3,27 @@
 // scroll bars, and the six handlers.
 #pragma once
 
+#include "controls/button.h"
+#include "controls/control_window.h"
+#include "controls/directory_list_box.h"
+#include "controls/drive_combo_box.h"
+#include "controls/file_list_box.h"
+#include "controls/filter_combo_box.h"
 #include "controls/memo.h"
-#include "controls/navigator_boxes.h"
+#include "shell/form_font.h"
 #include "shell_core/form_description.h"
 
+#include <array>
+#include <optional>
 #include <string>
 #include <vector>
 #include <windows.h>
 
-namespace dirpad::front_win32 {
-
-// The form's font, made before any control: the designed family at the designed height scaled
-// to the screen's resolution, and the height of "0" measured in it.
-struct FormFont {
-    explicit FormFont(const shell_core::FormDescription& description);
-    ~FormFont();
-    FormFont(const FormFont&) = delete;
-    FormFont& operator=(const FormFont&) = delete;
-    // Makes the font for a screen of `dpi` pixels per inch and measures "0" in it. The fonts made
-    // before stay until the end: a control may still hold one, and the memo measures and draws
-    // its text in the first.
-    void scaleTo(int dpi);
-    HFONT font = nullptr;
-    int measuredHeight = 13;
-
-private:
-    const shell_core::FormDescription& m_fontDescription;
-    std::vector<HFONT> m_fonts;
-};
-
-} // namespace dirpad::front_win32
-
-class TForm1 : private dirpad::front_win32::FormFont {
+class TForm1 : private dirpad::front_win32::FormFont, public dirpad::front_win32::ControlWindow {
 public:
     TForm1();
-    ~TForm1();
-    TForm1(const TForm1&) = delete;
-    TForm1& operator=(const TForm1&) = delete;
+    ~TForm1() override;
 
-    [[nodiscard]] HWND handle() const { return m_handle; }
     // Shows the window as the launch asks, fills the lists and gives the focus to the first
     // control in tab order.
     void show();
@@ -52,8 +34,8 @@ public:
     dirpad::front_win32::FilterComboBox FilterComboBox1;
     dirpad::front_win32::Memo Memo1;
     HWND Label1 = nullptr;
-    HWND Button1 = nullptr;
-    HWND Button2 = nullptr;
+    dirpad::front_win32::Button Button1;
+    dirpad::front_win32::Button Button2;
     HMENU PopupMenu1 = nullptr;
 
     void DirectoryListBox1Change(void* Sender);
@@ -79,15 +61,12 @@ public:
     static constexpr UINT kN2 = 1002;
 
 private:
-    static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> onMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     void createControls();
     void createPopupMenu();
     void setTabOrder();
-    void onCommand(int id, int code);
+    void onMenuCommand(UINT id);
     void onContextMenu(HWND where, LPARAM at);
-    void onDrawItem(const DRAWITEMSTRUCT& item);
-    void onMeasureItem(MEASUREITEMSTRUCT& item);
     [[nodiscard]] int rowHeight(const dirpad::shell_core::ControlDescription& control) const;
     void updateScrollRange();
     void scrollForm(int bar, int request);
@@ -97,7 +76,9 @@ private:
     void close();
 
     const dirpad::shell_core::FormDescription& m_description;
-    HWND m_handle = nullptr;
+    // The controls that hear back of their own notifications.
+    std::array<dirpad::front_win32::ControlWindow*, 7> m_notified {&DriveComboBox1,
+        &DirectoryListBox1, &FileListBox1, &FilterComboBox1, &Memo1, &Button1, &Button2};
     std::vector<dirpad::shell_core::Bounds> m_layout;
     std::vector<HWND> m_controls; // in the description's order
     std::vector<std::string> m_menuCaptions;

@@ -279,13 +279,13 @@ TEST(FormWindow, lays_itself_out_again_when_it_moves_to_a_screen_of_another_reso
 TEST(FormWindow, enter_presses_the_focused_button_and_escape_presses_none)
 {
     pumpMessages();
-    SetFocus(form().Button1);
+    SetFocus(form().Button1.handle());
     MSG quit;
-    MSG escape {form().Button1, WM_KEYDOWN, VK_ESCAPE, 1, 0, {0, 0}};
+    MSG escape {form().Button1.handle(), WM_KEYDOWN, VK_ESCAPE, 1, 0, {0, 0}};
     IsDialogMessageW(form().handle(), &escape);
     EXPECT_FALSE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
     // "exit" has the focus: Enter presses it, which asks the loop to quit.
-    MSG enter {form().Button1, WM_KEYDOWN, VK_RETURN, 1, 0, {0, 0}};
+    MSG enter {form().Button1.handle(), WM_KEYDOWN, VK_RETURN, 1, 0, {0, 0}};
     IsDialogMessageW(form().handle(), &enter);
     EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
 }
@@ -614,7 +614,7 @@ TEST(FormWindow, a_refused_save_shows_the_reason_in_the_error_box_and_keeps_the_
         SeenBox seen;
         const DWORD self = GetCurrentThreadId();
         std::thread watcher([&] { seen = watchErrorBox(self); });
-        SendMessageA(form().Button2, BM_CLICK, 0, 0);
+        SendMessageA(form().Button2.handle(), BM_CLICK, 0, 0);
         watcher.join();
         EXPECT_EQ(seen.text, row.expected);
         holder.reset();
@@ -868,7 +868,7 @@ TEST_F(MemoWindow, tab_moves_the_focus_to_exit_and_types_nothing)
     MSG message {memo(), WM_KEYDOWN, VK_TAB, 1, 0, {0, 0}};
     EXPECT_TRUE(IsDialogMessageW(form().handle(), &message));
     pumpMessages();
-    EXPECT_EQ(GetFocus(), form().Button1);
+    EXPECT_EQ(GetFocus(), form().Button1.handle());
     EXPECT_EQ(text(), "\r\n");
 }
 
@@ -1058,7 +1058,7 @@ int darkPixels(HWND window, int top, int bottom)
 TEST_F(MemoWindow, paints_the_lines_of_the_text_and_nothing_below)
 {
     form().Memo1.apply(form().Memo1.session().replaceText("HELLO WORLD\r\nSECOND\r\n"));
-    SetFocus(form().Button1);
+    SetFocus(form().Button1.handle());
     const int pitch = form().Memo1.lineHeight();
     EXPECT_GT(darkPixels(memo(), 0, pitch), 20);
     EXPECT_GT(darkPixels(memo(), pitch, 2 * pitch), 10);
@@ -1068,7 +1068,7 @@ TEST_F(MemoWindow, paints_the_lines_of_the_text_and_nothing_below)
 TEST_F(MemoWindow, a_control_character_shows_a_mark)
 {
     form().Memo1.apply(form().Memo1.session().replaceText("\r\n\x01\r\n"));
-    SetFocus(form().Button1);
+    SetFocus(form().Button1.handle());
     const int pitch = form().Memo1.lineHeight();
     EXPECT_EQ(darkPixels(memo(), 0, pitch), 0);
     EXPECT_GT(darkPixels(memo(), pitch, 2 * pitch), 10);

@@ -1,8 +1,10 @@
 // The directory list: a list box drawn with the folder pictures and indents, in which only a
 // plain left click or a key chooses an entry.
+#include "controls/directory_list_box.h"
+
 #include "base/code_page.h"
+#include "controls/file_list_box.h"
 #include "controls/glyphs.h"
-#include "controls/navigator_boxes.h"
 #include "controls/navigator_rows.h"
 #include "platform/file_system.h"
 
@@ -18,13 +20,28 @@ DirectoryListBox::DirectoryListBox()
     m_list.setFollower(this);
 }
 
-void DirectoryListBox::create(HWND parent, const shell_core::Bounds& bounds, int id, int itemHeight)
+void DirectoryListBox::create(const CreateArgs& args)
 {
-    createStandard(parent, "LISTBOX", "",
+    m_rowHeight = args.rowHeight;
+    createStandard(args.parent, "LISTBOX", "",
         WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS
             | LBS_NOINTEGRALHEIGHT,
-        WS_EX_CLIENTEDGE, bounds, id);
-    SendMessageA(m_handle, LB_SETITEMHEIGHT, 0, itemHeight);
+        WS_EX_CLIENTEDGE, args.bounds, args.id);
+    SendMessageA(m_handle, LB_SETITEMHEIGHT, 0, m_rowHeight);
+}
+
+std::optional<LRESULT> DirectoryListBox::onReflected(UINT message, WPARAM, LPARAM lParam)
+{
+    switch (message) {
+    case WM_DRAWITEM:
+        draw(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+        return TRUE;
+    case WM_MEASUREITEM:
+        reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = static_cast<UINT>(m_rowHeight);
+        return TRUE;
+    default:
+        return std::nullopt;
+    }
 }
 
 void DirectoryListBox::shown()
@@ -125,11 +142,11 @@ bool DirectoryListBox::moveByKey(WPARAM key)
     return true;
 }
 
-LRESULT DirectoryListBox::onMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled)
+std::optional<LRESULT> DirectoryListBox::onMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_GETDLGCODE:
-        return callControl(message, wParam, lParam) | (wParam == VK_RETURN ? DLGC_WANTMESSAGE : 0);
+        return callDefault(message, wParam, lParam) | (wParam == VK_RETURN ? DLGC_WANTMESSAGE : 0);
     // The list's own mouse handling is left out: only a plain left click chooses an entry, and
     // every click counts, also one on the selected entry.
     case WM_LBUTTONDOWN: {
@@ -183,8 +200,7 @@ LRESULT DirectoryListBox::onMessage(UINT message, WPARAM wParam, LPARAM lParam, 
     default:
         break;
     }
-    handled = false;
-    return 0;
+    return std::nullopt;
 }
 
 void DirectoryListBox::draw(const DRAWITEMSTRUCT& item) const

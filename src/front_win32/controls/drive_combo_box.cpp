@@ -1,8 +1,10 @@
 // The drive box: a drop-down list drawn with the drive pictures, linked both ways with the
 // directory list.
+#include "controls/drive_combo_box.h"
+
 #include "base/code_page.h"
+#include "controls/directory_list_box.h"
 #include "controls/glyphs.h"
-#include "controls/navigator_boxes.h"
 #include "controls/navigator_rows.h"
 #include "platform/file_system.h"
 #include "platform/volumes.h"
@@ -48,15 +50,15 @@ DriveComboBox::~DriveComboBox()
         m_dirList->setDrives(nullptr);
 }
 
-void DriveComboBox::create(
-    HWND parent, const shell_core::Bounds& bounds, int id, int visibleRows, int rowHeight)
+void DriveComboBox::create(const CreateArgs& args)
 {
+    m_rowHeight = args.rowHeight;
     // The window's height includes the list that drops down, `visibleRows` rows high.
-    shell_core::Bounds withList = bounds;
-    withList.height = bounds.height + visibleRows * rowHeight + 2;
-    createStandard(parent, "COMBOBOX", "",
+    shell_core::Bounds withList = args.bounds;
+    withList.height = args.bounds.height + args.visibleRows * args.rowHeight + 2;
+    createStandard(args.parent, "COMBOBOX", "",
         WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, 0,
-        withList, id);
+        withList, args.id);
 }
 
 void DriveComboBox::setDirList(DirectoryListBox* dirList)
@@ -119,6 +121,23 @@ std::string DriveComboBox::driveOfPath(const std::string& path) const
     return PathSyntax::windows(CodePage::current()).root(path);
 }
 
+std::optional<LRESULT> DriveComboBox::onReflected(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_COMMAND:
+        onCommand(HIWORD(wParam));
+        return 0;
+    case WM_DRAWITEM:
+        draw(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+        return TRUE;
+    case WM_MEASUREITEM:
+        reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = static_cast<UINT>(m_rowHeight);
+        return TRUE;
+    default:
+        return std::nullopt;
+    }
+}
+
 void DriveComboBox::onCommand(int code)
 {
     if (m_showing)
@@ -128,7 +147,7 @@ void DriveComboBox::onCommand(int code)
         chooseIndex(static_cast<int>(SendMessageA(m_handle, CB_GETCURSEL, 0, 0)));
 }
 
-LRESULT DriveComboBox::onMessage(UINT message, WPARAM wParam, LPARAM, bool& handled)
+std::optional<LRESULT> DriveComboBox::onMessage(UINT message, WPARAM wParam, LPARAM)
 {
     if (message == WM_CHAR) {
         if (wParam == '\b') {
@@ -144,8 +163,7 @@ LRESULT DriveComboBox::onMessage(UINT message, WPARAM wParam, LPARAM, bool& hand
             return 0;
         }
     }
-    handled = false;
-    return 0;
+    return std::nullopt;
 }
 
 void DriveComboBox::draw(const DRAWITEMSTRUCT& item) const

@@ -1,7 +1,7 @@
 // The file list: a list box without texts of its own, its rows drawn from the core's names.
+#include "controls/file_list_box.h"
+
 #include "base/code_page.h"
-#include "controls/control_window.h"
-#include "controls/navigator_boxes.h"
 #include "controls/navigator_rows.h"
 #include "controls/win32_text.h"
 #include "platform/file_system.h"
@@ -18,13 +18,14 @@ FileListBox::FileListBox()
     m_list.setObserver(this);
 }
 
-void FileListBox::create(HWND parent, const shell_core::Bounds& bounds, int id, int itemHeight)
+void FileListBox::create(const CreateArgs& args)
 {
-    createStandard(parent, "LISTBOX", "",
+    m_rowHeight = args.rowHeight;
+    createStandard(args.parent, "LISTBOX", "",
         WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_NODATA
             | LBS_NOINTEGRALHEIGHT,
-        WS_EX_CLIENTEDGE, bounds, id);
-    SendMessageA(m_handle, LB_SETITEMHEIGHT, 0, itemHeight);
+        WS_EX_CLIENTEDGE, args.bounds, args.id);
+    SendMessageA(m_handle, LB_SETITEMHEIGHT, 0, m_rowHeight);
     // The rows keep no strings, yet each has a text, answered below from the list. Said in the
     // style after the list box was made (it takes no data with strings), so that the system hands
     // another program that asks for a row's text the whole text, not an item's data.
@@ -56,17 +57,31 @@ void FileListBox::selectRow(std::optional<std::size_t> row)
     m_list.select(row);
 }
 
-void FileListBox::onCommand(int code)
+std::optional<LRESULT> FileListBox::onReflected(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    switch (message) {
+    case WM_COMMAND:
+        break;
+    case WM_DRAWITEM:
+        draw(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+        return TRUE;
+    case WM_MEASUREITEM:
+        reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = static_cast<UINT>(m_rowHeight);
+        return TRUE;
+    default:
+        return std::nullopt;
+    }
+    const int code = HIWORD(wParam);
     if (code == LBN_SELCHANGE) {
         const LRESULT row = SendMessageA(m_handle, LB_GETCURSEL, 0, 0);
         m_list.select(row < 0 ? std::nullopt : std::optional<std::size_t>(row));
     } else if (code == LBN_DBLCLK && onDoubleClick) {
         onDoubleClick();
     }
+    return 0;
 }
 
-LRESULT FileListBox::onMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled)
+std::optional<LRESULT> FileListBox::onMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     // The rows hold no texts of their own; a screen reader or another program asks this way.
@@ -85,7 +100,7 @@ LRESULT FileListBox::onMessage(UINT message, WPARAM wParam, LPARAM lParam, bool&
     }
     case WM_GETDLGCODE:
         // Return opens the selected file as a double-click does.
-        return callControl(message, wParam, lParam) | (wParam == VK_RETURN ? DLGC_WANTMESSAGE : 0);
+        return callDefault(message, wParam, lParam) | (wParam == VK_RETURN ? DLGC_WANTMESSAGE : 0);
     case WM_KEYDOWN:
         if (wParam == VK_RETURN && plainKey() && !keyDown(VK_SHIFT)) {
             if (m_list.selected() && onDoubleClick)
@@ -112,8 +127,7 @@ LRESULT FileListBox::onMessage(UINT message, WPARAM wParam, LPARAM lParam, bool&
     default:
         break;
     }
-    handled = false;
-    return 0;
+    return std::nullopt;
 }
 
 void FileListBox::draw(const DRAWITEMSTRUCT& item) const

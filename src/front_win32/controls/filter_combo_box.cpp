@@ -1,19 +1,20 @@
 // The filter box: a drop-down list of the filter's entries, which hands the chosen mask to the
 // file list.
+#include "controls/filter_combo_box.h"
+
 #include "base/code_page.h"
-#include "controls/navigator_boxes.h"
+#include "controls/file_list_box.h"
 #include "controls/navigator_rows.h"
 
 namespace dirpad::front_win32 {
 
-void FilterComboBox::create(
-    HWND parent, const shell_core::Bounds& bounds, int id, const std::string& filter)
+void FilterComboBox::create(const CreateArgs& args)
 {
-    m_filter = filter;
-    shell_core::Bounds withList = bounds;
-    withList.height = bounds.height + 8 * 13 + 2;
-    createStandard(
-        parent, "COMBOBOX", "", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0, withList, id);
+    m_filter = args.filter;
+    shell_core::Bounds withList = args.bounds;
+    withList.height = args.bounds.height + 8 * 13 + 2;
+    createStandard(args.parent, "COMBOBOX", "", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0,
+        withList, args.id);
 }
 
 // The entries are built as the box is first shown; the first is chosen and no mask is passed.
@@ -25,6 +26,14 @@ void FilterComboBox::shown()
     for (const auto& entry : m_list.entries())
         SendMessageA(m_handle, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.shown.c_str()));
     SendMessageA(m_handle, CB_SETCURSEL, m_list.entries().empty() ? WPARAM(-1) : 0, 0);
+}
+
+std::optional<LRESULT> FilterComboBox::onReflected(UINT message, WPARAM wParam, LPARAM)
+{
+    if (message != WM_COMMAND)
+        return std::nullopt;
+    onCommand(HIWORD(wParam));
+    return 0;
 }
 
 void FilterComboBox::onCommand(int code)
@@ -43,7 +52,7 @@ void FilterComboBox::passMask()
         m_fileList->setMask(mask);
 }
 
-LRESULT FilterComboBox::onMessage(UINT message, WPARAM wParam, LPARAM, bool& handled)
+std::optional<LRESULT> FilterComboBox::onMessage(UINT message, WPARAM wParam, LPARAM)
 {
     if (message == WM_CHAR) {
         if (const auto typed = typedCharBytes(wParam); typed && *typed != " ") {
@@ -55,8 +64,7 @@ LRESULT FilterComboBox::onMessage(UINT message, WPARAM wParam, LPARAM, bool& han
             return 0;
         }
     }
-    handled = false;
-    return 0;
+    return std::nullopt;
 }
 
 } // namespace dirpad::front_win32

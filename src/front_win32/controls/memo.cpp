@@ -7,7 +7,6 @@
 #include "editor/editing_menu.h"
 #include "editor/editor_keys.h"
 #include "platform/system_text.h"
-#include "shell/application.h"
 
 #include <algorithm>
 #include <array>
@@ -111,7 +110,7 @@ void registerClass()
     WNDCLASSEXW windowClass {};
     windowClass.cbSize = sizeof windowClass;
     windowClass.style = CS_DBLCLKS;
-    windowClass.hInstance = Application::instance().module();
+    windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_IBEAM));
     windowClass.lpszClassName = L"TMemo";
     windowClass.lpfnWndProc = DefWindowProcW;
@@ -143,20 +142,20 @@ Memo::~Memo()
         DeleteObject(m_backBuffer);
 }
 
-void Memo::create(HWND parent, const shell_core::Bounds& bounds, int id)
+void Memo::create(const CreateArgs& args)
 {
     registerClass();
-    m_handle = CreateWindowExW(WS_EX_CLIENTEDGE, L"TMemo", L"",
+    m_id = args.id;
+    const shell_core::Bounds& bounds = args.bounds;
+    HWND made = CreateWindowExW(WS_EX_CLIENTEDGE, L"TMemo", L"",
         WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL, bounds.left, bounds.top,
-        bounds.width, bounds.height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-        Application::instance().module(), nullptr);
+        bounds.width, bounds.height, args.parent,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(args.id)), GetModuleHandleW(nullptr), nullptr);
     // The window's messages come here from now on, as wide messages.
-    SetWindowLongPtrW(m_handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    SetWindowLongPtrW(m_handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(windowProc));
+    attach(made, true);
     SendMessageW(m_handle, WM_SETFONT, reinterpret_cast<WPARAM>(m_metrics.font()), FALSE);
     m_hangBox.setOwner(m_handle);
     updateScrollBars();
-    Application::instance().addIdleWork([this] { return measureAhead(); });
 }
 
 bool Memo::measureAhead()
@@ -167,14 +166,6 @@ bool Memo::measureAhead()
     const bool more = m_session.measureAhead(kBytesPerStep);
     updateScrollBars();
     return more;
-}
-
-LRESULT CALLBACK Memo::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    auto* self = reinterpret_cast<Memo*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (!self)
-        return DefWindowProcW(window, message, wParam, lParam);
-    return guarded([&] { return self->onMessage(message, wParam, lParam); });
 }
 
 // The text and its files.
@@ -216,6 +207,8 @@ void Memo::apply(const editor::EditResult& result)
         if (result.caretMoved)
             ensureVisible(m_session.caret());
     }
+    if (result.replaced || result.change)
+        measureView();
     if (result.repaint || result.replaced || result.change)
         InvalidateRect(m_handle, nullptr, FALSE);
     placeCaret();
@@ -367,9 +360,8 @@ void Memo::showEditingMenu(LPARAM where)
     }
 }
 
-LRESULT Memo::answerReader(UINT message, WPARAM wParam, LPARAM lParam, bool& answered)
+std::optional<LRESULT> Memo::answerReader(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    answered = true;
     switch (message) {
     case WM_GETOBJECT:
         if (static_cast<LONG>(lParam) == static_cast<LONG>(OBJID_CLIENT)
@@ -409,15 +401,12 @@ LRESULT Memo::answerReader(UINT message, WPARAM wParam, LPARAM lParam, bool& ans
     default:
         break;
     }
-    answered = false;
-    return 0;
+    return std::nullopt;
 }
 
-LRESULT Memo::onMessage(UINT message, WPARAM wParam, LPARAM lParam)
+std::optional<LRESULT> Memo::onMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    bool answered = false;
-    const LRESULT answer = answerReader(message, wParam, lParam, answered);
-    if (answered)
+    if (const auto answer = answerReader(message, wParam, lParam))
         return answer;
     switch (message) {
     case WM_GETDLGCODE: {
@@ -446,8 +435,8 @@ LRESULT Memo::onMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_ERASEBKGND:
         return 1;
     case WM_SIZE:
-    case kWidthMeasured:
         updateScrollBars();
+        measureView();
         return 0;
     case WM_SETFOCUS:
         m_focused = true;
@@ -523,7 +512,7 @@ LRESULT Memo::onMessage(UINT message, WPARAM wParam, LPARAM lParam)
     default:
         break;
     }
-    return DefWindowProcW(m_handle, message, wParam, lParam);
+    return std::nullopt;
 }
 
 } // namespace dirpad::front_win32

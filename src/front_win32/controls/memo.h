@@ -3,6 +3,7 @@
 // input method's text, and raises the session's refusals as errors for the error box.
 #pragma once
 
+#include "controls/control_window.h"
 #include "controls/gdi_metrics.h"
 #include "controls/hang_box.h"
 #include "editor/content_width.h"
@@ -11,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <windows.h>
 
@@ -20,15 +22,18 @@ namespace dirpad::front_win32 {
 // window (CreateStdAccessibleProxy), which the memo answers WM_GETOBJECT with.
 [[nodiscard]] bool standardEditProxyAvailable();
 
-class Memo {
+class Memo final : public ControlWindow {
 public:
-    explicit Memo(HFONT font);
-    ~Memo();
-    Memo(const Memo&) = delete;
-    Memo& operator=(const Memo&) = delete;
+    struct CreateArgs {
+        HWND parent = nullptr;
+        shell_core::Bounds bounds;
+        int id = 0;
+    };
 
-    void create(HWND parent, const shell_core::Bounds& bounds, int id);
-    [[nodiscard]] HWND handle() const { return m_handle; }
+    explicit Memo(HFONT font);
+    ~Memo() override;
+
+    void create(const CreateArgs& args);
     [[nodiscard]] editor::EditSession& session() { return m_session; }
     [[nodiscard]] const editor::EditSession& session() const { return m_session; }
     [[nodiscard]] std::uint64_t firstVisibleLine() const { return m_firstLine; }
@@ -48,23 +53,23 @@ public:
     void cutToClipboard();
     void pasteFromClipboard();
 
-    // Posted by a paint that measured a line wider than known: the scroll bars follow once the
-    // paint is over, since painting changes nothing but pixels.
-    static constexpr UINT kWidthMeasured = WM_APP + 1;
+    // Measures a few milliseconds more of a long line that was laid out only in part; answers
+    // whether some is left. Idle work of the application's loop.
+    bool measureAhead();
 
     // The window class's name, registered once.
     static constexpr char kClassName[] = "TMemo";
 
 private:
-    static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> onMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     bool onKeyDown(WPARAM key);
     void onChar(wchar_t unit);
     void onComposition(LPARAM what);
     void showEditingMenu(LPARAM where);
     // What a screen reader asks of an edit control: the text, its length and the selection, in
     // UTF-16 units, and the standard edit control's accessible object over them.
-    LRESULT answerReader(UINT message, WPARAM wParam, LPARAM lParam, bool& answered);
+    std::optional<LRESULT> answerReader(UINT message, WPARAM wParam, LPARAM lParam);
+    // Draws the lines in view as they stand; it changes nothing but pixels.
     void paint(HDC dc, const RECT& client);
     // WM_RENDERFORMAT, WM_RENDERALLFORMATS and WM_DESTROYCLIPBOARD.
     void renderFormat(UINT format) const;
@@ -75,9 +80,9 @@ private:
     [[nodiscard]] editor::TextPos positionAt(int x, int y) const;
     void updateScrollBars();
     void setScrollBar(int bar, int max, UINT page, int pos);
-    // Measures a few milliseconds more of a long line that was laid out only in part; answers
-    // whether some is left.
-    bool measureAhead();
+    // Measures the lines in view as the view or the text changes: one wider than known widens the
+    // horizontal scroll range.
+    void measureView();
     void scrollVertically(int request);
     void scrollHorizontally(int request);
     void setFirstLine(std::uint64_t line);
@@ -85,7 +90,6 @@ private:
     void ensureVisible(editor::TextPos pos);
     void placeCaret();
 
-    HWND m_handle = nullptr;
     GdiMetrics m_metrics;
     editor::EditSession m_session;
     // Loads and saves run under a deadline that asks the user through this box.

@@ -103,7 +103,7 @@ void paintMark(
     SelectObject(line.dc, old);
 }
 
-double paintLine(const LineContext& line, std::uint64_t index, double width, bool showSelection)
+void paintLine(const LineContext& line, std::uint64_t index, double width, bool showSelection)
 {
     const editor::MemoLayout lay = line.session.layout();
     const editor::LineSpan span = lay.span(index);
@@ -151,7 +151,6 @@ double paintLine(const LineContext& line, std::uint64_t index, double width, boo
     // A line that ends in a lone LF shows it, as a loaded text never has one.
     if (visible.atEnd && span.end < line.session.size() && line.session.byteAt(span.end) == '\n')
         paintMark(line, visible.reached, line.metrics.markWidth(), '\n', false, false);
-    return visible.reached;
 }
 
 } // namespace
@@ -176,12 +175,10 @@ void Memo::paint(HDC target, const RECT& client)
 
     const int pitch = m_metrics.lineHeight();
     const std::uint64_t lines = m_session.lineCount();
-    double reached = 0;
     for (int row = 0; row * pitch < height && m_firstLine + std::uint64_t(row) < lines; ++row) {
         const LineContext line {
             dc, m_session, m_metrics, m_session.selection(), m_offset, row * pitch};
-        reached = std::max(
-            reached, paintLine(line, m_firstLine + std::uint64_t(row), width, m_focused));
+        paintLine(line, m_firstLine + std::uint64_t(row), width, m_focused);
     }
 
     if (!m_composition.empty() && m_focused) {
@@ -204,10 +201,6 @@ void Memo::paint(HDC target, const RECT& client)
     SelectObject(dc, oldFont);
     SelectObject(dc, oldBitmap);
     DeleteDC(dc);
-
-    // `reached` is a position in the line already: the view's offset is in it.
-    if (m_width.measured(reached))
-        PostMessageW(m_handle, kWidthMeasured, 0, 0);
 }
 
 } // namespace dirpad::front_win32

@@ -43,6 +43,25 @@ void Memo::updateScrollBars()
         static_cast<int>(std::lround(m_offset / m_horizontalScale)));
 }
 
+void Memo::measureView()
+{
+    RECT client {};
+    GetClientRect(m_handle, &client);
+    const int width = std::max<int>(1, client.right);
+    const int height = std::max<int>(1, client.bottom);
+    const int pitch = m_metrics.lineHeight();
+    const std::uint64_t lines = m_session.lineCount();
+    const editor::MemoLayout lay = m_session.layout();
+    double reached = 0;
+    for (int row = 0; row * pitch < height && m_firstLine + std::uint64_t(row) < lines; ++row) {
+        const editor::LineSpan span = lay.span(m_firstLine + std::uint64_t(row));
+        reached = std::max(reached, lay.visible(span, m_offset, m_offset + width).reached);
+    }
+    // `reached` is a position in the line already: the view's offset is in it.
+    if (m_width.measured(reached))
+        updateScrollBars();
+}
+
 // A scroll bar is redrawn only when it changes: each redraw is a round trip to the window
 // system, which a key typed into a long line would otherwise pay several times.
 void Memo::setScrollBar(int bar, int max, UINT page, int pos)
@@ -73,6 +92,7 @@ void Memo::setFirstLine(std::uint64_t line)
     const ScrollBarState& vertical = m_scrollBars[0];
     setScrollBar(SB_VERT, vertical.max, vertical.page,
         static_cast<int>(std::min<std::uint64_t>(line, INT_MAX)));
+    measureView();
     InvalidateRect(m_handle, nullptr, FALSE);
     placeCaret();
 }
@@ -88,6 +108,7 @@ void Memo::setOffset(double x)
     const ScrollBarState& horizontal = m_scrollBars[1];
     setScrollBar(SB_HORZ, horizontal.max, horizontal.page,
         static_cast<int>(std::lround(x / m_horizontalScale)));
+    measureView();
     InvalidateRect(m_handle, nullptr, FALSE);
     placeCaret();
 }

@@ -2,7 +2,6 @@
 
 #include "base/code_page.h"
 #include "controls/control_window.h"
-#include "controls/navigator_boxes.h"
 
 #include <utility>
 

@@ -1,9 +1,11 @@
 // What the navigator's controls share: the colours, text and focus of a row drawn by the
-// program, the key clock of type-ahead, and whether a key comes without Ctrl or Alt.
+// program, the key clock of type-ahead, whether a key comes without Ctrl or Alt, and a typed
+// character's bytes.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <windows.h>
 
@@ -15,6 +17,10 @@ namespace dirpad::front_win32 {
 void setKeyClock(std::function<std::int64_t()> clock);
 // No Ctrl and no Alt held.
 [[nodiscard]] bool plainKey();
+
+// The bytes of a typed character (WM_CHAR of a wide window) in the code page; empty when the
+// code page cannot hold it, none for a control character.
+[[nodiscard]] std::optional<std::string> typedCharBytes(WPARAM character);
 
 // Fills a row's background in the selection's colours or the window's, and sets its text colour.
 struct RowColours {

@@ -22,6 +22,8 @@ Application::Application(HINSTANCE instance)
     , m_title(shell_core::applicationTitle(platform::executablePath(), '\\', CodePage::current()))
 {
     g_instance = this;
+    setErrorReceiver(
+        [](std::exception_ptr error) { Application::instance().handleException(error); });
     WNDCLASSEXA windowClass {};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = windowProc;
@@ -39,6 +41,7 @@ Application::~Application()
 {
     if (m_window)
         DestroyWindow(m_window);
+    setErrorReceiver(nullptr);
     g_instance = nullptr;
 }
 

@@ -1,8 +1,11 @@
 // The application object of the Win32 window: the title, the invisible application window that
 // carries it and owns the main form, the message loop, and the error box in which every error
 // that leaves the handling of a window message is shown. Window procedures hand their work to
-// `guarded`, the one place where errors are caught.
+// `guarded` (controls/guarded.h), the one place where errors are caught; the application object
+// receives them.
 #pragma once
+
+#include "controls/guarded.h"
 
 #include <exception>
 #include <functional>
@@ -64,17 +67,6 @@ private:
     std::exception_ptr m_startUpError;
     std::vector<std::function<bool()>> m_idleWork;
 };
-
-// Runs `work` and hands whatever it throws to the application object; answers `failed` then.
-template <class Work> LRESULT guarded(Work&& work, LRESULT failed = 0)
-{
-    try {
-        return work();
-    } catch (...) {
-        Application::instance().handleException(std::current_exception());
-        return failed;
-    }
-}
 
 // The box for an error that escaped start-up; answers the exit code, 1.
 int showFatalError(std::exception_ptr error);

@@ -399,14 +399,6 @@ std::optional<LRESULT> TForm1::onMessage(UINT message, WPARAM wParam, LPARAM lPa
     case WM_MEASUREITEM:
         (void)reflect(m_notified, message, wParam, lParam);
         return TRUE;
-    case WM_NOTIFY:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC:
-        return reflect(m_notified, message, wParam, lParam);
     case WM_CONTEXTMENU:
         onContextMenu(reinterpret_cast<HWND>(wParam), lParam);
         return 0;
@@ -463,7 +455,8 @@ std::optional<LRESULT> TForm1::onMessage(UINT message, WPARAM wParam, LPARAM lPa
             Application::instance().terminate();
         return 0;
     default:
-        break;
+        // Any other notification of a control (WM_NOTIFY, WM_CTLCOLOR*) goes back to it too.
+        return reflect(m_notified, message, wParam, lParam);
     }
     return std::nullopt;
 }

@@ -13,13 +13,10 @@ void Button::create(const CreateArgs& args)
         GetModuleHandleA(nullptr), nullptr);
 }
 
-std::optional<LRESULT> Button::onReflected(UINT message, WPARAM wParam, LPARAM)
+void Button::onCommand(int code)
 {
-    if (message != WM_COMMAND)
-        return std::nullopt;
-    if (HIWORD(wParam) == BN_CLICKED && onClick)
+    if (code == BN_CLICKED && onClick)
         onClick();
-    return 0;
 }
 
 } // namespace dirpad::front_win32

@@ -5,7 +5,6 @@
 #include "controls/control_window.h"
 
 #include <functional>
-#include <optional>
 #include <string>
 
 namespace dirpad::front_win32 {
@@ -21,8 +20,10 @@ public:
     };
 
     void create(const CreateArgs& args);
-    std::optional<LRESULT> onReflected(UINT message, WPARAM wParam, LPARAM lParam) override;
     std::function<void()> onClick;
+
+private:
+    void onCommand(int code) override;
 };
 
 } // namespace dirpad::front_win32

@@ -30,9 +30,12 @@ HWND senderOf(UINT message, LPARAM lParam)
 
 } // namespace
 
-std::optional<LRESULT> ControlWindow::onReflected(UINT, WPARAM, LPARAM)
+std::optional<LRESULT> ControlWindow::onReflected(UINT message, WPARAM wParam, LPARAM)
 {
-    return std::nullopt;
+    if (message != WM_COMMAND)
+        return std::nullopt;
+    onCommand(HIWORD(wParam));
+    return 0;
 }
 
 void ControlWindow::createStandard(HWND parent, const char* windowClass, const char* text,

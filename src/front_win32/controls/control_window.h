@@ -26,10 +26,11 @@ public:
 
     // A notification that this control sent to its parent (WM_COMMAND, WM_NOTIFY, WM_DRAWITEM,
     // WM_MEASUREITEM, WM_CTLCOLOR*), handed back by the parent; nullopt leaves the parent's
-    // answer.
+    // answer. A WM_COMMAND goes on to `onCommand` with its notification code.
     virtual std::optional<LRESULT> onReflected(UINT message, WPARAM wParam, LPARAM lParam);
 
 protected:
+    virtual void onCommand(int /*code*/) { }
     // Creates a standard control of `windowClass` as a child of `parent` with the id `id`, and
     // puts this object in front of its window procedure.
     void createStandard(HWND parent, const char* windowClass, const char* text, DWORD style,

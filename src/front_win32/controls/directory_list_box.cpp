@@ -30,20 +30,6 @@ void DirectoryListBox::create(const CreateArgs& args)
     SendMessageA(m_handle, LB_SETITEMHEIGHT, 0, m_rowHeight);
 }
 
-std::optional<LRESULT> DirectoryListBox::onReflected(UINT message, WPARAM, LPARAM lParam)
-{
-    switch (message) {
-    case WM_DRAWITEM:
-        draw(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-        return TRUE;
-    case WM_MEASUREITEM:
-        reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = static_cast<UINT>(m_rowHeight);
-        return TRUE;
-    default:
-        return std::nullopt;
-    }
-}
-
 void DirectoryListBox::shown()
 {
     if (m_list.generation() != 0)

@@ -2,7 +2,7 @@
 // DirectoryList, which passes the directory it enters to the file list.
 #pragma once
 
-#include "controls/control_window.h"
+#include "controls/owner_drawn_list.h"
 #include "navigator/directory_list.h"
 
 #include <cstdint>
@@ -14,15 +14,8 @@ namespace dirpad::front_win32 {
 
 class FileListBox;
 
-class DirectoryListBox final : public ControlWindow, private navigator::DirectoryFollower {
+class DirectoryListBox final : public OwnerDrawnList, private navigator::DirectoryFollower {
 public:
-    struct CreateArgs {
-        HWND parent = nullptr;
-        shell_core::Bounds bounds;
-        int id = 0;
-        int rowHeight = 0;
-    };
-
     DirectoryListBox();
     void create(const CreateArgs& args);
     void setFileList(FileListBox* fileList) { m_fileList = fileList; }
@@ -33,13 +26,12 @@ public:
     void openSelectedEntry();
     void switchDrive(const std::optional<std::string>& drive);
 
-    std::optional<LRESULT> onReflected(UINT message, WPARAM wParam, LPARAM lParam) override;
     // A click or a key chose an entry.
     std::function<void()> onClick;
 
 private:
     std::optional<LRESULT> onMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-    void draw(const DRAWITEMSTRUCT& item) const;
+    void draw(const DRAWITEMSTRUCT& item) const override;
     void changeDirectory(const std::string& directory) override;
     void showEntries();
     void userSelects(std::size_t row);
@@ -47,7 +39,6 @@ private:
 
     navigator::DirectoryList m_list;
     FileListBox* m_fileList = nullptr;
-    int m_rowHeight = 0;
     std::uint64_t m_shownGeneration = 0;
 };
 

@@ -121,23 +121,6 @@ std::string DriveComboBox::driveOfPath(const std::string& path) const
     return PathSyntax::windows(CodePage::current()).root(path);
 }
 
-std::optional<LRESULT> DriveComboBox::onReflected(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    switch (message) {
-    case WM_COMMAND:
-        onCommand(HIWORD(wParam));
-        return 0;
-    case WM_DRAWITEM:
-        draw(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-        return TRUE;
-    case WM_MEASUREITEM:
-        reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = static_cast<UINT>(m_rowHeight);
-        return TRUE;
-    default:
-        return std::nullopt;
-    }
-}
-
 void DriveComboBox::onCommand(int code)
 {
     if (m_showing)

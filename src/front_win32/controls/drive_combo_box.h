@@ -2,7 +2,7 @@
 // linked both ways with the directory list.
 #pragma once
 
-#include "controls/control_window.h"
+#include "controls/owner_drawn_list.h"
 #include "navigator/drive_list.h"
 
 #include <memory>
@@ -13,7 +13,7 @@ namespace dirpad::front_win32 {
 
 class DirectoryListBox;
 
-class DriveComboBox final : public ControlWindow {
+class DriveComboBox final : public OwnerDrawnList {
 public:
     struct CreateArgs {
         HWND parent = nullptr;
@@ -32,13 +32,11 @@ public:
     void shown();
     [[nodiscard]] const navigator::DriveList& list() const { return m_model; }
 
-    std::optional<LRESULT> onReflected(UINT message, WPARAM wParam, LPARAM lParam) override;
-
 private:
     class DirListLink;
     std::optional<LRESULT> onMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-    void onCommand(int code);
-    void draw(const DRAWITEMSTRUCT& item) const;
+    void onCommand(int code) override;
+    void draw(const DRAWITEMSTRUCT& item) const override;
     void chooseDrive(const std::optional<std::string>& drive);
     void chooseIndex(int index);
     void showSelection();
@@ -49,7 +47,6 @@ private:
     std::unique_ptr<DirListLink> m_link;
     DirectoryListBox* m_dirList = nullptr;
     std::string m_startDirectory;
-    int m_rowHeight = 0;
     bool m_showing = false;
 };
 

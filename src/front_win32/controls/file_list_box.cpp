@@ -57,28 +57,14 @@ void FileListBox::selectRow(std::optional<std::size_t> row)
     m_list.select(row);
 }
 
-std::optional<LRESULT> FileListBox::onReflected(UINT message, WPARAM wParam, LPARAM lParam)
+void FileListBox::onCommand(int code)
 {
-    switch (message) {
-    case WM_COMMAND:
-        break;
-    case WM_DRAWITEM:
-        draw(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-        return TRUE;
-    case WM_MEASUREITEM:
-        reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = static_cast<UINT>(m_rowHeight);
-        return TRUE;
-    default:
-        return std::nullopt;
-    }
-    const int code = HIWORD(wParam);
     if (code == LBN_SELCHANGE) {
         const LRESULT row = SendMessageA(m_handle, LB_GETCURSEL, 0, 0);
         m_list.select(row < 0 ? std::nullopt : std::optional<std::size_t>(row));
     } else if (code == LBN_DBLCLK && onDoubleClick) {
         onDoubleClick();
     }
-    return 0;
 }
 
 std::optional<LRESULT> FileListBox::onMessage(UINT message, WPARAM wParam, LPARAM lParam)

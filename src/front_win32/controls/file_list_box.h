@@ -2,7 +2,7 @@
 // its own, which answers a row's text from the list.
 #pragma once
 
-#include "controls/control_window.h"
+#include "controls/owner_drawn_list.h"
 #include "navigator/file_list.h"
 
 #include <functional>
@@ -11,15 +11,8 @@
 
 namespace dirpad::front_win32 {
 
-class FileListBox final : public ControlWindow, private navigator::FileListObserver {
+class FileListBox final : public OwnerDrawnList, private navigator::FileListObserver {
 public:
-    struct CreateArgs {
-        HWND parent = nullptr;
-        shell_core::Bounds bounds;
-        int id = 0;
-        int rowHeight = 0;
-    };
-
     FileListBox();
     void create(const CreateArgs& args);
     // The window is shown: the list fills itself for the first time.
@@ -30,18 +23,17 @@ public:
     void setMask(const std::string& mask) { m_list.setMask(mask); }
     void selectRow(std::optional<std::size_t> row);
 
-    std::optional<LRESULT> onReflected(UINT message, WPARAM wParam, LPARAM lParam) override;
     std::function<void()> onDoubleClick;
 
 private:
     std::optional<LRESULT> onMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-    void draw(const DRAWITEMSTRUCT& item) const;
+    void onCommand(int code) override;
+    void draw(const DRAWITEMSTRUCT& item) const override;
     void entriesChanged() override;
     void busyStarted() override;
     void busyEnded() override;
 
     navigator::FileList m_list;
-    int m_rowHeight = 0;
     HCURSOR m_savedCursor = nullptr;
 };
 

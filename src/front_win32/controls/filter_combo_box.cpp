@@ -28,14 +28,6 @@ void FilterComboBox::shown()
     SendMessageA(m_handle, CB_SETCURSEL, m_list.entries().empty() ? WPARAM(-1) : 0, 0);
 }
 
-std::optional<LRESULT> FilterComboBox::onReflected(UINT message, WPARAM wParam, LPARAM)
-{
-    if (message != WM_COMMAND)
-        return std::nullopt;
-    onCommand(HIWORD(wParam));
-    return 0;
-}
-
 void FilterComboBox::onCommand(int code)
 {
     const bool dropped = SendMessageA(m_handle, CB_GETDROPPEDSTATE, 0, 0) != 0;

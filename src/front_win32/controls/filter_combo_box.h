@@ -33,11 +33,9 @@ public:
         return m_list.entries();
     }
 
-    std::optional<LRESULT> onReflected(UINT message, WPARAM wParam, LPARAM lParam) override;
-
 private:
     std::optional<LRESULT> onMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-    void onCommand(int code);
+    void onCommand(int code) override;
     void passMask();
 
     std::string m_filter;

@@ -1065,6 +1065,36 @@ TEST_F(MemoWindow, paints_the_lines_of_the_text_and_nothing_below)
     EXPECT_EQ(darkPixels(memo(), 3 * pitch, 6 * pitch), 0);
 }
 
+int horizontalRange(HWND window)
+{
+    SCROLLINFO info {};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_RANGE;
+    GetScrollInfo(window, SB_HORZ, &info);
+    return info.nMax;
+}
+
+// A line of W, wider than its bytes at the average width: the horizontal range grows as the line
+// comes into view, with nothing painted yet, and a paint afterwards leaves it as it is.
+TEST_F(MemoWindow, scroll_range_follows_a_wide_line_into_view_and_painting_leaves_it)
+{
+    form().Memo1.apply(form().Memo1.session().replaceText(std::string(100, 'W') + "\r\n"));
+    const int estimated = horizontalRange(memo());
+    int range = estimated;
+    for (int step = 0; step < 1000; ++step) {
+        SendMessageW(memo(), WM_HSCROLL, SB_RIGHT, 0);
+        const int now = horizontalRange(memo());
+        if (now == range)
+            break;
+        range = now;
+    }
+    EXPECT_GT(range, estimated);
+    EXPECT_GT(darkPixels(memo(), 0, form().Memo1.lineHeight()), 20);
+    UpdateWindow(memo());
+    pumpMessages();
+    EXPECT_EQ(horizontalRange(memo()), range);
+}
+
 TEST_F(MemoWindow, a_control_character_shows_a_mark)
 {
     form().Memo1.apply(form().Memo1.session().replaceText("\r\n\x01\r\n"));

@@ -1,6 +1,6 @@
 // dirpad.exe: the application object, Form1, the message loop, and the exit code.
-#include "front_win32/application.h"
-#include "front_win32/form1.h"
+#include "Unit1.h"
+#include "shell/application.h"
 
 #include <memory>
 #include <windows.h>

@@ -179,7 +179,9 @@ private slots:
         QCOMPARE(window.memo->textBytes(), std::string("\r\n"));
     }
 
-    void backspaceAndDeleteRemoveWholeCharacters()
+    // The keys reach the session's Backspace and Delete; what they remove is the session's rule
+    // (tests/editor/edit_session_test.cpp).
+    void backspaceAndDeleteReachTheSession()
     {
         struct Row {
             const char* name;
@@ -190,11 +192,7 @@ private slots:
         };
         const Row rows[] = {
             {"Backspace after CR LF", "a\r\nb", 3, Qt::Key_Backspace, "ab"},
-            {"Delete before CR LF", "a\r\nb", 1, Qt::Key_Delete, "ab"},
-            {"Backspace after a UTF-8 pair", "x\xc3\xa9y", 3, Qt::Key_Backspace, "xy"},
             {"Delete before a UTF-8 triple", "x\xe4\xb8\xady", 1, Qt::Key_Delete, "xy"},
-            {"Backspace after an undecodable byte", "x\xffy", 2, Qt::Key_Backspace, "xy"},
-            {"Backspace at the start", "ab", 0, Qt::Key_Backspace, "ab"},
         };
         Window window;
         window.focusMemo();

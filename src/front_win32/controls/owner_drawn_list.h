@@ -1,0 +1,28 @@
+// A list that the program draws row by row (a list box or a drop-down list with owner-drawn rows
+// of one height): it answers the height it was made with and draws each row it is asked for.
+#pragma once
+
+#include "controls/control_window.h"
+
+#include <optional>
+
+namespace dirpad::front_win32 {
+
+class OwnerDrawnList : public ControlWindow {
+public:
+    struct CreateArgs {
+        HWND parent = nullptr;
+        shell_core::Bounds bounds;
+        int id = 0;
+        int rowHeight = 0;
+    };
+
+    std::optional<LRESULT> onReflected(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+protected:
+    virtual void draw(const DRAWITEMSTRUCT& item) const = 0;
+
+    int m_rowHeight = 0;
+};
+
+} // namespace dirpad::front_win32

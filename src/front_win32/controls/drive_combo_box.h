@@ -2,9 +2,9 @@
 // which links it both ways with the directory list.
 #pragma once
 
-#include "controls/owner_drawn_list.h"
 #include "base/code_page.h"
 #include "controls/directory_list_box.h"
+#include "controls/owner_drawn_list.h"
 #include "navigator/drive_box.h"
 #include "navigator/drive_list.h"
 

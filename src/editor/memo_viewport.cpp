@@ -61,6 +61,22 @@ TextPos hitTest(
         layout.span(static_cast<std::uint64_t>(line)), std::max(0.0, x + view.offset));
 }
 
+double widestInView(const EditSession& session, const Viewport& view)
+{
+    const int pitch = std::max(1, view.lineHeight);
+    const std::uint64_t lines = session.lineCount();
+    const MemoLayout layout = session.layout();
+    double reached = 0;
+    for (int row = 0; row * pitch < std::max(1, view.height)
+         && view.firstLine + static_cast<std::uint64_t>(row) < lines;
+         ++row) {
+        const LineSpan span = layout.span(view.firstLine + static_cast<std::uint64_t>(row));
+        reached = std::max(
+            reached, layout.visible(span, view.offset, view.offset + view.width).reached);
+    }
+    return reached;
+}
+
 WheelStep wheelStep(int horizontal, int vertical, bool shift)
 {
     const bool sideways = shift || std::abs(horizontal) > std::abs(vertical);

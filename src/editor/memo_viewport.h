@@ -4,6 +4,7 @@
 // it and asks these for every decision.
 #pragma once
 
+#include "editor/edit_session.h"
 #include "editor/memo_layout.h"
 #include "editor/text_store.h"
 
@@ -49,6 +50,10 @@ struct CaretBox {
 // first or last line, and a point left of the text the line's start.
 [[nodiscard]] TextPos hitTest(
     const MemoLayout& layout, std::uint64_t lines, const Viewport& view, double x, double y);
+
+// How far right the lines in view reach, a position in the lines (the offset in it): what the
+// content width learns whenever the view or the text changes, so that painting measures nothing.
+[[nodiscard]] double widestInView(const EditSession& session, const Viewport& view);
 
 // A turn of the wheel, in 120ths of a notch, positive away from the user (up, or left when it is
 // turned sideways); Shift turns it sideways. Three lines a notch, and a finer wheel moves at least

@@ -613,6 +613,21 @@ private slots:
         QCOMPARE(memo->horizontalScrollBar()->value(), 0);
     }
 
+    // The lines in view are measured as the text or the view changes; a paint leaves the scroll
+    // range as it found it.
+    void paintingLeavesTheScrollRange()
+    {
+        Window window;
+        TMemo* memo = window.memo;
+        // Tabs: each byte reaches its tab stop, so the measure is more than the estimate.
+        memo->setTextBytes(std::string(20, '\t') + "\r\n" + std::string(20, 'i'));
+        const int before = memo->horizontalScrollBar()->maximum();
+        QVERIFY(before > 0);
+        memo->viewport()->repaint();
+        QCoreApplication::processEvents();
+        QCOMPARE(memo->horizontalScrollBar()->maximum(), before);
+    }
+
     void aLongLineIsDrawnLikeAShortOne()
     {
         // Over 64 KiB a line is laid out from block sums; it must look exactly as a short one.

@@ -79,8 +79,10 @@ void TMemo::apply(const EditResult& result)
         if (result.caretMoved)
             ensureVisible(m_session.caret());
     }
-    if (result.repaint)
+    if (result.repaint) {
+        measureView();
         viewport()->update();
+    }
     if (result.change)
         tellTextChanged(*result.change);
     else if (result.caretMoved)
@@ -519,16 +521,7 @@ void TMemo::paintEvent(QPaintEvent* /*event*/)
         firstVisibleLine(), viewport()->height(), double(viewport()->width()),
         m_scroller.horizontalOffset(),
         (focused || !m_hideSelection) ? m_session.selection() : TextRange {}};
-    // The scroll range may grow only after painting.
-    if (m_scroller.measured(dirpad::controls::paintMemoText(painter, state))) {
-        if (!m_scrollBarsPending) {
-            m_scrollBarsPending = true;
-            QMetaObject::invokeMethod(
-                this, [this] { updateScrollBars(); }, Qt::QueuedConnection);
-        }
-    }
-    if (!m_session.measuredInFull() && !m_measureAhead.isActive())
-        m_measureAhead.start();
+    dirpad::controls::paintMemoText(painter, state);
     if (focused)
         dirpad::controls::paintMemoCaret(
             painter, state, caretRect(m_session.caret()), font(), m_preedit);
@@ -557,7 +550,6 @@ int TMemo::visibleRows() const
 
 void TMemo::updateScrollBars()
 {
-    m_scrollBarsPending = false;
     m_scroller.updateRanges();
     m_session.setPageRows(static_cast<std::uint64_t>(m_scroller.visibleRows()));
 }
@@ -581,6 +573,16 @@ void TMemo::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
     updateScrollBars();
+    measureView();
+}
+
+// The lines in view are measured whenever the view or the text changes, so that the scroll range
+// follows them and painting changes nothing; the rest of a long text is measured in idle time.
+void TMemo::measureView()
+{
+    m_scroller.measureView();
+    if (!m_session.measuredInFull() && !m_measureAhead.isActive())
+        m_measureAhead.start();
 }
 
 void TMemo::changeEvent(QEvent* event)
@@ -592,6 +594,7 @@ void TMemo::changeEvent(QEvent* event)
         m_scroller.setGlyphs(*glyphs);
         m_glyphs = std::move(glyphs);
         updateScrollBars();
+        measureView();
         viewport()->update();
     } else if (event->type() == QEvent::PaletteChange) {
         viewport()->update();
@@ -600,5 +603,6 @@ void TMemo::changeEvent(QEvent* event)
 
 void TMemo::scrollContentsBy(int /*dx*/, int /*dy*/)
 {
+    measureView();
     viewport()->update();
 }

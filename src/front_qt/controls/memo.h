@@ -112,6 +112,7 @@ private:
     [[nodiscard]] int visibleRows() const;
     void autoScroll();
     void measureAhead();
+    void measureView();
 
     std::unique_ptr<dirpad::controls::GlyphCache> m_glyphs;
     dirpad::editor::EditSession m_session;
@@ -121,7 +122,6 @@ private:
     dirpad::controls::SelectionOffer m_selectionOffer;
     dirpad::controls::MemoScroller m_scroller;
     bool m_hideSelection = true;
-    bool m_scrollBarsPending = false;
     bool m_dragging = false;
     QPoint m_dragPoint;
     QTimer m_autoScroll;

@@ -116,7 +116,7 @@ void paintRow(QPainter& painter, const MemoPaintState& state, const editor::Pain
 
 } // namespace
 
-double paintMemoText(QPainter& painter, const MemoPaintState& state)
+void paintMemoText(QPainter& painter, const MemoPaintState& state)
 {
     const editor::Viewport view {state.firstLine, state.offset, static_cast<int>(state.width),
         state.height, state.glyphs.lineHeight()};
@@ -124,7 +124,6 @@ double paintMemoText(QPainter& painter, const MemoPaintState& state)
         state.glyphs.averageWidth(), state.glyphs.markWidth());
     for (const editor::PaintRow& row : plan.rows)
         paintRow(painter, state, row);
-    return plan.reached;
 }
 
 void paintMemoCaret(QPainter& painter, const MemoPaintState& state, QRect caret, const QFont& font,

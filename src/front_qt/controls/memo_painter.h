@@ -28,8 +28,8 @@ struct MemoPaintState {
     editor::TextRange selection; // as shown: empty while it is hidden
 };
 
-// Paints the visible rows; answers how far right the painted lines were measured.
-double paintMemoText(QPainter& painter, const MemoPaintState& state);
+// Paints the visible rows.
+void paintMemoText(QPainter& painter, const MemoPaintState& state);
 
 // The caret, or the composed text of an input method standing at it.
 void paintMemoCaret(QPainter& painter, const MemoPaintState& state, QRect caret, const QFont& font,

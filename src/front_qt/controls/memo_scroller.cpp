@@ -47,14 +47,14 @@ double MemoScroller::contentWidth() const
     return m_width.total(m_session, m_glyphs->averageWidth());
 }
 
-bool MemoScroller::measured(double x)
+void MemoScroller::measureView()
 {
-    return m_width.measured(x);
+    growContentWidth(editor::widestInView(m_session, viewport()));
 }
 
 void MemoScroller::growContentWidth(double x)
 {
-    if (!measured(x))
+    if (!m_width.measured(x))
         return;
     const double reach = m_area.horizontalScrollBar()->maximum() * double(m_horizontalScale)
         + m_area.viewport()->width();

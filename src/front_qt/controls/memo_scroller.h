@@ -39,9 +39,8 @@ public:
     void setHorizontalOffset(double x);
 
     void updateRanges();
-    // Paint measured lines up to `x`; true when that is wider than known, and the ranges are
-    // then due for an update (after the paint).
-    bool measured(double x);
+    // Measures the lines in view; the ranges grow when they reach further than known.
+    void measureView();
     // Scrolls so that `pos` is in view.
     void ensureVisible(editor::TextPos pos);
 

@@ -51,20 +51,7 @@ void Memo::updateScrollBars()
 
 void Memo::measureView()
 {
-    RECT client {};
-    GetClientRect(m_handle, &client);
-    const int width = std::max<int>(1, client.right);
-    const int height = std::max<int>(1, client.bottom);
-    const int pitch = m_metrics.lineHeight();
-    const std::uint64_t lines = m_session.lineCount();
-    const editor::MemoLayout lay = m_session.layout();
-    double reached = 0;
-    for (int row = 0; row * pitch < height && m_firstLine + std::uint64_t(row) < lines; ++row) {
-        const editor::LineSpan span = lay.span(m_firstLine + std::uint64_t(row));
-        reached = std::max(reached, lay.visible(span, m_offset, m_offset + width).reached);
-    }
-    // `reached` is a position in the line already: the view's offset is in it.
-    if (m_width.measured(reached))
+    if (m_width.measured(editor::widestInView(m_session, viewport())))
         updateScrollBars();
 }
 

@@ -2,7 +2,13 @@
 
 #include "editor/line_breaks.h"
 
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace dirpad::editor {
@@ -16,33 +22,65 @@ struct Scan {
 };
 
 // The scan for code pages whose CR and LF bytes are always whole characters: the NUL cut, the
-// breaks and the growth in one pass over the bytes.
+// breaks and the growth in one pass over the bytes, which may be handed over in steps.
+class ByteScan {
+public:
+    explicit ByteScan(LineIndexer& lines)
+        : m_lines(lines)
+    {
+    }
+
+    // Scans the bytes of `source` from where the last call stopped. Unless `last`, the final
+    // byte waits for the next call, since a CR there may be the first half of a CR LF.
+    void feed(std::string_view source, bool last)
+    {
+        const std::size_t to = last || source.empty() ? source.size() : source.size() - 1;
+        if (m_ended || to <= m_scanned)
+            return;
+        const char* const base = source.data();
+        const std::size_t size = source.size();
+        const std::size_t from = m_scanned;
+        // Takes the CR, LF or NUL at `at`; false at a NUL, where the text ends.
+        const auto take = [&](std::size_t at) {
+            at += from;
+            if (at < m_pairEnd)
+                return true;
+            if (base[at] == '\0') {
+                m_scan.kept = at;
+                m_ended = true;
+                return false;
+            }
+            m_lines.lineBreak(at + m_scan.grown, at + m_scan.grown + 1);
+            if (base[at] == kCr && at + 1 < size && base[at + 1] == kLf) {
+                m_pairEnd = at + 2;
+                return true;
+            }
+            if (m_scan.grown == 0)
+                m_scan.firstLone = at;
+            ++m_scan.grown;
+            return true;
+        };
+        forEachMatch(source.substr(from, to - from), ByteSet::BreaksAndNul, take);
+        m_scanned = to;
+        if (!m_ended)
+            m_scan.kept = to;
+    }
+
+    [[nodiscard]] const Scan& result() const { return m_scan; }
+
+private:
+    LineIndexer& m_lines;
+    Scan m_scan;
+    std::size_t m_scanned = 0; // the bytes looked at so far
+    std::size_t m_pairEnd = 0; // past the LF of the last CR LF, which is not a break of its own
+    bool m_ended = false; // a NUL was found
+};
+
 Scan scanBytes(std::string_view source, LineIndexer& lines)
 {
-    Scan scan {source.size(), 0, 0};
-    const char* const base = source.data();
-    const std::size_t size = source.size();
-    std::size_t pairEnd = 0; // past the LF of the last CR LF, which is not a break of its own
-    // Takes the CR, LF or NUL at `at`; false at a NUL, where the text ends.
-    const auto take = [&](std::size_t at) {
-        if (at < pairEnd)
-            return true;
-        if (base[at] == '\0') {
-            scan.kept = at;
-            return false;
-        }
-        lines.lineBreak(at + scan.grown, at + scan.grown + 1);
-        if (base[at] == kCr && at + 1 < size && base[at + 1] == kLf) {
-            pairEnd = at + 2;
-            return true;
-        }
-        if (scan.grown == 0)
-            scan.firstLone = at;
-        ++scan.grown;
-        return true;
-    };
-    forEachMatch(source, ByteSet::BreaksAndNul, take);
-    return scan;
+    ByteScan scan(lines);
+    scan.feed(source, true);
+    return scan.result();
 }
 
 // Applies the rule to the `kept` bytes at `base`, which has room for `grown` more, from the end
@@ -125,11 +163,10 @@ void expandForwards(char* base, const Scan& scan, const CodePage& page)
 
 enum class Walk { Bytes, Characters };
 
-LoadedText loadedText(platform::FileBytes bytes, const CodePage& page, Walk walk)
+// Applies the rule to the scanned bytes where they lie and hands back the room they did not take.
+LoadedText finishText(platform::FileBytes bytes, const Scan& scan, LineIndexer& lines,
+    const CodePage& page, Walk walk)
 {
-    LineIndexer lines(bytes.size);
-    const Scan scan = walk == Walk::Bytes ? scanBytes(bytes.view(), lines)
-                                          : scanCharacters(bytes.view(), page, lines);
     const std::size_t size = scan.kept + scan.grown;
     if (scan.grown > 0) {
         if (size > bytes.capacity())
@@ -146,6 +183,120 @@ LoadedText loadedText(platform::FileBytes bytes, const CodePage& page, Walk walk
     return {std::move(bytes), std::move(index)};
 }
 
+LoadedText loadedText(platform::FileBytes bytes, const CodePage& page, Walk walk)
+{
+    LineIndexer lines(bytes.size);
+    const Scan scan = walk == Walk::Bytes ? scanBytes(bytes.view(), lines)
+                                          : scanCharacters(bytes.view(), page, lines);
+    return finishText(std::move(bytes), scan, lines, page, walk);
+}
+
+// A ByteScan on a thread of its own, fed the steps of a read as they arrive. The thread looks
+// only at bytes it was handed, which the reading thread no longer writes; the scan's state is
+// the thread's own until join() hands it back.
+class StepScanner {
+public:
+    explicit StepScanner(std::size_t expectedSize)
+        : m_lines(expectedSize)
+    {
+    }
+    StepScanner(const StepScanner&) = delete;
+    StepScanner& operator=(const StepScanner&) = delete;
+    ~StepScanner() { stop(); }
+
+    // The bytes read so far, from the reading thread.
+    void hand(std::string_view readSoFar, platform::ReadStep step)
+    {
+        if (step == platform::ReadStep::Failed) {
+            stop();
+            return;
+        }
+        const bool last = step == platform::ReadStep::Last;
+        if (!m_thread.joinable()) {
+            // A read of one step is scanned here, and so is every step when the system has no
+            // thread to give; a longer read gets its thread at the first step.
+            if (!last && !m_alone) {
+                try {
+                    m_thread = std::thread([this] { run(); });
+                } catch (const std::system_error&) {
+                    m_alone = true;
+                }
+            }
+            if (!m_thread.joinable()) {
+                m_scan.feed(readSoFar, last);
+                return;
+            }
+        }
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_handed.push_back({readSoFar, last});
+        }
+        m_wake.notify_one();
+        if (last)
+            m_thread.join();
+    }
+
+    // After the last step: the scan, or the failure of the thread.
+    [[nodiscard]] const Scan& result()
+    {
+        if (m_failure)
+            std::rethrow_exception(m_failure);
+        return m_scan.result();
+    }
+    LineIndexer& lines() { return m_lines; }
+
+private:
+    void run()
+    {
+        try {
+            for (;;) {
+                Step next;
+                {
+                    std::unique_lock<std::mutex> lock(m_mutex);
+                    m_wake.wait(lock, [&] { return m_stopped || !m_handed.empty(); });
+                    if (m_stopped)
+                        return;
+                    next = m_handed.front();
+                    m_handed.pop_front();
+                }
+                m_scan.feed(next.readSoFar, next.last);
+                if (next.last)
+                    return;
+            }
+        } catch (...) {
+            m_failure = std::current_exception();
+        }
+    }
+
+    void stop()
+    {
+        if (!m_thread.joinable())
+            return;
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_stopped = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+    }
+
+    LineIndexer m_lines;
+    ByteScan m_scan {m_lines};
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    struct Step {
+        std::string_view readSoFar;
+        bool last = false;
+    };
+    // Each step is scanned as it was handed, so that where a step ends never depends on how
+    // fast the thread keeps up. Guarded by m_mutex, as is m_stopped.
+    std::deque<Step> m_handed;
+    bool m_stopped = false;
+    bool m_alone = false; // the steps are scanned on the reading thread
+    std::exception_ptr m_failure; // set by the thread, read after it ended
+};
+
 } // namespace
 
 LoadedText loadedTextFromBytes(platform::FileBytes bytes, const CodePage& page)
@@ -157,6 +308,27 @@ LoadedText loadedTextFromBytes(platform::FileBytes bytes, const CodePage& page)
 LoadedText loadedTextByCharacters(platform::FileBytes bytes, const CodePage& page)
 {
     return loadedText(std::move(bytes), page, Walk::Characters);
+}
+
+LoadedText loadedTextWhileReading(
+    const ReadInSteps& read, const CodePage& page, platform::ReadResult& result)
+{
+    platform::FileBytes bytes;
+    if (!lineBreakBytesAreWholeCharacters(page)) {
+        result = read(bytes, {});
+        if (result.stage != platform::ReadStage::Done)
+            return {};
+        return loadedText(std::move(bytes), page, Walk::Characters);
+    }
+    // Declared after the bytes, so that its thread has ended before they are freed.
+    StepScanner scanner(0);
+    result = read(bytes, [&](std::string_view readSoFar, platform::ReadStep step) {
+        scanner.hand(readSoFar, step);
+    });
+    if (result.stage != platform::ReadStage::Done)
+        return {};
+    const Scan scan = scanner.result();
+    return finishText(std::move(bytes), scan, scanner.lines(), page, Walk::Bytes);
 }
 
 } // namespace dirpad::editor

@@ -36,11 +36,14 @@ LoadedText loadText(const std::string& path, const CodePage& page)
         cutOff.changedSince)
         throw EFOpenError(
             fileErrorText(FileAction::Open, absolutePath(path), cutOffSaveText(cutOff.journal)));
-    platform::FileBytes bytes;
     // The room behind the bytes lets the rule lengthen the text where it lies; it is address
     // space only, and what the text does not take is handed back.
-    const platform::ReadResult read
-        = platform::readWholeFile(path, bytes, platform::ReadRoom::AsMuchAgain);
+    platform::ReadResult read;
+    LoadedText text = loadedTextWhileReading(
+        [&](platform::FileBytes& out, const platform::ReadProgress& progress) {
+            return platform::readWholeFile(path, out, platform::ReadRoom::AsMuchAgain, progress);
+        },
+        page, read);
     switch (read.stage) {
     case platform::ReadStage::Done:
         break;
@@ -49,7 +52,7 @@ LoadedText loadText(const std::string& path, const CodePage& page)
     case platform::ReadStage::Read:
         platform::raiseInOutError(read.error);
     }
-    return loadedTextFromBytes(std::move(bytes), page);
+    return text;
 }
 
 void saveText(const std::string& path, const TextStore& text)

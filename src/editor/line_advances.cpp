@@ -271,6 +271,7 @@ void LineAdvances::setAscii(const std::array<double, 128>& widths)
     m_ascii = widths;
     m_asciiReady = true;
     m_asciiInUnits = true;
+    m_asciiPairUnits.clear();
     for (std::size_t b = 0; b < widths.size(); ++b) {
         const double units = widths[b] / kAsciiUnit;
         // A width beyond a million pixels would not fit the sums of a block; none is that wide.
@@ -279,6 +280,13 @@ void LineAdvances::setAscii(const std::array<double, 128>& widths)
             return;
         }
         m_asciiUnits[b] = static_cast<std::int32_t>(units);
+    }
+    if (*std::max_element(m_asciiUnits.begin(), m_asciiUnits.end()) > 0xFFFF / 2)
+        return;
+    m_asciiPairUnits.resize(std::size_t {1} << 14);
+    for (std::size_t pair = 0; pair < m_asciiPairUnits.size(); ++pair) {
+        m_asciiPairUnits[pair]
+            = static_cast<std::uint16_t>(m_asciiUnits[pair & 0x7F] + m_asciiUnits[pair >> 7]);
     }
 }
 

@@ -123,11 +123,19 @@ public:
     static constexpr double kAsciiUnit = 1.0 / 64;
     [[nodiscard]] bool asciiInUnits() const { return m_asciiInUnits; }
     [[nodiscard]] const std::array<std::int32_t, 128>& asciiUnits() const { return m_asciiUnits; }
+    // The units of two ASCII characters side by side, at [first | second << 7], so that a block
+    // takes half as many look-ups; empty unless every pair's sum fits 16 bits (it does for any
+    // font below some 500 pixels a character). The table's 32 KiB stay in the first-level cache.
+    [[nodiscard]] const std::vector<std::uint16_t>& asciiPairUnits() const
+    {
+        return m_asciiPairUnits;
+    }
 
 private:
     std::vector<LineBlocks> m_lines;
     std::array<double, 128> m_ascii {};
     std::array<std::int32_t, 128> m_asciiUnits {};
+    std::vector<std::uint16_t> m_asciiPairUnits;
     bool m_asciiReady = false;
     bool m_asciiInUnits = false;
 };

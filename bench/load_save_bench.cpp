@@ -7,7 +7,6 @@
 // is short of room, and deletes them when it ends. Run the 1 GB ones one at a time
 // (--benchmark_filter=...1G) so that each peak_rss_MB is that load's own.
 #include "bench_files.h"
-#include "editor/line_breaks.h"
 #include "editor/text_file.h"
 #include "editor/text_store.h"
 
@@ -59,36 +58,13 @@ void BM_LoadTextCrLf(benchmark::State& state)
 {
     load(state, Shape::CrLfLines, 100);
 }
-// The read floor: the file read into a fresh huge-page buffer and its lines counted, nothing
-// more.
-void readAndCountLines(benchmark::State& state, Shape shape, std::size_t megabytes)
-{
-    const std::string path = textFile(shape, megabytes);
-    if (path.empty()) {
-        state.SkipWithError("not enough free disk space for the test file");
-        return;
-    }
-    for (auto _ : state) {
-        dirpad::platform::FileBytes bytes;
-        if (dirpad::platform::readWholeFile(path, bytes).stage
-            != dirpad::platform::ReadStage::Done) {
-            state.SkipWithError("the read failed");
-            break;
-        }
-        benchmark::DoNotOptimize(
-            dirpad::editor::countLf(bytes.data.get(), bytes.data.get() + bytes.size));
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * megabytes * kMb));
-    state.counters["peak_rss_MB"] = peakResidentMb();
-}
-
 void BM_ReadAndCountLines(benchmark::State& state)
 {
-    readAndCountLines(state, Shape::LfLines, 100);
+    dirpad::bench::readAndCountLines(state, Shape::LfLines, 100);
 }
 void BM_ReadAndCountLines1G(benchmark::State& state)
 {
-    readAndCountLines(state, Shape::LfLines, 1024);
+    dirpad::bench::readAndCountLines(state, Shape::LfLines, 1024);
 }
 void BM_ReadAndLineBreakRule1G(benchmark::State& state)
 {

@@ -93,6 +93,11 @@ void BM_MemoLoadAndFirstPaint1G(benchmark::State& state)
 {
     loadAndPaint(state, Shape::LfLines, 1024);
 }
+// The read floor of the same file: read into a fresh huge-page buffer, its lines counted.
+void BM_ReadAndCountLines1G(benchmark::State& state)
+{
+    dirpad::bench::readAndCountLines(state, Shape::LfLines, 1024);
+}
 void BM_ReadAndLineBreakRuleLongLine(benchmark::State& state)
 {
     readAndRule(state, Shape::OneLine, 100);
@@ -365,6 +370,7 @@ BENCHMARK(BM_ReadAndLineBreakRule)->Unit(benchmark::kMillisecond)->Iterations(5)
 BENCHMARK(BM_MemoLoadAndFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ReadAndLineBreakRule1G)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_MemoLoadAndFirstPaint1G)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ReadAndCountLines1G)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ReadAndLineBreakRuleLongLine)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_MemoLongLineLoadAndFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_MemoLongLineKeyAtEnd)->Unit(benchmark::kMillisecond)->Iterations(50);

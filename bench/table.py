@@ -19,6 +19,8 @@ END = "<!-- performance-table:end -->"
 # (work, goal, program, dirpad's benchmark, competing approach, its benchmark); a row without a
 # competing approach is held to its goal alone.
 BASELINE_LOAD = "read + line-break rule alone"
+# The least a load can cost: the file read into a fresh huge-page buffer and its lines counted.
+READ_FLOOR = "read into a fresh huge-page buffer + line count"
 # The real program started under Xvfb by bench/startup.sh rather than a benchmark program.
 STARTUP = "startup.sh"
 ROWS = [
@@ -45,6 +47,9 @@ ROWS = [
      "BM_MemoLoadAndFirstPaint", BASELINE_LOAD, "BM_ReadAndLineBreakRule"),
     ("Load of 1 GB of 80-byte lines, first paint", "≤ 1.5×, ≤ 1.3 GB", "memo_bench",
      "BM_MemoLoadAndFirstPaint1G", BASELINE_LOAD, "BM_ReadAndLineBreakRule1G"),
+    ("Load of 1 GB of 80-byte lines, first paint, against the read floor",
+     "≤ 1.3×, ≤ 1.05× the file", "memo_bench", "BM_MemoLoadAndFirstPaint1G", READ_FLOOR,
+     "BM_ReadAndCountLines1G"),
     ("Load of a 100 MB single line, first paint", "≤ 1.5×", "memo_bench",
      "BM_MemoLongLineLoadAndFirstPaint", BASELINE_LOAD, "BM_ReadAndLineBreakRuleLongLine"),
     ("100 MB single line: a key at its end", "≤ 16 ms", "memo_bench", "BM_MemoLongLineKeyAtEnd",
@@ -69,6 +74,8 @@ ROWS = [
      BASELINE_LOAD, "BM_ReadAndLineBreakRule"),
     ("Core: loadText, 1 GB of 80-byte lines", "", "load_save_bench", "BM_LoadText1G",
      BASELINE_LOAD, "BM_ReadAndLineBreakRule1G"),
+    ("Core: loadText, 1 GB of 80-byte lines, against the read floor", "≤ 1.3×",
+     "load_save_bench", "BM_LoadText1G", READ_FLOOR, "BM_ReadAndCountLines1G"),
     ("Core: loadText, a 100 MB single line", "", "load_save_bench", "BM_LoadTextLongLine",
      BASELINE_LOAD, "BM_ReadAndLineBreakRuleLongLine"),
     ("Core: saveText, 100 MB after 500 edits", "", "load_save_bench", "BM_SaveText/500",

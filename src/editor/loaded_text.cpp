@@ -2,6 +2,7 @@
 
 #include "editor/line_breaks.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -205,7 +206,7 @@ public:
     ~StepScanner() { stop(); }
 
     // The bytes read so far, from the reading thread.
-    void hand(std::string_view readSoFar, platform::ReadStep step)
+    void hand(std::string_view readSoFar, std::size_t fileSize, platform::ReadStep step)
     {
         if (step == platform::ReadStep::Failed) {
             stop();
@@ -227,9 +228,14 @@ public:
                 return;
             }
         }
+        // The step after the one being read now: the thread has its pages backed with memory
+        // before the read gets there, so that the read only copies.
+        const std::size_t aheadFrom = std::min(fileSize, readSoFar.size() + platform::kReadStep);
+        const std::size_t aheadTo = std::min(fileSize, aheadFrom + platform::kReadStep);
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
-            m_handed.push_back({readSoFar, last});
+            m_handed.push_back(
+                {readSoFar, last, readSoFar.data() + aheadFrom, aheadTo - aheadFrom});
         }
         m_wake.notify_one();
         if (last)
@@ -259,6 +265,7 @@ private:
                     next = m_handed.front();
                     m_handed.pop_front();
                 }
+                platform::backWithMemory(next.ahead, next.aheadSize);
                 m_scan.feed(next.readSoFar, next.last);
                 if (next.last)
                     return;
@@ -288,6 +295,8 @@ private:
     struct Step {
         std::string_view readSoFar;
         bool last = false;
+        const char* ahead = nullptr; // room of the buffer that the read has not reached yet
+        std::size_t aheadSize = 0;
     };
     // Each step is scanned as it was handed, so that where a step ends never depends on how
     // fast the thread keeps up. Guarded by m_mutex, as is m_stopped.
@@ -322,9 +331,10 @@ LoadedText loadedTextWhileReading(
     }
     // Declared after the bytes, so that its thread has ended before they are freed.
     StepScanner scanner(0);
-    result = read(bytes, [&](std::string_view readSoFar, platform::ReadStep step) {
-        scanner.hand(readSoFar, step);
-    });
+    result = read(
+        bytes, [&](std::string_view readSoFar, std::size_t fileSize, platform::ReadStep step) {
+            scanner.hand(readSoFar, fileSize, step);
+        });
     if (result.stage != platform::ReadStage::Done)
         return {};
     const Scan scan = scanner.result();

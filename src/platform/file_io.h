@@ -63,8 +63,10 @@ enum class ReadStep {
 };
 
 // Told, on the reading thread, the bytes read so far (always a longer run of the same buffer,
-// until Last or Failed); the bytes stay where they are until the read returns.
-using ReadProgress = std::function<void(std::string_view readSoFar, ReadStep step)>;
+// until Last or Failed) and the file's size when it was opened, which the buffer has room for;
+// the bytes stay where they are until the read returns.
+using ReadProgress
+    = std::function<void(std::string_view readSoFar, std::size_t fileSize, ReadStep step)>;
 
 // The bytes of a read with progress come in steps of this many, so that whoever follows them
 // can work on one step while the next is read.

@@ -67,15 +67,15 @@ dirpad::editor::ReadInSteps readInSteps(
         out.size = 0;
         for (std::size_t steps = 0; out.size < in.size(); ++steps) {
             if (steps == failAfter) {
-                progress(out.view(), dirpad::platform::ReadStep::Failed);
+                progress(out.view(), in.size(), dirpad::platform::ReadStep::Failed);
                 out = {};
                 return dirpad::platform::ReadResult {dirpad::platform::ReadStage::Read, EIO};
             }
             out.size += std::min(step, in.size() - out.size);
             if (out.size < in.size())
-                progress(out.view(), dirpad::platform::ReadStep::More);
+                progress(out.view(), in.size(), dirpad::platform::ReadStep::More);
         }
-        progress(out.view(), dirpad::platform::ReadStep::Last);
+        progress(out.view(), in.size(), dirpad::platform::ReadStep::Last);
         return dirpad::platform::ReadResult {};
     };
 }
@@ -284,8 +284,9 @@ TEST_F(LoadText, a_file_changed_while_it_is_read_gives_the_bytes_read_and_their_
             [&](dirpad::platform::FileBytes& out, const dirpad::platform::ReadProgress& progress) {
                 return dirpad::platform::readWholeFile(path("f"), out,
                     dirpad::platform::ReadRoom::AsMuchAgain,
-                    [&](std::string_view readSoFar, dirpad::platform::ReadStep step) {
-                        progress(readSoFar, step);
+                    [&](std::string_view readSoFar, std::size_t fileSize,
+                        dirpad::platform::ReadStep step) {
+                        progress(readSoFar, fileSize, step);
                         if (!changed) {
                             changed = true;
                             c.change(path("f"));

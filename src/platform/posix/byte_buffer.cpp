@@ -41,6 +41,21 @@ char* mapAligned(std::size_t capacity)
 
 } // namespace
 
+void backWithMemory(const char* bytes, std::size_t size) noexcept
+{
+#if defined(MADV_POPULATE_WRITE)
+    // madvise takes whole pages: those that lie wholly inside the range.
+    constexpr std::uintptr_t kPage = 4096;
+    const auto from = (reinterpret_cast<std::uintptr_t>(bytes) + kPage - 1) / kPage * kPage;
+    const auto to = (reinterpret_cast<std::uintptr_t>(bytes) + size) / kPage * kPage;
+    if (from < to)
+        ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#else
+    (void)bytes;
+    (void)size;
+#endif
+}
+
 namespace system {
 
 const std::size_t kMappedFrom = kHugePage;

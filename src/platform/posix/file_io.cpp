@@ -289,7 +289,7 @@ ReadResult readWholeFile(
         if (n < 0) {
             const int error = errno;
             if (progress)
-                progress(out.view(), ReadStep::Failed);
+                progress(out.view(), size, ReadStep::Failed);
             out = {};
             return {ReadStage::Read, error};
         }
@@ -297,10 +297,10 @@ ReadResult readWholeFile(
             break;
         out.size += static_cast<std::size_t>(n);
         if (progress && out.size < size)
-            progress(out.view(), ReadStep::More);
+            progress(out.view(), size, ReadStep::More);
     }
     if (progress)
-        progress(out.view(), ReadStep::Last);
+        progress(out.view(), size, ReadStep::Last);
     return {};
 }
 

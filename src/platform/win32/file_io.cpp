@@ -265,17 +265,17 @@ ReadResult readWholeFile(
         if (const int error = readAt(file.get(), bytes.size, bytes.data.get() + bytes.size,
                 std::min(step, length - bytes.size), got)) {
             if (progress)
-                progress(bytes.view(), ReadStep::Failed);
+                progress(bytes.view(), length, ReadStep::Failed);
             return {ReadStage::Read, error};
         }
         bytes.size += got;
         if (got == 0)
             break;
         if (progress && bytes.size < length)
-            progress(bytes.view(), ReadStep::More);
+            progress(bytes.view(), length, ReadStep::More);
     }
     if (progress)
-        progress(bytes.view(), ReadStep::Last);
+        progress(bytes.view(), length, ReadStep::Last);
     out = std::move(bytes);
     return {};
 }

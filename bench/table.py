@@ -93,6 +93,11 @@ ROWS = [
      "BM_TextStoreRandomEdit/1024", "gap buffer", "BM_GapBufferRandomEdit/1024"),
     ("Line-break pass, 100 MB of LF text", "", "text_format_bench", "BM_RuleLfText",
      "a copy into a fresh buffer", "BM_CopyToFreshBuffer"),
+    ("Core: another program's 100 MB made into the text in 256 KiB parts, ASCII lines into UTF-8",
+     "", "pasted_text_bench", "BM_PasteAsciiLinesIntoUtf8", "the parts copied into one buffer",
+     "BM_CopyParts"),
+    ("Core: the same, Chinese and ASCII lines into Big5", "", "pasted_text_bench",
+     "BM_PasteChineseLinesIntoBig5", "the parts copied into one buffer", "BM_CopyParts"),
 ]
 
 # Rows held to processor time rather than to the time on the clock.

@@ -11,7 +11,7 @@ set -euo pipefail
 # Compiler, build tools, Qt and the fonts and locales that the window shows its captions in.
 group_run=(
   build-essential cmake ninja-build ccache pkg-config
-  qt6-base-dev
+  qt6-base-dev libxcb1-dev
   fonts-dejavu-core fonts-wqy-microhei locales
 )
 # GoogleTest and Google Benchmark, the X tools that drive the window, the sanitizers, the format

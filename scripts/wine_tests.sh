@@ -11,8 +11,13 @@ build=${1:-build-win}
 jobs=${DIRPAD_JOBS:-$(nproc)}
 bash scripts/setup.sh windows
 
+# The share that never answers, for win32_hung_file, is mounted by a tool of the Linux build
+# (test.sh builds it first); without it that test is skipped.
+hung_share_run=""
+if [ -x build/hung_share_run ]; then hung_share_run=$PWD/build/hung_share_run; fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDIRPAD_WERROR=ON >/dev/null
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDIRPAD_WERROR=ON \
+  -DDIRPAD_HUNG_SHARE_RUN="$hung_share_run" >/dev/null
 cmake --build "$build" -j"$jobs"
 # The installer and the portable archive, which win32_installer installs and checks.
 cmake --build "$build" --target installer

@@ -1,9 +1,46 @@
 #include "base/error_text.h"
 
+#include "base/exceptions.h"
+#include "base/message_text.h"
+
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <memory>
+#include <new>
+#include <typeinfo>
 
 namespace dirpad {
+
+namespace {
+
+// The class name as the source spells it ("std::runtime_error"), or as the compiler records it
+// when it cannot be spelled.
+std::string demangled(const char* name)
+{
+    int status = 0;
+    const std::unique_ptr<char, void (*)(void*)> readable(
+        abi::__cxa_demangle(name, nullptr, nullptr, &status), std::free);
+    return status == 0 && readable ? std::string(readable.get()) : std::string(name);
+}
+
+} // namespace
+
+ErrorReport describeError(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(std::move(error));
+    } catch (const Exception& e) {
+        return {e.className(), e.message(), e.origin()};
+    } catch (const std::bad_alloc&) {
+        return {"EOutOfMemory", std::string(messageText(Message::OutOfMemory)), nullptr};
+    } catch (const std::exception& e) {
+        return {demangled(typeid(e).name()), e.what(), nullptr};
+    } catch (...) {
+        return {"Exception", std::string(messageText(Message::UnknownError)), nullptr};
+    }
+}
 
 std::string withFullStop(std::string_view message, const CodePage& page)
 {

@@ -4,10 +4,23 @@
 #include "base/code_page.h"
 
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <string_view>
 
 namespace dirpad {
+
+// What an error says about itself: its kind's name, its message and where it arose.
+struct ErrorReport {
+    std::string kind;
+    std::string message;
+    const void* origin = nullptr;
+};
+
+// Our error kinds name themselves; running out of memory is "EOutOfMemory"; another standard
+// error is named by its class, as the compiler spells it; anything else is an "Exception" with
+// the text for an error of unknown kind.
+[[nodiscard]] ErrorReport describeError(std::exception_ptr error);
 
 // The error box's text: the message, with "." appended when its last character (all its bytes)
 // sorts after "." byte by byte without sign. An empty message stays empty.

@@ -24,12 +24,15 @@ private:
     const void* m_origin = nullptr;
 };
 
+// The arguments are a class's name and its base, which parentheses would not let compile.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define DIRPAD_ERROR_KIND(Kind, Base)                                                              \
     class Kind : public Base {                                                                     \
     public:                                                                                        \
         using Base::Base;                                                                          \
         [[nodiscard]] const char* className() const override { return #Kind; }                     \
     };
+// NOLINTEND(bugprone-macro-parentheses)
 
 // A directory could not be entered; the message comes from the I/O error table.
 class EInOutError : public Exception {

@@ -13,12 +13,24 @@ std::string_view messageText(Message message)
         return "Too many open files";
     case Message::FileAccessDenied:
         return "File access denied";
+    case Message::ReadBeyondEndOfFile:
+        return "Read beyond end of file";
     case Message::DiskFull:
         return "Disk full";
+    case Message::InvalidNumericInput:
+        return "Invalid numeric input";
     case Message::FileInUse:
         return "The file is in use by another program";
     case Message::StreamWriteError:
         return "Stream write error";
+    case Message::VolumeNotAnsweringTitle:
+        return "Volume not answering";
+    case Message::WaitOn:
+        return "Wait on";
+    case Message::GiveUp:
+        return "Give up";
+    case Message::VolumeGaveNoAnswer:
+        return "Its volume did not answer, and the load was given up";
     case Message::CannotInsertLine:
         return "Unable to insert a line";
     case Message::TextExceedsMemoCapacity:
@@ -26,6 +38,8 @@ std::string_view messageText(Message message)
     case Message::ClipboardNotRepresentable:
         return "The clipboard text holds characters that the locale's character set cannot "
                "represent";
+    case Message::ClipboardNotReceived:
+        return "The clipboard text could not be received";
     case Message::CannotOpenDisplay:
         return "Cannot open the display";
     case Message::OutOfMemory:
@@ -47,6 +61,24 @@ std::string cutOffSaveText(std::string_view copy)
 {
     std::string text = "A save of it was cut off, and it has changed since. Its old text is in \"";
     text.append(copy).append("\"");
+    return text;
+}
+
+std::string volumeNotAnsweringText(FileAction action, std::string_view path)
+{
+    std::string text = "The volume of \"";
+    text.append(path).append("\" does not answer.\n\n");
+    text.append(action == FileAction::Open ? "Wait on for it to load the file, or give up?"
+                                           : "Wait on for it to save the file, or give up?");
+    return text;
+}
+
+std::string saveNotConfirmedText(std::string_view path)
+{
+    std::string text = "The save of \"";
+    text.append(path).append(
+        "\" was not confirmed: its volume did not answer. The file may still hold its old text; "
+        "save again once the volume answers.");
     return text;
 }
 

@@ -14,15 +14,24 @@ enum class Message {
     InvalidFilename,
     TooManyOpenFiles,
     FileAccessDenied,
+    ReadBeyondEndOfFile,
     DiskFull,
+    InvalidNumericInput,
     // A load or a save.
     FileInUse,
     StreamWriteError,
+    // A file call that its volume has not answered: the box that asks whether to wait on, its
+    // buttons, and the reason a load gives when the user gave up.
+    VolumeNotAnsweringTitle,
+    WaitOn,
+    GiveUp,
+    VolumeGaveNoAnswer,
     // The file list could not hold another name.
     CannotInsertLine,
     // The editor.
     TextExceedsMemoCapacity,
     ClipboardNotRepresentable,
+    ClipboardNotReceived,
     // Start-up and the error boxes.
     CannotOpenDisplay,
     OutOfMemory,
@@ -36,6 +45,12 @@ enum class Message {
 [[nodiscard]] std::string ioErrorText(int number);
 
 enum class FileAction { Open, Create };
+
+// The question of the box shown while a load or a save of the file waits for its volume.
+[[nodiscard]] std::string volumeNotAnsweringText(FileAction action, std::string_view path);
+
+// What a save that the user gave up on leaves: it was not confirmed, and what the file holds.
+[[nodiscard]] std::string saveNotConfirmedText(std::string_view path);
 
 // The reason a load gives when a save of the file was cut off and the file changed since: which
 // copy holds its old text.

@@ -270,10 +270,19 @@ EditResult EditSession::paste(const TextSnapshot& copied)
 
 EditResult EditSession::pasteText(std::u32string_view text)
 {
-    const std::optional<std::string> bytes = encode(text);
-    if (!bytes)
+    PastedText pasted = startPaste();
+    pasted.appendUtf32(text);
+    pasted.finish();
+    return pasteText(pasted);
+}
+
+EditResult EditSession::pasteText(PastedText& text)
+{
+    if (text.refused())
         return refused(Feedback::Error, kPasteRefusedMessage);
-    return paste(*bytes);
+    const bool hasBreak = text.hasBreak();
+    const TextSnapshot bytes = text.take();
+    return replaceSelection(Insertion {{}, &bytes, hasBreak}, UndoGroup::Apart);
 }
 
 EditResult EditSession::undo()
@@ -325,7 +334,7 @@ EditResult EditSession::loadFile(const std::string& path)
 {
     LoadedText loaded;
     try {
-        loaded = loadText(path, m_chars.page());
+        loaded = loadText(path, m_chars.page(), m_deadline);
     } catch (const std::bad_alloc&) {
         return refused(Feedback::Error, kCapacityMessage);
     }
@@ -344,7 +353,7 @@ EditResult EditSession::loadFile(const std::string& path)
 
 void EditSession::saveFile(const std::string& path) const
 {
-    saveText(path, m_store);
+    saveText(path, m_store, m_deadline);
 }
 
 EditResult EditSession::takeStore(TextStore store)

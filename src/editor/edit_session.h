@@ -10,6 +10,7 @@
 #include "editor/char_offset_index.h"
 #include "editor/line_advances.h"
 #include "editor/memo_layout.h"
+#include "editor/pasted_text.h"
 #include "editor/text_chars.h"
 #include "editor/text_metrics.h"
 #include "editor/text_store.h"
@@ -20,6 +21,8 @@
 #include <string_view>
 
 namespace dirpad::editor {
+
+class FileDeadline;
 
 // Does a move take the selection along (Shift held) or collapse it to the caret?
 enum class Extend { No, Yes };
@@ -173,6 +176,10 @@ public:
     // Pastes another program's text under the same rules, refusing it with an error when the
     // code set cannot hold it.
     EditResult pasteText(std::u32string_view text);
+    // The same for text made as it arrived; its bytes go in as they lie, without a copy.
+    EditResult pasteText(PastedText& text);
+    // A new PastedText in this session's code set.
+    [[nodiscard]] PastedText startPaste() const { return PastedText(page()); }
 
     EditResult undo();
     EditResult redo();
@@ -185,6 +192,9 @@ public:
     // loader raises them (EFOpenError); the text is then kept.
     EditResult loadFile(const std::string& path);
     void saveFile(const std::string& path) const;
+    // Loads and saves from here on run under `deadline` (file_deadline.h), which must outlive
+    // this session; null: they run on the calling thread.
+    void setFileDeadline(FileDeadline* deadline) { m_deadline = deadline; }
 
 private:
     // What an edit puts in place of the selection: bytes, or the pieces of a snapshot.
@@ -196,7 +206,8 @@ private:
     };
     EditResult replaceSelection(std::string_view bytes, UndoGroup group)
     {
-        return replaceSelection(Insertion {bytes, nullptr, bytes.find('\n') != bytes.npos}, group);
+        return replaceSelection(
+            Insertion {bytes, nullptr, bytes.find('\n') != std::string_view::npos}, group);
     }
     EditResult replaceSelection(const Insertion& insertion, UndoGroup group);
     EditResult placeCaret(TextPos pos, Extend extend, bool keepColumn = false);
@@ -212,6 +223,7 @@ private:
     // The block sums of the long lines laid out, kept through edits.
     mutable LineAdvances m_advances;
     std::uint64_t m_capacity;
+    FileDeadline* m_deadline = nullptr;
     std::uint64_t m_pageRows = 1;
     TextPos m_caret = 0;
     TextPos m_anchor = 0;

@@ -75,7 +75,7 @@ public:
     [[nodiscard]] VisibleChars visible(const LineSpan& span, double left, double right) const;
     // Measures about `bytes` more of a long line's blocks, ahead of the questions that will need
     // them; true while some are left.
-    bool measureAhead(const LineSpan& span, TextPos bytes) const;
+    [[nodiscard]] bool measureAhead(const LineSpan& span, TextPos bytes) const;
     // The boundary at or before `pos`, never between the CR and the LF of a line break.
     [[nodiscard]] TextPos boundary(TextPos pos) const;
 

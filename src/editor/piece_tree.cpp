@@ -620,11 +620,60 @@ std::string_view PieceTree::Snapshot::run(const Piece& piece) const
     return m_buffers[piece.buffer]->view().view().substr(piece.start, piece.length);
 }
 
+PieceTree::Snapshot PieceTree::Snapshot::adopt(std::vector<std::string> buffers)
+{
+    Snapshot out;
+    out.m_buffers.reserve(buffers.size());
+    out.m_pieces.reserve(buffers.size());
+    for (std::string& bytes : buffers) {
+        if (bytes.empty())
+            continue;
+        auto storage = std::make_shared<Storage>();
+        storage->grows = true;
+        storage->added = std::move(bytes);
+        extendLineIndex(storage->lfBefore, storage->added);
+        const std::uint64_t length = storage->added.size();
+        out.m_pieces.push_back({static_cast<std::uint32_t>(out.m_buffers.size()), 0, length});
+        out.m_buffers.push_back(std::move(storage));
+        out.m_size += length;
+    }
+    return out;
+}
+
 std::string PieceTree::Snapshot::bytes() const
 {
     std::string out;
     out.reserve(m_size);
     forEachRun([&out](std::string_view run) { out.append(run); });
+    return out;
+}
+
+PieceTree::Snapshot PieceTree::Snapshot::sealed() const
+{
+    Snapshot out;
+    out.m_size = m_size;
+    std::shared_ptr<Storage> copied;
+    std::uint32_t copiedIndex = 0;
+    std::vector<std::uint32_t> index(m_buffers.size(), UINT32_MAX);
+    for (const Piece& piece : m_pieces) {
+        if (m_buffers[piece.buffer]->grows) {
+            if (!copied) {
+                copied = std::make_shared<Storage>();
+                copied->grows = true;
+                copiedIndex = static_cast<std::uint32_t>(out.m_buffers.size());
+                out.m_buffers.emplace_back(copied);
+            }
+            out.m_pieces.push_back({copiedIndex, copied->added.size(), piece.length});
+            copied->added.append(run(piece));
+            continue;
+        }
+        std::uint32_t& which = index[piece.buffer];
+        if (which == UINT32_MAX) {
+            which = static_cast<std::uint32_t>(out.m_buffers.size());
+            out.m_buffers.push_back(m_buffers[piece.buffer]);
+        }
+        out.m_pieces.push_back({which, piece.start, piece.length});
+    }
     return out;
 }
 

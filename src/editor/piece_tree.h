@@ -43,6 +43,13 @@ public:
         }
         // A copy of the bytes.
         [[nodiscard]] std::string bytes() const;
+        // The bytes of `buffers`, in order, taken over without a copy: text made elsewhere (a
+        // paste from another program) that goes into a tree as a copy of its own does.
+        [[nodiscard]] static Snapshot adopt(std::vector<std::string> buffers);
+        // The same range, readable on any thread while the tree goes on being edited: the bytes
+        // it holds of a buffer that still grows (typed text) are copied into one of its own,
+        // the rest stays shared. Only for reading; it is not pasted.
+        [[nodiscard]] Snapshot sealed() const;
 
     private:
         friend class PieceTree;
@@ -62,8 +69,8 @@ public:
     // Takes the buffer of a loaded text with its line index; no byte is copied.
     explicit PieceTree(LoadedText text);
     ~PieceTree();
-    PieceTree(PieceTree&&) noexcept;
-    PieceTree& operator=(PieceTree&&) noexcept;
+    PieceTree(PieceTree&& other) noexcept;
+    PieceTree& operator=(PieceTree&& other) noexcept;
 
     [[nodiscard]] TextPos size() const;
     [[nodiscard]] std::uint64_t lineCount() const;

@@ -33,55 +33,20 @@ std::size_t plainSpan(std::string_view text)
     return at;
 }
 
-// A UTF-8 character at the start of `text` (its first byte is 0x80 or above), as strictly as
-// the C library takes it: no overlong forms, no surrogates, nothing beyond U+10FFFF.
-CodePageChar decodeUtf8(std::string_view text)
-{
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned lead = byte(0);
-    const CodePageChar invalid {lead, 1, false};
-    std::uint32_t length = 0;
-    unsigned low = 0x80;
-    unsigned high = 0xBF;
-    char32_t code = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        code = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        code = lead & 0x0F;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        code = lead & 0x07;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return invalid;
-    }
-    if (text.size() < length || byte(1) < low || byte(1) > high)
-        return invalid;
-    for (std::uint32_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80)
-            return invalid;
-        code = (code << 6) | (byte(i) & 0x3F);
-    }
-    return {code, length, true};
-}
-
 std::size_t utf8Length(char32_t c)
 {
     return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
 }
 
 struct CountSink {
+    static constexpr bool kKeepsCrLf = false;
     std::uint64_t size = 0;
     void copy(const char* /*bytes*/, std::size_t n) { size += n; }
     void put(char32_t c) { size += utf8Length(c); }
 };
 
 struct WriteSink {
+    static constexpr bool kKeepsCrLf = false;
     char* out;
     void copy(const char* bytes, std::size_t n)
     {
@@ -105,6 +70,39 @@ struct WriteSink {
             b(0x80 | ((c >> 12) & 0x3F));
             b(0x80 | ((c >> 6) & 0x3F));
             b(0x80 | (c & 0x3F));
+        }
+    }
+};
+
+std::size_t utf16Length(char32_t c)
+{
+    return c < 0x10000 ? 1 : 2;
+}
+
+// UTF-16 with the breaks kept: each byte of a plain span is one unit.
+struct CountSink16 {
+    static constexpr bool kKeepsCrLf = true;
+    std::uint64_t size = 0;
+    void copy(const char* /*bytes*/, std::size_t n) { size += n; }
+    void put(char32_t c) { size += utf16Length(c); }
+};
+
+struct WriteSink16 {
+    static constexpr bool kKeepsCrLf = true;
+    char16_t* out;
+    void copy(const char* bytes, std::size_t n)
+    {
+        for (std::size_t i = 0; i < n; ++i)
+            *out++ = static_cast<char16_t>(static_cast<unsigned char>(bytes[i]));
+    }
+    void put(char32_t c)
+    {
+        if (c < 0x10000) {
+            *out++ = static_cast<char16_t>(c);
+        } else {
+            c -= 0x10000;
+            *out++ = static_cast<char16_t>(0xD800 + (c >> 10));
+            *out++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
         }
     }
 };
@@ -177,6 +175,8 @@ template <class Sink> void walk(const TextSnapshot& copied, const CodePage& page
         const std::string_view next = cursor.window();
         if (next[0] == kCr) {
             const bool pair = next.size() > 1 && next[1] == kLf;
+            if (pair && Sink::kKeepsCrLf)
+                sink.put(U'\r');
             sink.put(pair ? U'\n' : U'\r');
             cursor.advance(pair ? 2 : 1);
             continue;
@@ -189,6 +189,41 @@ template <class Sink> void walk(const TextSnapshot& copied, const CodePage& page
 
 } // namespace
 
+CodePageChar decodeUtf8(std::string_view text)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned lead = byte(0);
+    const CodePageChar invalid {lead, 1, false};
+    std::uint32_t length = 0;
+    unsigned low = 0x80;
+    unsigned high = 0xBF;
+    char32_t code = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        code = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        code = lead & 0x0F;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        code = lead & 0x07;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return invalid;
+    }
+    if (text.size() < length || byte(1) < low || byte(1) > high)
+        return invalid;
+    for (std::uint32_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80)
+            return invalid;
+        code = (code << 6) | (byte(i) & 0x3F);
+    }
+    return {code, length, true};
+}
+
 std::uint64_t plainTextSize(const TextSnapshot& copied, const CodePage& page)
 {
     CountSink sink;
@@ -199,6 +234,19 @@ std::uint64_t plainTextSize(const TextSnapshot& copied, const CodePage& page)
 void writePlainText(const TextSnapshot& copied, const CodePage& page, std::span<char> out)
 {
     WriteSink sink {out.data()};
+    walk(copied, page, sink);
+}
+
+std::uint64_t plainTextUtf16Size(const TextSnapshot& copied, const CodePage& page)
+{
+    CountSink16 sink;
+    walk(copied, page, sink);
+    return sink.size;
+}
+
+void writePlainTextUtf16(const TextSnapshot& copied, const CodePage& page, std::span<char16_t> out)
+{
+    WriteSink16 sink {out.data()};
     walk(copied, page, sink);
 }
 

@@ -2,11 +2,13 @@
 
 #include "base/exceptions.h"
 #include "base/message_text.h"
+#include "editor/file_deadline.h"
 #include "editor/file_error.h"
 #include "editor/text_store.h"
 #include "platform/file_io.h"
 #include "platform/io_error.h"
 
+#include <optional>
 #include <span>
 #include <utility>
 
@@ -26,24 +28,50 @@ void raiseSaveError(const std::string& path, const platform::SaveResult& result)
     }
 }
 
-} // namespace
+// What the file calls of a load hand back.
+struct FileRead {
+    platform::InterruptedSave cutOff;
+    platform::ReadResult read;
+    LoadedText text; // empty unless the read is Done
+};
 
-LoadedText loadText(const std::string& path, const CodePage& page)
+FileRead readFile(const std::string& path, const CodePage& page)
 {
+    FileRead out;
     // A save of this file that was cut off is rolled back before its text is read; where the
     // file changed since, the user learns where the old text is, and the next load goes ahead.
-    if (const platform::InterruptedSave cutOff = platform::recoverInterruptedSave(path);
-        cutOff.changedSince)
-        throw EFOpenError(
-            fileErrorText(FileAction::Open, absolutePath(path), cutOffSaveText(cutOff.journal)));
+    out.cutOff = platform::recoverInterruptedSave(path);
+    if (out.cutOff.changedSince)
+        return out;
     // The room behind the bytes lets the rule lengthen the text where it lies; it is address
-    // space only, and what the text does not take is handed back.
-    platform::ReadResult read;
-    LoadedText text = loadedTextWhileReading(
-        [&](platform::FileBytes& out, const platform::ReadProgress& progress) {
-            return platform::readWholeFile(path, out, platform::ReadRoom::AsMuchAgain, progress);
+    // space only, and what the text does not take is handed back. Each step of the read is
+    // scanned on a second thread while the next one is read.
+    out.text = loadedTextWhileReading(
+        [&path](platform::FileBytes& bytes, const platform::ReadProgress& progress) {
+            return platform::readWholeFile(path, bytes, platform::ReadRoom::AsMuchAgain, progress);
         },
-        page, read);
+        page, out.read);
+    return out;
+}
+
+} // namespace
+
+LoadedText loadText(const std::string& path, const CodePage& page, FileDeadline* deadline)
+{
+    std::optional<FileRead> done;
+    if (deadline == nullptr)
+        done.emplace(readFile(path, page));
+    else
+        done = deadline->run<FileRead>(FileAction::Open, absolutePath(path),
+            [path, page] { return readFile(path, page); });
+    if (!done)
+        throw EFOpenError(fileErrorText(
+            FileAction::Open, absolutePath(path), messageText(Message::VolumeGaveNoAnswer)));
+    FileRead& file = *done;
+    if (file.cutOff.changedSince)
+        throw EFOpenError(fileErrorText(
+            FileAction::Open, absolutePath(path), cutOffSaveText(file.cutOff.journal)));
+    const platform::ReadResult& read = file.read;
     switch (read.stage) {
     case platform::ReadStage::Done:
         break;
@@ -52,13 +80,26 @@ LoadedText loadText(const std::string& path, const CodePage& page)
     case platform::ReadStage::Read:
         platform::raiseInOutError(read.error);
     }
-    return text;
+    return std::move(file.text);
 }
 
-void saveText(const std::string& path, const TextStore& text)
+void saveText(const std::string& path, const TextStore& text, FileDeadline* deadline)
 {
-    const std::vector<std::string_view> pieces = text.pieces();
-    raiseSaveError(path, platform::saveWholeFile(path, std::span<const std::string_view>(pieces)));
+    if (deadline == nullptr) {
+        const std::vector<std::string_view> pieces = text.pieces();
+        raiseSaveError(
+            path, platform::saveWholeFile(path, std::span<const std::string_view>(pieces)));
+        return;
+    }
+    const std::optional<platform::SaveResult> saved = deadline->run<platform::SaveResult>(
+        FileAction::Create, absolutePath(path), [path, snapshot = text.sealedSnapshot()] {
+            std::vector<std::string_view> pieces;
+            snapshot.forEachRun([&pieces](std::string_view run) { pieces.push_back(run); });
+            return platform::saveWholeFile(path, std::span<const std::string_view>(pieces));
+        });
+    if (!saved)
+        throw EWriteError(saveNotConfirmedText(absolutePath(path)));
+    raiseSaveError(path, *saved);
 }
 
 } // namespace dirpad::editor

@@ -58,6 +58,11 @@ public:
 
     // [from, to), clamped to the text, as it stands now; it outlives edits and the store itself
     // and copies no byte (a clipboard keeps one).
+    // The whole text, readable on another thread while this store goes on being edited.
+    [[nodiscard]] TextSnapshot sealedSnapshot() const
+    {
+        return m_tree.snapshot(0, size()).sealed();
+    }
     [[nodiscard]] TextSnapshot snapshot(TextPos from, TextPos to) const
     {
         return m_tree.snapshot(from, to);

@@ -131,15 +131,14 @@ void DriveComboBox::onCommand(int code)
 LRESULT DriveComboBox::onMessage(UINT message, WPARAM wParam, LPARAM, bool& handled)
 {
     if (message == WM_CHAR) {
-        const auto entries = navigator::typeAheadEntries(m_model.entries(), CodePage::current());
         if (wParam == '\b') {
-            (void)m_typeAhead.backspace(keyClockMs(), entries);
+            (void)m_model.typeAhead(
+                navigator::TypedKey::Backspace, {}, keyClockMs(), CodePage::current());
             return 0;
         }
         if (const auto typed = typedCharBytes(wParam); typed && *typed != " ") {
-            if (typed->empty())
-                return 0;
-            const auto found = m_typeAhead.key(*typed, keyClockMs(), entries);
+            const auto found = m_model.typeAhead(
+                navigator::TypedKey::Text, *typed, keyClockMs(), CodePage::current());
             if (found && m_model.selected() != found)
                 chooseIndex(static_cast<int>(*found));
             return 0;

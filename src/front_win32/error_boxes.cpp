@@ -11,21 +11,6 @@
 
 namespace dirpad::front_win32 {
 
-ErrorReport describeError(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const Exception& e) {
-        return {e.className(), e.message(), e.origin()};
-    } catch (const std::bad_alloc&) {
-        return {"EOutOfMemory", std::string(messageText(Message::OutOfMemory)), nullptr};
-    } catch (const std::exception& e) {
-        return {"Exception", e.what(), nullptr};
-    } catch (...) {
-        return {"Exception", std::string(messageText(Message::UnknownError)), nullptr};
-    }
-}
-
 namespace {
 
 BOOL CALLBACK collectEnabled(HWND window, LPARAM list)

@@ -1,19 +1,13 @@
 // The two boxes in which errors reach the user, built from an error's kind, message and origin.
 #pragma once
 
+#include "base/error_text.h"
+
 #include <exception>
 #include <string>
 #include <windows.h>
 
 namespace dirpad::front_win32 {
-
-struct ErrorReport {
-    std::string kind;
-    std::string message;
-    const void* origin = nullptr;
-};
-
-[[nodiscard]] ErrorReport describeError(std::exception_ptr error);
 
 // A modal box owned by `owner`, with the stop icon and OK: every enabled window of the thread is
 // disabled while it is open, and the focus goes back where it was afterwards.

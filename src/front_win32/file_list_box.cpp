@@ -56,13 +56,6 @@ void FileListBox::selectRow(std::optional<std::size_t> row)
     m_list.select(row);
 }
 
-navigator::TypeAhead::Entries FileListBox::typeAheadEntries() const
-{
-    const auto& entries = m_list.entries();
-    return {entries.size(), [&entries](std::size_t i) -> std::string_view { return entries[i]; },
-        m_list.codePage()};
-}
-
 void FileListBox::onCommand(int code)
 {
     if (code == LBN_SELCHANGE) {
@@ -100,17 +93,17 @@ LRESULT FileListBox::onMessage(UINT message, WPARAM wParam, LPARAM lParam, bool&
             return 0;
         }
         if (wParam == VK_BACK) {
-            if (const auto found = m_typeAhead.backspace(keyClockMs(), typeAheadEntries()))
+            if (const auto found
+                = m_list.typeAhead(navigator::TypedKey::Backspace, {}, keyClockMs()))
                 selectRow(found);
             return 0;
         }
         break;
     case WM_CHAR:
         if (const auto typed = typedCharBytes(wParam)) {
-            if (!typed->empty()) {
-                if (const auto found = m_typeAhead.key(*typed, keyClockMs(), typeAheadEntries()))
-                    selectRow(found);
-            }
+            if (const auto found
+                = m_list.typeAhead(navigator::TypedKey::Text, *typed, keyClockMs()))
+                selectRow(found);
             return 0;
         }
         if (wParam == '\r' || wParam == '\b')

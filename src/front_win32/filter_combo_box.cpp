@@ -19,11 +19,12 @@ void FilterComboBox::create(
 // The entries are built as the box is first shown; the first is chosen and no mask is passed.
 void FilterComboBox::shown()
 {
-    m_entries = navigator::parseFilter(m_filter, CodePage::current());
+    m_list = navigator::FilterList(CodePage::current());
+    m_list.setFilter(m_filter);
     SendMessageA(m_handle, CB_RESETCONTENT, 0, 0);
-    for (const auto& entry : m_entries)
+    for (const auto& entry : m_list.entries())
         SendMessageA(m_handle, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.shown.c_str()));
-    SendMessageA(m_handle, CB_SETCURSEL, m_entries.empty() ? WPARAM(-1) : 0, 0);
+    SendMessageA(m_handle, CB_SETCURSEL, m_list.entries().empty() ? WPARAM(-1) : 0, 0);
 }
 
 void FilterComboBox::onCommand(int code)
@@ -36,9 +37,8 @@ void FilterComboBox::onCommand(int code)
 void FilterComboBox::passMask()
 {
     const auto index = static_cast<int>(SendMessageA(m_handle, CB_GETCURSEL, 0, 0));
-    const std::string mask = index >= 0 && index < static_cast<int>(m_entries.size())
-        ? m_entries[static_cast<std::size_t>(index)].mask
-        : std::string("*.*");
+    const std::string mask = m_list.maskAt(
+        index >= 0 ? std::optional<std::size_t>(static_cast<std::size_t>(index)) : std::nullopt);
     if (m_fileList)
         m_fileList->setMask(mask);
 }
@@ -47,12 +47,7 @@ LRESULT FilterComboBox::onMessage(UINT message, WPARAM wParam, LPARAM, bool& han
 {
     if (message == WM_CHAR) {
         if (const auto typed = typedCharBytes(wParam); typed && *typed != " ") {
-            if (typed->empty())
-                return 0;
-            const auto found = m_typeAhead.key(*typed, keyClockMs(),
-                {m_entries.size(),
-                    [this](std::size_t i) -> std::string_view { return m_entries[i].shown; },
-                    CodePage::current()});
+            const auto found = m_list.typeAhead(navigator::TypedKey::Text, *typed, keyClockMs());
             if (found) {
                 SendMessageA(m_handle, CB_SETCURSEL, *found, 0);
                 passMask();

@@ -3,6 +3,7 @@
 #include "base/code_page.h"
 #include "base/exceptions.h"
 #include "editor/editing_menu.h"
+#include "editor/editor_keys.h"
 #include "front_win32/application.h"
 #include "front_win32/control_window.h"
 #include "front_win32/win32_text.h"
@@ -22,7 +23,6 @@ namespace dirpad::front_win32 {
 namespace {
 
 using editor::Extend;
-using editor::Move;
 using editor::TextPos;
 
 using editor::EditingCommand;
@@ -57,27 +57,48 @@ std::optional<std::array<std::string, 6>> standardEditMenuTexts()
     return texts;
 }
 
-std::optional<Move> moveOf(WPARAM key, bool ctrl)
+editor::EditorKey editorKeyOf(WPARAM key)
 {
+    using editor::EditorKey;
     switch (key) {
     case VK_LEFT:
-        return ctrl ? Move::WordLeft : Move::CharacterLeft;
+        return EditorKey::Left;
     case VK_RIGHT:
-        return ctrl ? Move::WordRight : Move::CharacterRight;
+        return EditorKey::Right;
     case VK_UP:
-        return Move::LineUp;
+        return EditorKey::Up;
     case VK_DOWN:
-        return Move::LineDown;
+        return EditorKey::Down;
     case VK_PRIOR:
-        return Move::PageUp;
+        return EditorKey::PageUp;
     case VK_NEXT:
-        return Move::PageDown;
+        return EditorKey::PageDown;
     case VK_HOME:
-        return ctrl ? Move::DocumentStart : Move::LineStart;
+        return EditorKey::Home;
     case VK_END:
-        return ctrl ? Move::DocumentEnd : Move::LineEnd;
+        return EditorKey::End;
+    case VK_RETURN:
+        return EditorKey::Return;
+    case VK_BACK:
+        return EditorKey::Backspace;
+    case VK_DELETE:
+        return EditorKey::Delete;
+    case VK_INSERT:
+        return EditorKey::Insert;
+    case 'A':
+        return EditorKey::A;
+    case 'C':
+        return EditorKey::C;
+    case 'V':
+        return EditorKey::V;
+    case 'X':
+        return EditorKey::X;
+    case 'Y':
+        return EditorKey::Y;
+    case 'Z':
+        return EditorKey::Z;
     default:
-        return std::nullopt;
+        return EditorKey::Other;
     }
 }
 
@@ -111,6 +132,7 @@ Memo::Memo(HFONT font)
     : m_metrics(font)
     , m_session(CodePage::current(), m_metrics)
 {
+    m_session.setFileDeadline(&m_deadline);
 }
 
 Memo::~Memo()
@@ -132,6 +154,7 @@ void Memo::create(HWND parent, const shell_core::Bounds& bounds, int id)
     SetWindowLongPtrW(m_handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     SetWindowLongPtrW(m_handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(windowProc));
     SendMessageW(m_handle, WM_SETFONT, reinterpret_cast<WPARAM>(m_metrics.font()), FALSE);
+    m_hangBox.setOwner(m_handle);
     updateScrollBars();
     Application::instance().addIdleWork([this] { return measureAhead(); });
 }
@@ -185,7 +208,7 @@ void Memo::apply(const editor::EditResult& result)
     if (result.replaced) {
         m_firstLine = 0;
         m_offset = 0;
-        m_measuredWidth = 0;
+        m_width.restart();
         updateScrollBars();
     } else {
         if (result.change)
@@ -202,32 +225,50 @@ void Memo::apply(const editor::EditResult& result)
 
 bool Memo::onKeyDown(WPARAM key)
 {
-    const bool ctrl = keyDown(VK_CONTROL);
-    const bool shift = keyDown(VK_SHIFT);
-    const bool alt = keyDown(VK_MENU);
-    const bool ctrlOnly = ctrl && !shift && !alt;
-    if ((ctrlOnly && key == 'Z') || (alt && !ctrl && !shift && key == VK_BACK)) {
-        apply(m_session.undo());
-    } else if ((ctrlOnly && key == 'Y') || (ctrl && shift && !alt && key == 'Z')) {
-        apply(m_session.redo());
-    } else if ((ctrlOnly && key == 'X') || (shift && !ctrl && !alt && key == VK_DELETE)) {
-        cutToClipboard();
-    } else if (ctrlOnly && (key == 'C' || key == VK_INSERT)) {
-        copyToClipboard();
-    } else if ((ctrlOnly && key == 'V') || (shift && !ctrl && !alt && key == VK_INSERT)) {
-        pasteFromClipboard();
-    } else if (ctrlOnly && key == 'A') {
-        apply(m_session.selectAll());
-    } else if (!ctrl && !alt && key == VK_RETURN) {
-        apply(m_session.newLine());
-    } else if (!ctrl && !alt && key == VK_BACK) {
-        apply(m_session.backspace());
-    } else if (!ctrl && !alt && !shift && key == VK_DELETE) {
-        apply(m_session.deleteForward());
-    } else if (const auto move = moveOf(key, ctrl); move && !alt) {
-        apply(m_session.move(*move, shift ? Extend::Yes : Extend::No));
-    } else {
+    const editor::KeyModifiers modifiers {
+        .shift = keyDown(VK_SHIFT), .ctrl = keyDown(VK_CONTROL), .alt = keyDown(VK_MENU)};
+    // Typed characters come as WM_CHAR (onChar); the key alone types nothing here.
+    const editor::MemoKey memoKey = editor::memoKeyOf(editorKeyOf(key), modifiers);
+    switch (memoKey.action) {
+    case editor::MemoAction::None:
+    case editor::MemoAction::Type:
         return false;
+    case editor::MemoAction::Undo:
+        apply(m_session.undo());
+        break;
+    case editor::MemoAction::Redo:
+        apply(m_session.redo());
+        break;
+    case editor::MemoAction::Cut:
+        cutToClipboard();
+        break;
+    case editor::MemoAction::Copy:
+        copyToClipboard();
+        break;
+    case editor::MemoAction::Paste:
+        pasteFromClipboard();
+        break;
+    case editor::MemoAction::SelectAll:
+        apply(m_session.selectAll());
+        break;
+    case editor::MemoAction::NewLine:
+        apply(m_session.newLine());
+        break;
+    case editor::MemoAction::Backspace:
+        apply(m_session.backspace());
+        break;
+    case editor::MemoAction::Delete:
+        apply(m_session.deleteForward());
+        break;
+    case editor::MemoAction::Move:
+        if (const std::int64_t lines
+            = editor::pageScrollLines(memoKey, static_cast<std::uint64_t>(visibleRows()))) {
+            const auto first = static_cast<std::int64_t>(m_firstLine) + lines;
+            setFirstLine(static_cast<std::uint64_t>(first < 0 ? 0 : first));
+            m_session.setPageRows(static_cast<std::uint64_t>(lines < 0 ? -lines : lines));
+        }
+        apply(m_session.move(memoKey.move, memoKey.extend));
+        break;
     }
     return true;
 }
@@ -405,6 +446,7 @@ LRESULT Memo::onMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_ERASEBKGND:
         return 1;
     case WM_SIZE:
+    case kWidthMeasured:
         updateScrollBars();
         return 0;
     case WM_SETFOCUS:

@@ -3,8 +3,10 @@
 // input method's text, and raises the session's refusals as errors for the error box.
 #pragma once
 
+#include "editor/content_width.h"
 #include "editor/edit_session.h"
 #include "front_win32/gdi_metrics.h"
+#include "front_win32/hang_box.h"
 #include "shell_core/layout_scaling.h"
 
 #include <cstdint>
@@ -46,6 +48,10 @@ public:
     void cutToClipboard();
     void pasteFromClipboard();
 
+    // Posted by a paint that measured a line wider than known: the scroll bars follow once the
+    // paint is over, since painting changes nothing but pixels.
+    static constexpr UINT kWidthMeasured = WM_APP + 1;
+
     // The window class's name, registered once.
     static constexpr char kClassName[] = "TMemo";
 
@@ -82,9 +88,13 @@ private:
     HWND m_handle = nullptr;
     GdiMetrics m_metrics;
     editor::EditSession m_session;
+    // Loads and saves run under a deadline that asks the user through this box.
+    HangBox m_hangBox;
+    editor::FileDeadline m_deadline {m_hangBox};
     std::uint64_t m_firstLine = 0;
     double m_offset = 0;
-    double m_measuredWidth = 0;
+    // The widest line measured since the text was loaded; it only grows until the next load.
+    editor::ContentWidth m_width;
     int m_horizontalScale = 1;
     bool m_focused = false;
     struct ScrollBarState {

@@ -2,12 +2,16 @@
 // programs of the same code page, and CF_UNICODETEXT the characters for every other program.
 // A copy keeps a snapshot of the selection and names the formats without data; each is made
 // when a program asks for it, so a copy of a gigabyte costs nothing until then.
+#include "base/exceptions.h"
+#include "base/message_text.h"
+#include "editor/plain_text.h"
 #include "front_win32/memo.h"
-#include "front_win32/win32_text.h"
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <span>
 
 namespace dirpad::front_win32 {
 
@@ -19,12 +23,20 @@ UINT bytesFormat()
     return format;
 }
 
-HGLOBAL globalOf(const void* data, std::size_t size)
+// The characters of a copy for CF_UNICODETEXT, written straight into the memory handed over:
+// one pass sizes the text and one writes it, with no other copy of it.
+HGLOBAL unicodeText(const editor::TextSnapshot& copied)
 {
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, size);
+    const CodePage page = CodePage::current();
+    const std::uint64_t units = editor::plainTextUtf16Size(copied, page);
+    if (units >= SIZE_MAX / sizeof(char16_t))
+        return nullptr;
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (units + 1) * sizeof(char16_t));
     if (!memory)
         return nullptr;
-    std::memcpy(GlobalLock(memory), data, size);
+    auto* out = static_cast<char16_t*>(GlobalLock(memory));
+    editor::writePlainTextUtf16(copied, page, std::span<char16_t>(out, units));
+    out[units] = u'\0';
     GlobalUnlock(memory);
     return memory;
 }
@@ -115,8 +127,7 @@ void Memo::renderFormat(UINT format) const
     } else if (format == CF_TEXT) {
         data = globalOfRuns(*m_copied, "", 0, 1);
     } else if (format == CF_UNICODETEXT) {
-        const std::wstring wide = widen(m_copied->bytes());
-        data = globalOf(wide.c_str(), (wide.size() + 1) * sizeof(wchar_t));
+        data = unicodeText(*m_copied);
     }
     if (data != nullptr && !SetClipboardData(format, data))
         GlobalFree(data);
@@ -145,13 +156,13 @@ void Memo::pasteFromClipboard()
 {
     std::optional<editor::TextSnapshot> ownCopy;
     std::string bytes;
-    std::u32string text;
+    editor::PastedText text = m_session.startPaste();
     bool own = false;
     bool wide = false;
     {
         const OpenClipboardScope clipboard(m_handle);
         if (!clipboard.open())
-            return;
+            throw EInvalidOperation(std::string(messageText(Message::ClipboardNotReceived)));
         // This window's own copy is pasted from its snapshot: no byte is copied.
         if (m_copied && GetClipboardOwner() == m_handle) {
             ownCopy = *m_copied;
@@ -159,10 +170,22 @@ void Memo::pasteFromClipboard()
             bytes = readExactBytes(memory);
             own = true;
         } else if (HGLOBAL unicode = GetClipboardData(CF_UNICODETEXT)) {
-            const auto* units = static_cast<const wchar_t*>(GlobalLock(unicode));
-            if (units)
-                text = fromUtf16(std::wstring_view(units, wcsnlen(units, GlobalSize(unicode) / 2)));
+            // Read where it lies, straight into the editor's bytes.
+            const auto* units = static_cast<const char16_t*>(GlobalLock(unicode));
+            if (!units)
+                throw EInvalidOperation(std::string(messageText(Message::ClipboardNotReceived)));
+            const std::size_t most = GlobalSize(unicode) / sizeof(char16_t);
+            std::size_t length = 0;
+            while (length < most && units[length] != 0)
+                ++length;
+            try {
+                text.appendUtf16({units, length});
+            } catch (...) {
+                GlobalUnlock(unicode);
+                throw;
+            }
             GlobalUnlock(unicode);
+            text.finish();
             wide = true;
         } else if (HGLOBAL ansi = GetClipboardData(CF_TEXT)) {
             const auto* chars = static_cast<const char*>(GlobalLock(ansi));
@@ -178,6 +201,9 @@ void Memo::pasteFromClipboard()
         apply(m_session.paste(bytes));
     else if (wide)
         apply(m_session.pasteText(text));
+    else if (IsClipboardFormatAvailable(CF_UNICODETEXT) || IsClipboardFormatAvailable(CF_TEXT))
+        // Text was offered, and the program that offered it did not hand it over.
+        throw EInvalidOperation(std::string(messageText(Message::ClipboardNotReceived)));
 }
 
 } // namespace dirpad::front_win32

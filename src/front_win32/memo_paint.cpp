@@ -205,11 +205,9 @@ void Memo::paint(HDC target, const RECT& client)
     SelectObject(dc, oldBitmap);
     DeleteDC(dc);
 
-    if (reached + m_offset > m_measuredWidth && reached > 0) {
-        m_measuredWidth = reached;
-        if (contentWidth() > (GetScrollPos(m_handle, SB_HORZ) + 1.0) * m_horizontalScale + width)
-            updateScrollBars();
-    }
+    // `reached` is a position in the line already: the view's offset is in it.
+    if (m_width.measured(reached))
+        PostMessageW(m_handle, kWidthMeasured, 0, 0);
 }
 
 } // namespace dirpad::front_win32

@@ -20,12 +20,7 @@ int Memo::visibleRows() const
 
 double Memo::contentWidth() const
 {
-    // Lines not laid out yet are taken at the average width, long lines that were at their
-    // measured width; and room for the caret after the last character.
-    const double average = m_metrics.averageWidth();
-    const double estimate = std::max(
-        static_cast<double>(m_session.longestLine()) * average, m_session.longLineWidth(average));
-    return std::max(estimate, m_measuredWidth) + average;
+    return m_width.total(m_session, m_metrics.averageWidth());
 }
 
 void Memo::updateScrollBars()
@@ -182,10 +177,8 @@ void Memo::ensureVisible(TextPos pos)
     else if (span.line >= m_firstLine + rows)
         setFirstLine(span.line - rows + 1);
     const double x = lay.xOf(span, pos);
-    if (x > m_measuredWidth) {
-        m_measuredWidth = x;
+    if (m_width.measured(x))
         updateScrollBars();
-    }
     RECT client {};
     GetClientRect(m_handle, &client);
     const double width = client.right;

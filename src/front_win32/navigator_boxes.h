@@ -4,6 +4,7 @@
 // linked to, as the cores say.
 #pragma once
 
+#include "base/code_page.h"
 #include "front_win32/control_window.h"
 #include "navigator/directory_list.h"
 #include "navigator/drive_list.h"
@@ -40,10 +41,8 @@ private:
     void entriesChanged() override;
     void busyStarted() override;
     void busyEnded() override;
-    [[nodiscard]] navigator::TypeAhead::Entries typeAheadEntries() const;
 
     navigator::FileList m_list;
-    navigator::TypeAhead m_typeAhead;
     HCURSOR m_savedCursor = nullptr;
 };
 
@@ -101,7 +100,6 @@ private:
     std::unique_ptr<DirListLink> m_link;
     DirectoryListBox* m_dirList = nullptr;
     std::string m_startDirectory;
-    navigator::TypeAhead m_typeAhead {navigator::kDriveTypeAhead};
     bool m_showing = false;
 };
 
@@ -110,7 +108,10 @@ public:
     void create(HWND parent, const shell_core::Bounds& bounds, int id, const std::string& filter);
     void setFileList(FileListBox* fileList) { m_fileList = fileList; }
     void shown();
-    [[nodiscard]] const std::vector<navigator::FilterEntry>& entries() const { return m_entries; }
+    [[nodiscard]] const std::vector<navigator::FilterEntry>& entries() const
+    {
+        return m_list.entries();
+    }
     void onCommand(int code);
 
 private:
@@ -118,9 +119,8 @@ private:
     void passMask();
 
     std::string m_filter;
-    std::vector<navigator::FilterEntry> m_entries;
+    navigator::FilterList m_list {CodePage::current()};
     FileListBox* m_fileList = nullptr;
-    navigator::TypeAhead m_typeAhead;
 };
 
 // The bytes of a typed character (WM_CHAR of a wide window) in the code page; empty when the

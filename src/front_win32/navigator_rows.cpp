@@ -4,11 +4,30 @@
 #include "front_win32/control_window.h"
 #include "front_win32/navigator_boxes.h"
 
+#include <utility>
+
 namespace dirpad::front_win32 {
+
+namespace {
+
+std::function<std::int64_t()>& keyClock()
+{
+    static std::function<std::int64_t()> clock;
+    return clock;
+}
+
+} // namespace
 
 std::int64_t keyClockMs()
 {
+    if (const auto& clock = keyClock())
+        return clock();
     return static_cast<std::int64_t>(GetTickCount64());
+}
+
+void setKeyClock(std::function<std::int64_t()> clock)
+{
+    keyClock() = std::move(clock);
 }
 
 bool plainKey()

@@ -3,13 +3,16 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <windows.h>
 
 namespace dirpad::front_win32 {
 
-// A millisecond clock for type-ahead's pauses.
+// A millisecond clock for type-ahead's pauses: the system's tick count, or the clock set here.
 [[nodiscard]] std::int64_t keyClockMs();
+// Replaces the key clock (a window test's own clock); an empty function restores the system's.
+void setKeyClock(std::function<std::int64_t()> clock);
 // No Ctrl and no Alt held.
 [[nodiscard]] bool plainKey();
 

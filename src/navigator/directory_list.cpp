@@ -205,17 +205,7 @@ std::optional<std::size_t> DirectoryList::typeAhead(
     const TypeAhead::Entries entries {m_entries.size(),
         [this](std::size_t i) -> std::string_view { return m_entries[i].text; },
         m_syntax.codePage()};
-    switch (key) {
-    case TypedKey::Backspace:
-        return m_typeAhead.backspace(nowMs, entries);
-    case TypedKey::Enter:
-        return m_typeAhead.key("\r", nowMs, entries);
-    case TypedKey::Escape:
-        return m_typeAhead.key("\x1b", nowMs, entries);
-    case TypedKey::Text:
-        break;
-    }
-    return m_typeAhead.key(text, nowMs, entries);
+    return m_typeAhead.type(key, text, nowMs, entries);
 }
 
 } // namespace dirpad::navigator

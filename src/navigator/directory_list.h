@@ -51,9 +51,6 @@ public:
     virtual void chooseDrive(const std::string& drive) = 0;
 };
 
-// The keys that type-ahead sees.
-enum class TypedKey { Text, Backspace, Enter, Escape };
-
 class DirectoryList {
 public:
     // Takes the process's working directory as the current directory; builds nothing yet.
@@ -116,7 +113,7 @@ private:
     bool m_choosingDrive = false;
     std::uint64_t m_generation = 0;
 
-    TypeAhead m_typeAhead {TypeAhead::Rules {}};
+    TypeAhead m_typeAhead {kDirectoryListTypeAhead};
 };
 
 } // namespace dirpad::navigator

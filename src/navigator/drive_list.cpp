@@ -101,6 +101,12 @@ std::string DriveList::workingDirectory(const std::string& drive, platform::File
     return drive;
 }
 
+std::optional<std::size_t> DriveList::typeAhead(
+    TypedKey key, std::string_view text, std::int64_t nowMs, const CodePage& codePage)
+{
+    return m_typeAhead.type(key, text, nowMs, typeAheadEntries(m_entries, codePage));
+}
+
 TypeAhead::Entries typeAheadEntries(
     const std::vector<DriveEntry>& entries, const CodePage& codePage)
 {

@@ -28,7 +28,8 @@ struct DriveEntry {
 [[nodiscard]] DriveEntry makeDriveEntry(const platform::Volume& volume, const CodePage& codePage);
 
 // Whether `path` lies on or below the directory `dir` (both absolute).
-using platform::isPathUnder;
+// Offered here under the navigator's name; this header itself has no use for it.
+using platform::isPathUnder; // NOLINT(misc-unused-using-decls)
 
 class DriveList {
 public:
@@ -57,17 +58,19 @@ public:
     [[nodiscard]] std::string workingDirectory(
         const std::string& drive, platform::FileSystem& fs) const;
 
+    // Type-ahead over the entries' texts (kDriveBoxTypeAhead): the entry to select, or none when
+    // nothing changes. `text` is the key's bytes for TypedKey::Text; `nowMs` any millisecond
+    // clock. Selects nothing itself.
+    [[nodiscard]] std::optional<std::size_t> typeAhead(
+        TypedKey key, std::string_view text, std::int64_t nowMs, const CodePage& codePage);
+
 private:
     std::vector<DriveEntry> m_entries;
     std::optional<std::size_t> m_selected;
     std::optional<std::string> m_drive;
     std::map<std::string, std::string, std::less<>> m_lastDirectory;
+    TypeAhead m_typeAhead {kDriveBoxTypeAhead};
 };
-
-// The drive list's type-ahead: a key that matches no entry is dropped, and Backspace only
-// shortens the prefix.
-inline constexpr TypeAhead::Rules kDriveTypeAhead {
-    .unmatchedKeyJoins = false, .backspaceChooses = false};
 
 // The entries as type-ahead reads them: their texts.
 [[nodiscard]] TypeAhead::Entries typeAheadEntries(

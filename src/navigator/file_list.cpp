@@ -37,6 +37,14 @@ void FileList::select(std::optional<std::size_t> index)
         notifyChanged();
 }
 
+std::optional<std::size_t> FileList::typeAhead(
+    TypedKey key, std::string_view text, std::int64_t nowMs)
+{
+    const TypeAhead::Entries entries {m_entries.size(),
+        [this](std::size_t i) -> std::string_view { return m_entries[i]; }, m_syntax.codePage()};
+    return m_typeAhead.type(key, text, nowMs, entries);
+}
+
 std::string FileList::selectedFilePath() const
 {
     if (!m_selected)

@@ -5,12 +5,15 @@
 #include "base/code_page.h"
 #include "navigator/file_names.h"
 #include "navigator/path_syntax.h"
+#include "navigator/type_ahead.h"
 #include "platform/file_system.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace dirpad::navigator {
@@ -56,6 +59,12 @@ public:
     // The directory and the selected name joined (PathSyntax::join), or empty text.
     [[nodiscard]] std::string selectedFilePath() const;
 
+    // Type-ahead over the names (kFileListTypeAhead): the entry to select, or none when nothing
+    // changes. `text` is the key's bytes for TypedKey::Text; `nowMs` any millisecond clock.
+    // Selects nothing itself, so that the view selects the row as a click would.
+    [[nodiscard]] std::optional<std::size_t> typeAhead(
+        TypedKey key, std::string_view text, std::int64_t nowMs);
+
     // Re-reads the directory. Throws EInOutError when the directory cannot be entered; then the
     // entries and the selection stay as they were.
     void refill();
@@ -88,6 +97,7 @@ private:
     std::optional<std::size_t> m_selected;
     std::optional<std::size_t> m_lastNotified;
     bool m_hasWindow = false;
+    TypeAhead m_typeAhead {kFileListTypeAhead};
 };
 
 } // namespace dirpad::navigator

@@ -26,3 +26,22 @@ std::vector<FilterEntry> parseFilter(std::string_view filter, const CodePage& co
 }
 
 } // namespace dirpad::navigator
+
+namespace dirpad::navigator {
+
+std::string FilterList::maskAt(std::optional<std::size_t> index) const
+{
+    if (!index || *index >= m_entries.size())
+        return "*.*";
+    return m_entries[*index].mask;
+}
+
+std::optional<std::size_t> FilterList::typeAhead(
+    TypedKey key, std::string_view text, std::int64_t nowMs)
+{
+    const TypeAhead::Entries entries {m_entries.size(),
+        [this](std::size_t i) -> std::string_view { return m_entries[i].shown; }, m_codePage};
+    return m_typeAhead.type(key, text, nowMs, entries);
+}
+
+} // namespace dirpad::navigator

@@ -3,9 +3,14 @@
 #pragma once
 
 #include "base/code_page.h"
+#include "navigator/type_ahead.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace dirpad::navigator {
@@ -20,5 +25,29 @@ struct FilterEntry {
 // without a "|" after it is dropped, a mask may be empty, and a text without any "|" gives none.
 [[nodiscard]] std::vector<FilterEntry> parseFilter(
     std::string_view filter, const CodePage& codePage);
+
+// The filter box's model: its entries and its type-ahead over their texts.
+class FilterList {
+public:
+    explicit FilterList(CodePage codePage)
+        : m_codePage(std::move(codePage))
+    {
+    }
+
+    void setFilter(std::string_view filter) { m_entries = parseFilter(filter, m_codePage); }
+    [[nodiscard]] const std::vector<FilterEntry>& entries() const { return m_entries; }
+    // The mask of the entry at `index`, "*.*" for none or a position past the entries.
+    [[nodiscard]] std::string maskAt(std::optional<std::size_t> index) const;
+
+    // Type-ahead (kFilterBoxTypeAhead): the entry to choose, or none when nothing changes.
+    // `text` is the key's bytes for TypedKey::Text; `nowMs` any millisecond clock.
+    [[nodiscard]] std::optional<std::size_t> typeAhead(
+        TypedKey key, std::string_view text, std::int64_t nowMs);
+
+private:
+    CodePage m_codePage;
+    std::vector<FilterEntry> m_entries;
+    TypeAhead m_typeAhead {kFilterBoxTypeAhead};
+};
 
 } // namespace dirpad::navigator

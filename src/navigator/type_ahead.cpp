@@ -36,6 +36,28 @@ std::optional<std::size_t> TypeAhead::firstStartingWith(
     return std::nullopt;
 }
 
+std::optional<std::size_t> TypeAhead::type(
+    TypedKey key, std::string_view text, std::int64_t nowMs, const Entries& entries)
+{
+    switch (key) {
+    case TypedKey::Text:
+        return text.empty() ? std::nullopt : this->key(text, nowMs, entries);
+    case TypedKey::Backspace:
+        if (!m_rules.takesBackspace)
+            return std::nullopt;
+        return backspace(nowMs, entries);
+    case TypedKey::Enter:
+        if (!m_rules.enterAndEscapeJoin)
+            return std::nullopt;
+        return this->key("\r", nowMs, entries);
+    case TypedKey::Escape:
+        if (!m_rules.enterAndEscapeJoin)
+            return std::nullopt;
+        return this->key("\x1b", nowMs, entries);
+    }
+    return std::nullopt;
+}
+
 std::optional<std::size_t> TypeAhead::key(
     std::string_view bytes, std::int64_t nowMs, const Entries& entries)
 {

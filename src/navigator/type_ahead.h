@@ -1,6 +1,7 @@
 // Type-ahead for every list of the navigator: keys typed in quick succession make a prefix, and
 // the first entry whose text begins with it, ignoring case and by whole characters, is the one to
-// choose. The lists differ in a few rules, which each states when it makes its type-ahead.
+// choose. The lists differ in a few rules; each list's rules are named here, once, and its model
+// holds its type-ahead, so that every front end gets the same answer for the same keys.
 #pragma once
 
 #include "base/code_page.h"
@@ -14,6 +15,9 @@
 
 namespace dirpad::navigator {
 
+// A key as type-ahead sees it: a character (its bytes go with it), Backspace, Enter or Escape.
+enum class TypedKey { Text, Backspace, Enter, Escape };
+
 // How a list takes the keys that the common type-ahead leaves open.
 struct TypeAheadRules {
     // A key that no entry matches still joins the prefix; otherwise it is dropped and the prefix
@@ -25,7 +29,24 @@ struct TypeAheadRules {
     // Backspace after a pause empties the prefix as a key does; otherwise it shortens the prefix
     // typed before the pause.
     bool backspaceHeedsPause = true;
+    // Backspace is a type-ahead key; otherwise the list leaves it to its ordinary handling.
+    bool takesBackspace = true;
+    // Enter and Escape join the prefix as other keys do (they match no entry); otherwise
+    // type-ahead leaves them alone.
+    bool enterAndEscapeJoin = false;
 };
+
+// The directory list: every key joins the prefix, Enter and Escape too, and Backspace that
+// empties it selects the first entry, the root.
+inline constexpr TypeAheadRules kDirectoryListTypeAhead {.enterAndEscapeJoin = true};
+// The file list: Backspace after a pause shortens the prefix typed before it, and with nothing
+// left selects the first entry.
+inline constexpr TypeAheadRules kFileListTypeAhead {.backspaceHeedsPause = false};
+// The drive box: a key that matches no entry is dropped, and Backspace only shortens the prefix.
+inline constexpr TypeAheadRules kDriveBoxTypeAhead {
+    .unmatchedKeyJoins = false, .backspaceChooses = false};
+// The filter box: characters only; Backspace stays the box's own.
+inline constexpr TypeAheadRules kFilterBoxTypeAhead {.takesBackspace = false};
 
 class TypeAhead {
 public:
@@ -46,8 +67,12 @@ public:
     {
     }
 
-    // A key typed at `nowMs` (any millisecond clock), as its bytes: the entry to choose, or none
-    // when nothing changes.
+    // A key at `nowMs` (any millisecond clock), `text` holding a character's bytes: the entry to
+    // choose, or none when nothing changes (also for a key that the rules leave alone).
+    [[nodiscard]] std::optional<std::size_t> type(
+        TypedKey key, std::string_view text, std::int64_t nowMs, const Entries& entries);
+    // A character typed at `nowMs`, as its bytes: the entry to choose, or none when nothing
+    // changes.
     [[nodiscard]] std::optional<std::size_t> key(
         std::string_view bytes, std::int64_t nowMs, const Entries& entries);
     // Backspace at `nowMs` takes the prefix's last whole character away.

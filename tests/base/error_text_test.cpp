@@ -1,9 +1,12 @@
 #include "base/error_text.h"
 #include "base/exceptions.h"
+#include "base/message_text.h"
 #include "platform/process.h"
 #include "support/locale_scope.h"
 
 #include <gtest/gtest.h>
+#include <new>
+#include <stdexcept>
 
 namespace {
 
@@ -84,6 +87,33 @@ TEST_F(ErrorText, origin_names_the_module_that_raised_the_error)
 #endif
     }
     EXPECT_EQ(dirpad::platform::codeOrigin(nullptr, "dirpad").module, "dirpad");
+}
+
+// The kind and message of each sort of error, the same for both programs.
+TEST_F(ErrorText, describes_each_sort_of_error)
+{
+    struct Row {
+        const char* name;
+        std::exception_ptr error;
+        std::string kind;
+        std::string message;
+    };
+    const Row rows[] = {
+        {"our error kind", std::make_exception_ptr(dirpad::EInOutError("File not found", 2)),
+            "EInOutError", "File not found"},
+        {"out of memory", std::make_exception_ptr(std::bad_alloc()), "EOutOfMemory",
+            std::string(dirpad::messageText(dirpad::Message::OutOfMemory))},
+        {"another standard error", std::make_exception_ptr(std::range_error("out of range")),
+            "std::range_error", "out of range"},
+        {"anything else", std::make_exception_ptr(42), "Exception",
+            std::string(dirpad::messageText(dirpad::Message::UnknownError))},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const dirpad::ErrorReport report = dirpad::describeError(row.error);
+        EXPECT_EQ(report.kind, row.kind);
+        EXPECT_EQ(report.message, row.message);
+    }
 }
 
 } // namespace

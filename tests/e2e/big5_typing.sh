@@ -18,6 +18,9 @@ mkdir "$work/files"
 printf 'x\r\n' >"$work/files/t.txt"
 start_x_server
 unset LANG QT_QPA_PLATFORM
+# Each character typed gets a key code of its own before the program starts, so that the key map
+# never changes under it (bind_keys.py).
+python3 "$(dirname "$0")/bind_keys.py" 字中é文 || echo "note: the keys were not bound; xdotool binds them"
 
 LC_ALL=zh_TW.BIG5 start_dirpad "$work/files"
 
@@ -29,11 +32,17 @@ wait_idle
 xdotool mousemove --window "$window" 100 40 click 1
 wait_idle
 xdotool key ctrl+End
+# The caret at the end and the editor's focus taken before the first character comes.
+sleep 1
+wait_idle
 # xdotool maps a spare key code to each character in turn; a program that reads a key after the
 # code was mapped anew would read the next character. So one character at a time, each handled
 # before the next.
 for ch in 字 中 é 文; do
   LC_ALL=C.UTF-8 xdotool type "$ch"
+  # On a busy machine the program may not have been woken for the key yet when its processor
+  # time first stands still: a moment first, then the wait for idle.
+  sleep 0.3
   wait_idle
 done
 xdotool key BackSpace

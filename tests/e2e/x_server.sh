@@ -85,3 +85,30 @@ wait_for_bytes() {
   done
   return 1
 }
+
+# dirpad.exe under Wine: `own_wine_server WINE` ends the prefix's server now and on the way out
+# (its desktop process stays on the display it started on, so each run starts its own), and
+# `start_dirpad_exe WINE EXE FOLDER` starts the program in FOLDER and sets `window` to its form:
+# the program's window that is more than the application window, which carries the taskbar
+# entry and has no size (Wine maps it as one pixel).
+own_wine_server() {
+  wineserver=$(dirname "$1")/wineserver
+  [ -x "$wineserver" ] || wineserver=wineserver
+  "$wineserver" -k 2>/dev/null || true
+  trap 'cleanup; "$wineserver" -k 2>/dev/null || true' EXIT
+}
+start_dirpad_exe() {
+  (cd "$3" && exec "$1" "$2") >"$work/dirpad.log" 2>&1 &
+  dirpad_pid=$!
+  window=
+  local w
+  for _ in $(seq 300); do
+    for w in $(xdotool search --onlyvisible --pid "$dirpad_pid" 2>/dev/null || true); do
+      xdotool getwindowgeometry "$w" 2>/dev/null | grep -q 'Geometry: 1x1$' || window=$w
+    done
+    [ -n "$window" ] && break
+    kill -0 "$dirpad_pid" 2>/dev/null || fail "dirpad.exe ended before its window showed"
+    sleep 0.1
+  done
+  [ -n "$window" ] || fail "no window appeared"
+}

@@ -4,6 +4,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -11,6 +12,7 @@ namespace {
 using dirpad::editor::LineIndex;
 using dirpad::editor::TextPos;
 using dirpad::editor::TextRange;
+using dirpad::editor::TextSnapshot;
 using dirpad::editor::TextStore;
 using dirpad::editor::UndoGroup;
 
@@ -315,4 +317,23 @@ TEST(text_store, pasted_snapshots_match_a_string_model_and_outlive_their_store)
         ASSERT_TRUE(store.redo().has_value());
     }
     expectSameAs(store, model);
+}
+
+// A sealed snapshot is read on another thread while the store goes on: the typed bytes it holds
+// are its own, so typing on, which moves the store's growing buffer, leaves it as it was, and
+// the thread reads it while the store is edited (ASan and TSan builds see any shared byte).
+TEST(text_store, a_sealed_snapshot_is_read_on_another_thread_while_typing_goes_on)
+{
+    TextStore store(std::string_view("loaded\n"));
+    store.insert(store.size(), "typed");
+    const TextSnapshot sealed = store.sealedSnapshot();
+    std::string read;
+    std::thread reader([&sealed, &read] {
+        sealed.forEachRun([&read](std::string_view run) { read.append(run); });
+    });
+    for (int i = 0; i < 20000; ++i)
+        store.insert(store.size(), "more typing ");
+    reader.join();
+    EXPECT_EQ(read, "loaded\ntyped");
+    EXPECT_EQ(sealed.bytes(), "loaded\ntyped");
 }

@@ -5,8 +5,8 @@
 #include "base/exceptions.h"
 #include "controls/call_handler.h"
 #include "controls/memo.h"
-#include "shell/application.h"
 #include "front_qt/form_test_support.h"
+#include "shell/application.h"
 
 #include <QProcess>
 #include <QPushButton>

@@ -5,10 +5,10 @@
 #include "controls/drive_combo_box.h"
 #include "controls/file_list_box.h"
 #include "controls/memo.h"
-#include "navigator/directory_list.h"
-#include "support/temp_dir.h"
 #include "front_qt/catching_application.h"
 #include "front_qt/stray_clicks.h"
+#include "navigator/directory_list.h"
+#include "support/temp_dir.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -175,10 +175,9 @@ void DirectoryListBoxTest::arrow_keys_open_the_entry_they_reach()
 void DirectoryListBoxTest::type_ahead_opens_the_first_match_and_backspace_the_root()
 {
     showBox();
+    // The keys reach the list's type-ahead (its rules are the core's): "g" opens Gamma, and
+    // Backspace, which leaves nothing typed, the root.
     QTest::keyClick(m_box, 'g');
-    QCOMPARE(current(), (m_start / "Gamma").string());
-    QTest::qWait(550);
-    QTest::keyClick(m_box, 'x'); // matches nothing: nothing changes
     QCOMPARE(current(), (m_start / "Gamma").string());
     QTest::keyClick(m_box, Qt::Key_Backspace);
     QCOMPARE(current(), std::string("/"));

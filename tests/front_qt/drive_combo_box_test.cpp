@@ -1,9 +1,9 @@
 // The drive combo on its own, offscreen: the list built once, the start volume selected, keys and
 // type-ahead as choices, and the rows as drawn.
 #include "controls/drive_combo_box.h"
-#include "support/temp_dir.h"
 #include "front_qt/catching_application.h"
 #include "front_qt/stray_clicks.h"
+#include "support/temp_dir.h"
 
 #include <QAbstractItemView>
 #include <QScrollBar>
@@ -152,9 +152,6 @@ private slots:
         QTest::keyClick(&box.combo, Qt::Key_Backspace);
         QTest::keyClick(&box.combo, 't');
         QCOMPARE(box.combo.drive(), m_base + "/A&B");
-        QTest::qWait(550);
-        QTest::keyClick(&box.combo, '/');
-        QCOMPARE(box.combo.drive(), std::string("/"));
     }
 
     void popup_pick_is_a_choice()

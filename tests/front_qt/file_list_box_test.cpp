@@ -1,11 +1,11 @@
 #include "controls/file_list_box.h"
 #include "controls/filter_combo_box.h"
+#include "front_qt/catching_application.h"
+#include "front_qt/stray_clicks.h"
 #include "navigator/file_list.h"
 #include "platform/file_system.h"
 #include "support/fake_file_system.h"
 #include "support/temp_dir.h"
-#include "front_qt/catching_application.h"
-#include "front_qt/stray_clicks.h"
 
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -48,7 +48,7 @@ private slots:
     void strayClicksChooseAndOpenNothing_data() { addStrayClickRows(); }
     void strayClicksChooseAndOpenNothing();
     void keysMoveTheSelection();
-    void typeAheadWithPauseAndBackspace();
+    void typeAheadKeysAndBackspace();
     void eachRefillClearsTheSelection();
     void hourglassFromThe101stNameUntilTheEnd();
     void removedDirectoryThenFilterChangeKeepsOldEntries();
@@ -198,7 +198,8 @@ void FileListBoxTest::keysMoveTheSelection()
     QCOMPARE(changes.count(), 5);
 }
 
-void FileListBoxTest::typeAheadWithPauseAndBackspace()
+// The keys reach the list's type-ahead; its rules are the core's (tests/navigator).
+void FileListBoxTest::typeAheadKeysAndBackspace()
 {
     TempDir dir;
     QVERIFY(dir.valid() && dir.enter());
@@ -219,9 +220,6 @@ void FileListBoxTest::typeAheadWithPauseAndBackspace()
     QCOMPARE(std::string(box.items()[box.itemIndex()]), std::string("other"));
     QTest::keyClick(&box, 'z'); // nothing begins with "oz": the selection stays
     QCOMPARE(std::string(box.items()[box.itemIndex()]), std::string("other"));
-    QTest::qWait(550);
-    QTest::keyClick(&box, 'a');
-    QCOMPARE(std::string(box.items()[box.itemIndex()]), std::string("alpha"));
 }
 
 void FileListBoxTest::eachRefillClearsTheSelection()

@@ -8,11 +8,11 @@
 #include "controls/drive_combo_box.h"
 #include "controls/file_list_box.h"
 #include "controls/memo.h"
+#include "front_qt/catching_application.h"
 #include "navigator/directory_list.h"
 #include "support/hung_share.h"
 #include "support/private_mounts.h"
 #include "support/temp_dir.h"
-#include "front_qt/catching_application.h"
 
 #include <QAbstractItemView>
 #include <QPushButton>

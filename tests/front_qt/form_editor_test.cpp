@@ -5,10 +5,10 @@
 #include "controls/filter_combo_box.h"
 #include "controls/label.h"
 #include "controls/memo.h"
+#include "front_qt/catching_application.h"
 #include "support/failing_mount.h"
 #include "support/file_bytes.h"
 #include "support/temp_dir.h"
-#include "front_qt/catching_application.h"
 
 #include <QAccessible>
 #include <QContextMenuEvent>

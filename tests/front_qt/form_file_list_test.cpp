@@ -2,8 +2,8 @@
 #include "controls/file_list_box.h"
 #include "controls/filter_combo_box.h"
 #include "controls/label.h"
-#include "support/temp_dir.h"
 #include "front_qt/catching_application.h"
+#include "support/temp_dir.h"
 
 #include <QTest>
 #include <sys/stat.h>

@@ -6,8 +6,8 @@
 #include "controls/filter_combo_box.h"
 #include "controls/label.h"
 #include "controls/memo.h"
-#include "shell/application.h"
 #include "front_qt/form_test_support.h"
+#include "shell/application.h"
 
 #include <QPushButton>
 #include <QScrollArea>

@@ -266,7 +266,7 @@ TEST(TypeAhead, keys_select_by_prefix)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        TypeAhead typeAhead(kDriveTypeAhead);
+        TypeAhead typeAhead(dirpad::navigator::kDriveBoxTypeAhead);
         for (const Step& step : row.steps) {
             SCOPED_TRACE(step.key);
             if (std::string_view(step.key) == "\b") {

@@ -161,6 +161,18 @@ TEST_F(FileListTest, selection_gives_the_path_and_each_refill_clears_it)
     EXPECT_EQ(list->selected(), std::nullopt) << "no entry there";
 }
 
+// Typed "bb", a pause, Backspace: the file list keeps "b" and chooses ba.txt.
+TEST_F(FileListTest, type_ahead_follows_the_file_lists_rules)
+{
+    touchAll({"a.txt", "ba.txt", "bb.txt", "c.txt"});
+    auto list = startedList();
+    using dirpad::navigator::TypedKey;
+    EXPECT_EQ(list->typeAhead(TypedKey::Text, "b", 0), 1U);
+    EXPECT_EQ(list->typeAhead(TypedKey::Text, "b", 10), 2U);
+    EXPECT_EQ(list->typeAhead(TypedKey::Backspace, {}, 1010), 1U);
+    EXPECT_EQ(list->selected(), std::nullopt) << "the view selects the entry, as a click does";
+}
+
 TEST_F(FileListTest, the_root_gets_no_second_separator)
 {
     ASSERT_EQ(::chdir("/"), 0);

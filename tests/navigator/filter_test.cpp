@@ -53,4 +53,21 @@ TEST(filter, parses_big5_by_characters)
     });
 }
 
+// The filter box's model: masks by position, and type-ahead over the shown texts without
+// Backspace.
+TEST(filter, list_masks_and_type_ahead)
+{
+    DIRPAD_USE_LOCALE("C.UTF-8");
+    using dirpad::navigator::TypedKey;
+    dirpad::navigator::FilterList list(CodePage::current());
+    list.setFilter("All (*.*)|*.*|Text (*.txt)|*.txt|Ini|*.INI");
+    EXPECT_EQ(list.maskAt(1), "*.txt");
+    EXPECT_EQ(list.maskAt(3), "*.*");
+    EXPECT_EQ(list.maskAt(std::nullopt), "*.*");
+    EXPECT_EQ(list.typeAhead(TypedKey::Text, "t", 0), 1U);
+    EXPECT_EQ(list.typeAhead(TypedKey::Backspace, {}, 10), std::nullopt);
+    EXPECT_EQ(list.typeAhead(TypedKey::Text, "e", 20), 1U);
+    EXPECT_EQ(list.typeAhead(TypedKey::Text, "i", 600), 2U);
+}
+
 } // namespace

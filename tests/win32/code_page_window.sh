@@ -15,11 +15,7 @@ if ! locale -a 2>/dev/null | grep -qix "$(echo "$locale_name" | sed 's/UTF-8/utf
   echo "SKIPPED: the $locale_name locale is missing (scripts/setup.sh windows generates it)"
   exit 77
 fi
-wineserver=$(dirname "$wine")/wineserver
-[ -x "$wineserver" ] || wineserver=wineserver
-# The prefix's desktop process stays on the display it started on.
-"$wineserver" -k 2>/dev/null || true
-trap 'cleanup; "$wineserver" -k 2>/dev/null || true' EXIT
+own_wine_server "$wine"
 
 files=$work/files
 mkdir -p "$files"
@@ -27,19 +23,7 @@ target="$files/$(printf '%b' "$name")"
 printf '%b' "$text" >"$target"
 
 start_x_server
-(cd "$files" && exec "$wine" "$dirpad_exe") >"$work/dirpad.log" 2>&1 &
-dirpad_pid=$!
-# The form: the program's window that is more than the one-pixel application window.
-window=
-for _ in $(seq 300); do
-  for w in $(xdotool search --onlyvisible --pid "$dirpad_pid" 2>/dev/null || true); do
-    xdotool getwindowgeometry "$w" 2>/dev/null | grep -q 'Geometry: 1x1$' || window=$w
-  done
-  [ -n "$window" ] && break
-  kill -0 "$dirpad_pid" 2>/dev/null || fail "dirpad.exe ended before its window showed"
-  sleep 0.1
-done
-[ -n "$window" ] || fail "no window appeared"
+start_dirpad_exe "$wine" "$dirpad_exe" "$files"
 wait_idle
 click() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
 

@@ -106,6 +106,21 @@ TEST(Win32FileSystem, MissingDirectoriesGiveTheTableMessages)
     }
 }
 
+// The table by the system's own error codes; a code without a row shows its number.
+TEST(Win32FileSystem, TheIoErrorTableByCode)
+{
+    const std::map<int, std::string> rows
+        = {{2, "File not found"}, {3, "Invalid filename"}, {4, "Too many open files"},
+            {5, "File access denied"}, {100, "Read beyond end of file"}, {101, "Disk full"},
+            {106, "Invalid numeric input"}, {21, "I/O error 21"}, {1005, "I/O error 1005"}};
+    for (const auto& [code, text] : rows) {
+        SCOPED_TRACE(code);
+        const IoError error = ioErrorFromErrno(code);
+        EXPECT_EQ(error.code, code);
+        EXPECT_EQ(error.message, text);
+    }
+}
+
 TEST(Win32FileSystem, EachDriveKeepsItsOwnWorkingDirectory)
 {
     TempFolder dir;

@@ -7,6 +7,7 @@
 #include "editor/file_error.h"
 #include "front_win32/application.h"
 #include "front_win32/form1.h"
+#include "front_win32/navigator_rows.h"
 #include "front_win32/win32_text.h"
 #include "platform/io_error.h"
 #include "platform/system_text.h"
@@ -721,6 +722,31 @@ TEST(FormWindow, drive_box_names_each_drive_by_its_letter)
             << text << " in " << ::testing::PrintToString(texts);
 }
 
+// The file list's keys reach the type-ahead of the core, on a clock the test holds: "bb", a
+// pause, Backspace keeps "b" and selects ba.txt, as in the Linux program.
+TEST(FormWindow, file_list_keys_reach_its_type_ahead)
+{
+    const dirpad::testing::TempFolder files;
+    ASSERT_TRUE(files.valid());
+    for (const char* name : {"a.txt", "ba.txt", "bb.txt", "c.txt"})
+        ASSERT_TRUE(files.write(name, "x"));
+    std::int64_t now = 0;
+    dirpad::front_win32::setKeyClock([&now] { return now; });
+    auto& box = form().FileListBox1;
+    box.changeDirectory(files.path());
+    SendMessageW(box.handle(), LB_SETCURSEL, 0, 0);
+    SendMessageW(box.handle(), WM_CHAR, 'b', 1);
+    now = 10;
+    SendMessageW(box.handle(), WM_CHAR, 'b', 1);
+    EXPECT_EQ(SendMessageW(box.handle(), LB_GETCURSEL, 0, 0), 2);
+    now = 1010;
+    SendMessageW(box.handle(), WM_KEYDOWN, VK_BACK, 1);
+    EXPECT_EQ(SendMessageW(box.handle(), LB_GETCURSEL, 0, 0), 1);
+    EXPECT_EQ(box.selectedFilePath(), files.path("ba.txt"));
+    dirpad::front_win32::setKeyClock({});
+    box.changeDirectory(Window::folder->path());
+}
+
 TEST(FormWindow, fatal_error_box_names_the_kind_and_the_module_and_answers_exit_code_1)
 {
     SeenBox seen;
@@ -872,6 +898,64 @@ TEST_F(MemoWindow, clipboard_keeps_exact_bytes_and_offers_unicode_text)
     form().Memo1.apply(form().Memo1.session().replaceText("\r\n"));
     form().Memo1.pasteFromClipboard();
     EXPECT_EQ(text(), bytes + "\r\n");
+}
+
+// Puts `units` on the clipboard as another program's CF_UNICODETEXT, then Ctrl+V in the memo.
+void pasteUnicodeText(HWND memo, const std::u16string& units)
+{
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (units.size() + 1) * sizeof(char16_t));
+    std::memcpy(GlobalLock(memory), units.c_str(), (units.size() + 1) * sizeof(char16_t));
+    GlobalUnlock(memory);
+    ASSERT_NE(SetClipboardData(CF_UNICODETEXT, memory), nullptr);
+    CloseClipboard();
+    BYTE keys[256] = {};
+    ASSERT_TRUE(GetKeyboardState(keys));
+    keys[VK_CONTROL] = 0x80;
+    SetKeyboardState(keys);
+    SendMessageW(memo, WM_KEYDOWN, 'V', 1);
+    keys[VK_CONTROL] = 0;
+    SetKeyboardState(keys);
+}
+
+TEST_F(MemoWindow, pastes_another_programs_unicode_text_in_the_code_page)
+{
+    // 中文, a break, a lone CR; then a character beyond the plane as a surrogate pair, and a
+    // lone surrogate: neither is a character of code page 950, so either refuses the paste.
+    struct Row {
+        const char* name;
+        std::u16string units;
+        std::string pasted; // empty: refused, the text as it was
+    };
+    const Row rows[] = {
+        {"Chinese and breaks", u"\u4e2d\u6587\nab\rc",
+            dirpad::localeCaption("中文") + "\r\nab\r\nc"},
+        {"a surrogate pair", u"\u4e2d\U0001F600", ""},
+        {"a lone surrogate", u"\u4e2d\xD800", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        form().Memo1.apply(form().Memo1.session().replaceText("[]"));
+        form().Memo1.apply(form().Memo1.session().select(1, 1));
+        SeenBox seen;
+        std::thread watcher;
+        if (row.pasted.empty()) {
+            const DWORD self = GetCurrentThreadId();
+            watcher = std::thread([&] { seen = watchErrorBox(self); });
+        }
+        pasteUnicodeText(memo(), row.units);
+        pumpMessages();
+        if (row.pasted.empty()) {
+            watcher.join();
+            EXPECT_EQ(seen.text,
+                "The clipboard text holds characters that the locale's character set cannot "
+                "represent.");
+            EXPECT_EQ(text(), "[]");
+        } else {
+            EXPECT_EQ(text(), "[" + row.pasted + "]");
+        }
+    }
 }
 
 // Counts the dark pixels in rows [top, bottom) of the memo painted into a bitmap.

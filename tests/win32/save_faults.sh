@@ -44,7 +44,7 @@ mount -t tmpfs -o size=4m dirpad-full "$work/full" || {
 ln -sfn "$work/full" "$prefix/dosdevices/t:"
 windows_path() { echo "Z:${1//\//\\}"; }
 # The names in a folder, sorted, on one line.
-names() { (cd "$1" && ls -A | sort | tr '\n' ' '); }
+names() { (cd "$1" && ls -A | LC_ALL=C sort | tr '\n' ' '); }
 same_bytes() { cmp -s "$1" "$2"; }
 
 # A full disk: the old file 1 MiB, 1.5 MiB free, a save of 3 MiB. The in-place save's copy of the

@@ -19,8 +19,8 @@ class DirectoryRows final : public QAbstractListModel {
 public:
     DirectoryRows(const dirpad::navigator::DirectoryList& list, QObject* parent);
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
+    [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
+    [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
     // Shows the list's present entries.
     void reload();
 
@@ -37,7 +37,8 @@ public:
     void setRowHeight(int pixels) { m_rowHeight = pixels; }
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
         const QModelIndex& index) const override;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    [[nodiscard]] QSize sizeHint(
+        const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
     // Space between the indent steps, the margin left of the first, and between glyph and text.
     static constexpr int kIndentStep = 4;

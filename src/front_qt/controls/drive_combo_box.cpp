@@ -295,8 +295,8 @@ void TDriveComboBox::keyPressEvent(QKeyEvent* event)
     const bool plain
         = !(event->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier));
     if (plain && key == Qt::Key_Backspace) {
-        (void)m_typeAhead.backspace(m_clock.elapsed(),
-            dirpad::navigator::typeAheadEntries(m_model.entries(), dirpad::CodePage::current()));
+        (void)m_model.typeAhead(dirpad::navigator::TypedKey::Backspace, {}, m_clock.elapsed(),
+            dirpad::CodePage::current());
         event->accept();
         return;
     }
@@ -318,8 +318,8 @@ void TDriveComboBox::typeAhead(const std::string& character, QKeyEvent* event)
         event->accept();
         return;
     }
-    const auto index = m_typeAhead.key(character, m_clock.elapsed(),
-        dirpad::navigator::typeAheadEntries(m_model.entries(), dirpad::CodePage::current()));
+    const auto index = m_model.typeAhead(dirpad::navigator::TypedKey::Text, character,
+        m_clock.elapsed(), dirpad::CodePage::current());
     if (!index) {
         QComboBox::keyPressEvent(event);
         return;

@@ -59,7 +59,6 @@ private:
     void typeAhead(const std::string& character, QKeyEvent* event);
 
     dirpad::navigator::DriveList m_model;
-    dirpad::navigator::TypeAhead m_typeAhead {dirpad::navigator::kDriveTypeAhead};
     QElapsedTimer m_clock;
     std::string m_startDirectory;
     bool m_built = false;

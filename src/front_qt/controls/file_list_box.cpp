@@ -257,13 +257,6 @@ void TFileListBox::selectRow(int row)
     scrollTo(index);
 }
 
-dirpad::navigator::TypeAhead::Entries TFileListBox::typeAheadEntries() const
-{
-    const auto& entries = m_list->entries();
-    return {entries.size(), [&entries](std::size_t i) -> std::string_view { return entries[i]; },
-        m_list->codePage()};
-}
-
 void TFileListBox::keyboardSearch(const QString& search)
 {
     // The list view hands over the text of a typed key; a character that the code set cannot
@@ -271,7 +264,8 @@ void TFileListBox::keyboardSearch(const QString& search)
     const std::string typed = dirpad::controls::typedBytes(search, m_list->codePage());
     if (typed.empty())
         return;
-    const auto found = m_typeAhead.key(typed, m_keyClock.elapsed(), typeAheadEntries());
+    const auto found
+        = m_list->typeAhead(dirpad::navigator::TypedKey::Text, typed, m_keyClock.elapsed());
     if (found)
         selectRow(static_cast<int>(*found));
 }
@@ -291,9 +285,8 @@ void TFileListBox::keyPressEvent(QKeyEvent* event)
         QListView::keyPressEvent(event);
         return;
     }
-    // Backspace takes back the last whole character typed; with nothing left the first entry
-    // is selected.
-    const auto found = m_typeAhead.backspace(m_keyClock.elapsed(), typeAheadEntries());
+    const auto found
+        = m_list->typeAhead(dirpad::navigator::TypedKey::Backspace, {}, m_keyClock.elapsed());
     if (found)
         selectRow(static_cast<int>(*found));
     event->accept();

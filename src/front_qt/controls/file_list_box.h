@@ -67,15 +67,12 @@ protected:
 private:
     friend class dirpad::controls::FileListBridge;
     void selectRow(int row);
-    [[nodiscard]] dirpad::navigator::TypeAhead::Entries typeAheadEntries() const;
     void userSelectionChanged();
 
     std::unique_ptr<dirpad::navigator::FileList> m_list;
     std::unique_ptr<dirpad::controls::FileListBridge> m_bridge;
     dirpad::controls::FileListItemModel* m_model = nullptr;
     int m_itemHeight = 13;
-    // Type-ahead: Backspace chooses as a key does, and after a pause it still shortens the text
-    // typed before it.
-    dirpad::navigator::TypeAhead m_typeAhead {{.backspaceHeedsPause = false}};
+    // Type-ahead's clock; the rules are the file list's own (navigator::FileList).
     QElapsedTimer m_keyClock;
 };

@@ -31,7 +31,7 @@ void TFilterComboBox::setFileList(TFileListBox* fileList)
 std::vector<std::string> TFilterComboBox::masks() const
 {
     std::vector<std::string> out;
-    for (const auto& entry : m_entries)
+    for (const auto& entry : m_list.entries())
         out.push_back(entry.mask);
     return out;
 }
@@ -49,12 +49,13 @@ void TFilterComboBox::showEvent(QShowEvent* event)
 void TFilterComboBox::buildEntries()
 {
     const dirpad::CodePage page = dirpad::CodePage::current();
-    m_entries = dirpad::navigator::parseFilter(m_filter, page);
+    m_list = dirpad::navigator::FilterList(page);
+    m_list.setFilter(m_filter);
     const QSignalBlocker blocker(this);
     clear();
-    for (const auto& entry : m_entries)
+    for (const auto& entry : m_list.entries())
         addItem(dirpad::controls::toQString(entry.shown, page));
-    setCurrentIndex(m_entries.empty() ? -1 : 0);
+    setCurrentIndex(m_list.entries().empty() ? -1 : 0);
 }
 
 void TFilterComboBox::passMask()
@@ -64,9 +65,8 @@ void TFilterComboBox::passMask()
         setCurrentIndex(count() - 1);
     }
     const int index = currentIndex();
-    const std::string mask = index >= 0 && index < static_cast<int>(m_entries.size())
-        ? m_entries[static_cast<std::size_t>(index)].mask
-        : std::string("*.*");
+    const std::string mask = m_list.maskAt(
+        index >= 0 ? std::optional<std::size_t>(static_cast<std::size_t>(index)) : std::nullopt);
     if (m_fileList)
         m_fileList->setMask(mask);
     emit OnChange();
@@ -84,12 +84,9 @@ void TFilterComboBox::keyPressEvent(QKeyEvent* event)
         return;
     }
     event->accept();
-    // A character that the code set cannot hold is taken without effect.
-    if (typed->empty())
-        return;
-    const auto found = m_typeAhead.key(*typed, m_keyClock.elapsed(),
-        {m_entries.size(), [this](std::size_t i) -> std::string_view { return m_entries[i].shown; },
-            page});
+    // A character that the code set cannot hold (no bytes) is taken without effect.
+    const auto found
+        = m_list.typeAhead(dirpad::navigator::TypedKey::Text, *typed, m_keyClock.elapsed());
     if (!found)
         return;
     setCurrentIndex(static_cast<int>(*found));

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "navigator/filter.h"
-#include "navigator/type_ahead.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -38,9 +37,7 @@ private:
 
     std::string m_filter;
     TFileListBox* m_fileList = nullptr;
-    std::vector<dirpad::navigator::FilterEntry> m_entries;
+    dirpad::navigator::FilterList m_list {dirpad::CodePage::current()};
     bool m_built = false;
-    // Type-ahead over the entries' texts; Backspace stays the combo's own.
-    dirpad::navigator::TypeAhead m_typeAhead;
     QElapsedTimer m_keyClock;
 };

@@ -2,7 +2,9 @@
 
 #include "base/exceptions.h"
 #include "base/message_text.h"
+#include "controls/call_handler.h"
 #include "controls/glyph_cache.h"
+#include "controls/hang_box.h"
 #include "controls/memo_accessible.h"
 #include "controls/memo_input_method.h"
 #include "controls/memo_keys.h"
@@ -25,11 +27,12 @@
 
 using dirpad::controls::GlyphCache;
 using dirpad::controls::MemoAccessible;
-using dirpad::controls::MemoAction;
 using dirpad::controls::WaitCursor;
+using dirpad::controls::XClipboardTransfer;
 using dirpad::editor::EditResult;
 using dirpad::editor::Extend;
 using dirpad::editor::Feedback;
+using dirpad::editor::MemoAction;
 using dirpad::editor::TextPos;
 using dirpad::editor::TextRange;
 
@@ -46,6 +49,9 @@ TMemo::TMemo(QWidget* parent)
     , m_selectionOffer(*this, m_session)
     , m_scroller(*this, m_session, *m_glyphs)
 {
+    m_hangBox = std::make_unique<dirpad::controls::HangBox>(this);
+    m_deadline = std::make_unique<dirpad::editor::FileDeadline>(*m_hangBox);
+    m_session.setFileDeadline(m_deadline.get());
     MemoAccessible::install();
     setAttribute(Qt::WA_InputMethodEnabled);
     setFocusPolicy(Qt::StrongFocus);
@@ -90,11 +96,13 @@ void TMemo::apply(const EditResult& result)
 
 void TMemo::setTextBytes(std::string_view text)
 {
+    m_transfer.reset();
     apply(m_session.replaceText(text));
 }
 
 void TMemo::loadFromFile(const std::string& path)
 {
+    m_transfer.reset();
     const WaitCursor wait;
     apply(m_session.loadFile(path));
 }
@@ -153,14 +161,50 @@ void TMemo::paste()
 
 void TMemo::pasteFrom(QClipboard::Mode mode)
 {
+    m_transfer.reset();
+    if (dirpad::controls::heldByAnotherXClient(mode)) {
+        m_transfer = XClipboardTransfer::start(mode, m_session.startPaste(),
+            [this](XClipboardTransfer::Outcome outcome) { pasteReceived(outcome); });
+        if (m_transfer)
+            return;
+    }
     using Kind = dirpad::controls::ClipboardContent::Kind;
     const dirpad::controls::ClipboardContent content = dirpad::controls::clipboardContent(mode);
-    if (content.kind == Kind::Copied)
+    if (content.kind == Kind::Copied) {
         apply(m_session.paste(content.copied));
-    else if (content.kind == Kind::Bytes)
+    } else if (content.kind == Kind::Bytes) {
         apply(m_session.paste(content.bytes));
-    else if (content.kind == Kind::Text)
-        apply(m_session.pasteText(content.text));
+    } else if (content.kind == Kind::Text) {
+        dirpad::editor::PastedText text = m_session.startPaste();
+        text.appendUtf8({content.utf8.constData(), static_cast<std::size_t>(content.utf8.size())});
+        text.finish();
+        apply(m_session.pasteText(text));
+    }
+}
+
+void TMemo::pasteReceived(XClipboardTransfer::Outcome outcome)
+{
+    // Called by the transfer itself, which goes once it is back in the event loop.
+    XClipboardTransfer* transfer = m_transfer.release();
+    transfer->deleteLater();
+    dirpad::controls::callHandler([&] {
+        switch (outcome) {
+        case XClipboardTransfer::Outcome::Text:
+            apply(m_session.pasteText(transfer->text()));
+            return;
+        case XClipboardTransfer::Outcome::Bytes:
+            apply(m_session.paste(transfer->bytes()));
+            return;
+        case XClipboardTransfer::Outcome::Nothing:
+            return;
+        case XClipboardTransfer::Outcome::Failed:
+            throw dirpad::EInvalidOperation(
+                std::string(dirpad::messageText(dirpad::Message::ClipboardNotReceived)));
+        case XClipboardTransfer::Outcome::OutOfMemory:
+            throw dirpad::EInvalidOperation(
+                std::string(dirpad::messageText(dirpad::Message::TextExceedsMemoCapacity)));
+        }
+    });
 }
 
 bool TMemo::canPaste() const
@@ -234,6 +278,17 @@ bool TMemo::focusNextPrevChild(bool next)
 void TMemo::keyPressEvent(QKeyEvent* event)
 {
     const dirpad::controls::MemoKey key = dirpad::controls::memoKeyOf(event);
+    if (m_transfer) {
+        // Esc only cancels a paste on its way; any other key of the editor cancels it too, and
+        // then does what it does.
+        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+            m_transfer.reset();
+            event->accept();
+            return;
+        }
+        if (key.action != MemoAction::None)
+            m_transfer.reset();
+    }
     switch (key.action) {
     case MemoAction::None:
         QAbstractScrollArea::keyPressEvent(event);
@@ -266,14 +321,11 @@ void TMemo::keyPressEvent(QKeyEvent* event)
         apply(m_session.deleteForward());
         break;
     case MemoAction::Move:
-        if (key.move == dirpad::editor::Move::PageUp
-            || key.move == dirpad::editor::Move::PageDown) {
-            // The view moves by a page and the caret with it, keeping its x.
-            const int rows = visibleRows();
-            const int sign = key.move == dirpad::editor::Move::PageUp ? -1 : 1;
+        if (const std::int64_t lines
+            = dirpad::editor::pageScrollLines(key, static_cast<std::uint64_t>(visibleRows()))) {
             QScrollBar* bar = verticalScrollBar();
-            bar->setValue(bar->value() + sign * rows);
-            m_session.setPageRows(static_cast<std::uint64_t>(rows));
+            bar->setValue(static_cast<int>(bar->value() + lines));
+            m_session.setPageRows(static_cast<std::uint64_t>(lines < 0 ? -lines : lines));
         }
         apply(m_session.move(key.move, key.extend));
         if (key.extend == Extend::Yes)
@@ -326,6 +378,7 @@ QVariant TMemo::inputMethodQuery(Qt::InputMethodQuery query) const
 
 void TMemo::mousePressEvent(QMouseEvent* event)
 {
+    m_transfer.reset();
     setFocus(Qt::MouseFocusReason);
     const TextPos pos = positionAtPoint(event->position().toPoint());
     switch (event->button()) {

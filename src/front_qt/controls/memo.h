@@ -8,7 +8,9 @@
 
 #include "controls/memo_clipboard.h"
 #include "controls/memo_scroller.h"
+#include "controls/x_clipboard.h"
 #include "editor/edit_session.h"
+#include "editor/file_deadline.h"
 
 #include <QAbstractScrollArea>
 #include <QClipboard>
@@ -103,6 +105,7 @@ private:
     // Carries out what a command of the session asks of the view; throws the session's errors.
     void apply(const dirpad::editor::EditResult& result);
     void pasteFrom(QClipboard::Mode mode);
+    void pasteReceived(dirpad::controls::XClipboardTransfer::Outcome outcome);
     void updateScrollBars();
     void tellTextChanged(const dirpad::editor::TextChange& change);
     void tellCaretMoved();
@@ -112,6 +115,9 @@ private:
 
     std::unique_ptr<dirpad::controls::GlyphCache> m_glyphs;
     dirpad::editor::EditSession m_session;
+    // Loads and saves run under a deadline that asks the user through this box.
+    std::unique_ptr<dirpad::editor::HangBox> m_hangBox;
+    std::unique_ptr<dirpad::editor::FileDeadline> m_deadline;
     dirpad::controls::SelectionOffer m_selectionOffer;
     dirpad::controls::MemoScroller m_scroller;
     bool m_hideSelection = true;
@@ -122,4 +128,7 @@ private:
     // Measures long lines that were drawn in part, a little at a time while the window is idle.
     QTimer m_measureAhead;
     QString m_preedit;
+    // Another program's text on its way from an X selection; a new paste, Esc, a key of the
+    // editor, a click in it or a new text cancels it.
+    std::unique_ptr<dirpad::controls::XClipboardTransfer> m_transfer;
 };

@@ -147,9 +147,20 @@ ClipboardContent clipboardContent(QClipboard::Mode mode)
         content.bytes = data->data(kBytesMimeType).toStdString();
     } else if (data->hasText()) {
         content.kind = ClipboardContent::Kind::Text;
-        content.text = data->text().toStdU32String();
+        content.utf8 = data->hasFormat(kUtf8TextMimeType) ? data->data(kUtf8TextMimeType)
+                                                          : data->text().toUtf8();
     }
     return content;
+}
+
+bool heldByAnotherXClient(QClipboard::Mode mode)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return false;
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    if (mode == QClipboard::Selection)
+        return clipboard->supportsSelection() && !clipboard->ownsSelection();
+    return mode == QClipboard::Clipboard && !clipboard->ownsClipboard();
 }
 
 bool clipboardHasContent()

@@ -3,8 +3,9 @@
 // for it: the exact bytes under a type of dirpad's own, UTF-8 plain text for everyone else. A
 // paste inside this program takes the snapshot itself, so that a copy and paste never changes a
 // byte nor copies one; another dirpad's bytes come as bytes, and any other program's text as
-// Unicode for the session to encode. The selection clipboard is served from the session itself,
-// only when a program asks.
+// UTF-8 for the session to encode. On an X server another program's text is read by the memo
+// itself (controls/x_clipboard.h), so that a transfer of any size comes whole. The selection
+// clipboard is served from the session itself, only when a program asks.
 #pragma once
 
 #include "editor/edit_session.h"
@@ -24,12 +25,15 @@ struct ClipboardContent {
     Kind kind = Kind::Nothing;
     editor::TextSnapshot copied; // a copy made in this program
     std::string bytes; // another dirpad's bytes
-    std::u32string text; // another program's text
+    QByteArray utf8; // another program's text
 };
 
 // The clipboard data of a copy.
 [[nodiscard]] QMimeData* mimeForCopy(editor::TextSnapshot copied, const CodePage& page);
 [[nodiscard]] ClipboardContent clipboardContent(QClipboard::Mode mode);
+// Is `mode`'s clipboard held by another program on an X server, to be read by the memo itself
+// (controls/x_clipboard.h)?
+[[nodiscard]] bool heldByAnotherXClient(QClipboard::Mode mode);
 // Does the clipboard hold something to paste?
 [[nodiscard]] bool clipboardHasContent();
 

@@ -6,59 +6,50 @@ namespace dirpad::controls {
 
 namespace {
 
-using editor::Move;
+using editor::EditorKey;
 
-Qt::KeyboardModifiers modifiersOf(const QKeyEvent* event)
-{
-    return event->modifiers()
-        & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-}
-
-MemoAction commandOf(const QKeyEvent* event)
-{
-    const Qt::KeyboardModifiers mods = modifiersOf(event);
-    const int key = event->key();
-    const bool ctrl = mods == Qt::ControlModifier;
-    const bool shift = mods == Qt::ShiftModifier;
-    if ((ctrl && key == Qt::Key_Z) || (mods == Qt::AltModifier && key == Qt::Key_Backspace))
-        return MemoAction::Undo;
-    if ((ctrl && key == Qt::Key_Y)
-        || (mods == (Qt::ControlModifier | Qt::ShiftModifier) && key == Qt::Key_Z))
-        return MemoAction::Redo;
-    if ((ctrl && key == Qt::Key_X) || (shift && key == Qt::Key_Delete))
-        return MemoAction::Cut;
-    if (ctrl && (key == Qt::Key_C || key == Qt::Key_Insert))
-        return MemoAction::Copy;
-    if ((ctrl && key == Qt::Key_V) || (shift && key == Qt::Key_Insert))
-        return MemoAction::Paste;
-    if (ctrl && key == Qt::Key_A)
-        return MemoAction::SelectAll;
-    return MemoAction::None;
-}
-
-// The move of an arrow, Home, End or a page key; Ctrl makes Left and Right go by words and
-// Home and End to the text's ends.
-std::optional<Move> moveOf(int key, bool ctrl)
+EditorKey editorKeyOf(int key)
 {
     switch (key) {
     case Qt::Key_Left:
-        return ctrl ? Move::WordLeft : Move::CharacterLeft;
+        return EditorKey::Left;
     case Qt::Key_Right:
-        return ctrl ? Move::WordRight : Move::CharacterRight;
+        return EditorKey::Right;
     case Qt::Key_Up:
-        return Move::LineUp;
+        return EditorKey::Up;
     case Qt::Key_Down:
-        return Move::LineDown;
+        return EditorKey::Down;
     case Qt::Key_PageUp:
-        return Move::PageUp;
+        return EditorKey::PageUp;
     case Qt::Key_PageDown:
-        return Move::PageDown;
+        return EditorKey::PageDown;
     case Qt::Key_Home:
-        return ctrl ? Move::DocumentStart : Move::LineStart;
+        return EditorKey::Home;
     case Qt::Key_End:
-        return ctrl ? Move::DocumentEnd : Move::LineEnd;
+        return EditorKey::End;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return EditorKey::Return;
+    case Qt::Key_Backspace:
+        return EditorKey::Backspace;
+    case Qt::Key_Delete:
+        return EditorKey::Delete;
+    case Qt::Key_Insert:
+        return EditorKey::Insert;
+    case Qt::Key_A:
+        return EditorKey::A;
+    case Qt::Key_C:
+        return EditorKey::C;
+    case Qt::Key_V:
+        return EditorKey::V;
+    case Qt::Key_X:
+        return EditorKey::X;
+    case Qt::Key_Y:
+        return EditorKey::Y;
+    case Qt::Key_Z:
+        return EditorKey::Z;
     default:
-        return std::nullopt;
+        return EditorKey::Other;
     }
 }
 
@@ -66,32 +57,12 @@ std::optional<Move> moveOf(int key, bool ctrl)
 
 MemoKey memoKeyOf(const QKeyEvent* event)
 {
-    if (const MemoAction command = commandOf(event); command != MemoAction::None)
-        return {command};
-    const Qt::KeyboardModifiers mods = modifiersOf(event);
-    // Only Shift may come with the keys below; Alt with a letter is a window's mnemonic.
-    const bool plain = (mods & ~Qt::ShiftModifier) == 0;
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return {plain ? MemoAction::NewLine : MemoAction::None};
-    case Qt::Key_Backspace:
-        return {plain ? MemoAction::Backspace : MemoAction::None};
-    case Qt::Key_Delete:
-        return {plain ? MemoAction::Delete : MemoAction::None};
-    default:
-        break;
-    }
-    if (const std::optional<Move> move = moveOf(event->key(), (mods & Qt::ControlModifier) != 0)) {
-        if ((mods & (Qt::AltModifier | Qt::MetaModifier)) != 0)
-            return {};
-        const editor::Extend extend
-            = (mods & Qt::ShiftModifier) != 0 ? editor::Extend::Yes : editor::Extend::No;
-        return {MemoAction::Move, *move, extend};
-    }
-    if (plain && editor::EditSession::typesItself(event->text().toStdU32String()))
-        return {MemoAction::Type};
-    return {};
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    const editor::KeyModifiers modifiers {.shift = (mods & Qt::ShiftModifier) != 0,
+        .ctrl = (mods & Qt::ControlModifier) != 0,
+        .alt = (mods & Qt::AltModifier) != 0,
+        .meta = (mods & Qt::MetaModifier) != 0};
+    return editor::memoKeyOf(editorKeyOf(event->key()), modifiers, event->text().toStdU32String());
 }
 
 } // namespace dirpad::controls

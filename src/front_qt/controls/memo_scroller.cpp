@@ -15,12 +15,12 @@ using editor::TextPos;
 void MemoScroller::setGlyphs(GlyphCache& glyphs)
 {
     m_glyphs = &glyphs;
-    m_measuredWidth = 0;
+    m_width.restart();
 }
 
 void MemoScroller::restart()
 {
-    m_measuredWidth = 0;
+    m_width.restart();
     updateRanges();
     m_area.verticalScrollBar()->setValue(0);
     m_area.horizontalScrollBar()->setValue(0);
@@ -38,21 +38,12 @@ int MemoScroller::visibleRows() const
 
 double MemoScroller::contentWidth() const
 {
-    // Lines not laid out yet are taken at the average width; long lines that were, at their
-    // measured width.
-    const double average = m_glyphs->averageWidth();
-    const double estimate = std::max(
-        static_cast<double>(m_session.longestLine()) * average, m_session.longLineWidth(average));
-    // Room for the caret after the last character.
-    return std::max(estimate, m_measuredWidth) + m_glyphs->averageWidth();
+    return m_width.total(m_session, m_glyphs->averageWidth());
 }
 
 bool MemoScroller::measured(double x)
 {
-    if (x <= m_measuredWidth)
-        return false;
-    m_measuredWidth = x;
-    return true;
+    return m_width.measured(x);
 }
 
 void MemoScroller::growContentWidth(double x)

@@ -3,6 +3,7 @@
 // position stands in the viewport and which position a point names.
 #pragma once
 
+#include "editor/content_width.h"
 #include "editor/edit_session.h"
 
 #include <QRect>
@@ -52,7 +53,7 @@ private:
     const editor::EditSession& m_session;
     GlyphCache* m_glyphs;
     // The widest line measured, or reached by the caret, since the text was replaced.
-    double m_measuredWidth = 0;
+    editor::ContentWidth m_width;
     int m_horizontalScale = 1;
 };
 

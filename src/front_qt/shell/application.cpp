@@ -73,7 +73,7 @@ void TApplication::handleException(std::exception_ptr error)
             m_startUpError = error;
         return;
     }
-    dirpad::shell::ErrorReport report = dirpad::shell::describeError(error);
+    dirpad::ErrorReport report = dirpad::describeError(error);
     QWidget* owner = activeWindow() ? activeWindow() : m_mainForm.data();
     dirpad::shell::showErrorBox(m_title, report.message, owner);
 }

@@ -13,22 +13,11 @@
 #include <QPointer>
 #include <QWidget>
 #include <cstdio>
-#include <cxxabi.h>
 #include <memory>
-#include <new>
-#include <typeinfo>
 
 namespace dirpad::shell {
 
 namespace {
-
-std::string demangled(const char* name)
-{
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> readable(
-        abi::__cxa_demangle(name, nullptr, nullptr, &status), std::free);
-    return status == 0 && readable ? std::string(readable.get()) : std::string(name);
-}
 
 std::string moduleFallback()
 {
@@ -38,21 +27,6 @@ std::string moduleFallback()
 }
 
 } // namespace
-
-ErrorReport describeError(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const Exception& e) {
-        return {e.className(), e.message(), e.origin()};
-    } catch (const std::bad_alloc&) {
-        return {"EOutOfMemory", std::string(messageText(Message::OutOfMemory)), nullptr};
-    } catch (const std::exception& e) {
-        return {demangled(typeid(e).name()), e.what(), nullptr};
-    } catch (...) {
-        return {"Exception", std::string(messageText(Message::UnknownError)), nullptr};
-    }
-}
 
 void showErrorBox(const std::string& title, const std::string& message, QWidget* owner)
 {

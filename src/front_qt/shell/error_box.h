@@ -2,21 +2,14 @@
 // it carries on, and the fatal error box of a start-up that failed.
 #pragma once
 
+#include "base/error_text.h"
+
 #include <exception>
 #include <string>
 
 class QWidget;
 
 namespace dirpad::shell {
-
-// What an error says about itself: its kind's name, its message and where it arose.
-struct ErrorReport {
-    std::string kind;
-    std::string message;
-    const void* origin = nullptr;
-};
-
-[[nodiscard]] ErrorReport describeError(std::exception_ptr error);
 
 // A modal box, modal for the whole program: `title`, the message with the full-stop rule as
 // plain text, the stop icon and one OK button. Returns once the user has dismissed it, with the

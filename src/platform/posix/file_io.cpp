@@ -353,19 +353,19 @@ InterruptedSave recoverInterruptedSave(const std::string& path)
         std::free(resolved);
     }
     const std::string directory = directoryOf(real);
-    const std::size_t slash = real.rfind('/');
-    const std::string journal
-        = (slash == std::string::npos ? real : real.substr(slash + 1)) + ".dirpad-old";
+    const std::string journal = journalNameOf(real);
     const Descriptor dir(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!dir.valid() || recoverJournal(dir.get(), journal.c_str()) != JournalRecovery::Changed)
         return {};
     // Kept under a name of its own, where the next save's journal does not take its place.
-    InterruptedSave kept {true, directory + "/" + journal};
+    InterruptedSave kept {true, directory};
+    kept.journal.append("/").append(journal);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string renamed = keptJournalName(journal);
         if (::renameat2(dir.get(), journal.c_str(), dir.get(), renamed.c_str(), RENAME_NOREPLACE)
             == 0) {
-            kept.journal = directory + "/" + renamed;
+            kept.journal = directory;
+            kept.journal.append("/").append(renamed);
             break;
         }
         if (errno != EEXIST)

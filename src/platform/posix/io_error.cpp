@@ -34,8 +34,8 @@ IoError ioErrorFromErrno(int error)
     case ETIMEDOUT:
         return {21, ioErrorText(21)};
     default:
-        // Rows 100 ("Read beyond end of file") and 106 ("Invalid numeric input") have no errno of
-        // their own here.
+        // Rows 100 (Message::ReadBeyondEndOfFile) and 106 (Message::InvalidNumericInput) have no
+        // errno of their own here.
         return {error, ioErrorText(error)};
     }
 }

@@ -1,5 +1,7 @@
 #include "platform/posix/save_files.h"
 
+#include "platform/journal_rule.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -114,8 +116,8 @@ Descriptor createOldContentFile(
     if (stem.size() + 32 > NAME_MAX)
         stem = "dirpad";
     // The fixed name beside the file first, so that a load can find it without a listing.
-    if (folder == directoryOf(path)) {
-        made = folder + "/" + stem + kJournalInfix;
+    if (folder == directoryOf(path) && stem == nameOf(path)) {
+        made = folder + "/" + journalNameOf(path);
         Descriptor fd(::open(made.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
         if (fd.valid() || errno != EEXIST)
             return fd;
@@ -163,11 +165,6 @@ int copyByReading(int from, off_t fromOffset, int to, off_t toOffset, off_t leng
 constexpr off_t kJournalHeaderSize = 4096;
 constexpr std::array<char, 16> kJournalMagic
     = {'d', 'i', 'r', 'p', 'a', 'd', '-', 'j', 'o', 'u', 'r', 'n', 'a', 'l', '\0', '\1'};
-// A file whose time is at most this much past the start of the step that was cut off is taken
-// to have been written by that step.
-constexpr std::int64_t kStepSlackNs = std::int64_t {60} * 1000 * 1000 * 1000;
-// The coarsest time a file system keeps: FAT's 2 seconds.
-constexpr std::int64_t kCoarseTimeNs = std::int64_t {2} * 1000 * 1000 * 1000;
 
 enum class JournalState : std::uint64_t { Copying = 1, Active = 2, Done = 3 };
 
@@ -342,6 +339,44 @@ int SaveTemporary::replace(const std::string& target)
     return 0;
 }
 
+namespace {
+
+// Writes the journal `journal` of the open file `fd` (its stat `st`): the header, then the old
+// content, on disk, and then the header's state Active. Returns 0 or an errno.
+int fillJournal(int journal, int fd, const struct stat& st, off_t newSize, bool& cloned)
+{
+    JournalHeader header;
+    header.state = static_cast<std::uint64_t>(JournalState::Copying);
+    header.device = st.st_dev;
+    header.inode = st.st_ino;
+    header.oldSize = st.st_size;
+    header.newSize = newSize;
+    header.oldTimeNs = nanoseconds(st.st_mtim);
+    header.markNs = now();
+    header.stepNs = header.markNs;
+    int error = 0;
+    if (!writeHeader(journal, header)) {
+        error = errno != 0 ? errno : ENOSPC;
+    } else {
+        struct file_clone_range range { };
+        range.src_fd = fd;
+        range.dest_offset = kJournalHeaderSize;
+        cloned = ::ioctl(journal, FICLONERANGE, &range) == 0;
+        error = cloned ? 0 : copyRange(fd, 0, journal, kJournalHeaderSize, st.st_size);
+    }
+    saveStepDone();
+    if (error == 0 && ::fsync(journal) != 0)
+        return errno;
+    if (error != 0)
+        return error;
+    header.state = static_cast<std::uint64_t>(JournalState::Active);
+    if (!writeHeader(journal, header) || ::fsync(journal) != 0)
+        return errno != 0 ? errno : EIO;
+    return 0;
+}
+
+} // namespace
+
 SaveJournal::SaveJournal(Descriptor fd, std::string path, bool cloned)
     : m_fd(std::move(fd))
     , m_path(std::move(path))
@@ -373,33 +408,8 @@ std::optional<SaveJournal> SaveJournal::make(
         return std::nullopt;
     // Held from the start: a journal that is being made is never taken for one left behind.
     lockExclusively(journal.get());
-    JournalHeader header;
-    header.state = static_cast<std::uint64_t>(JournalState::Copying);
-    header.device = st.st_dev;
-    header.inode = st.st_ino;
-    header.oldSize = st.st_size;
-    header.newSize = newSize;
-    header.oldTimeNs = nanoseconds(st.st_mtim);
-    header.markNs = now();
-    header.stepNs = header.markNs;
     bool cloned = false;
-    if (!writeHeader(journal.get(), header)) {
-        error = errno != 0 ? errno : ENOSPC;
-    } else {
-        struct file_clone_range range { };
-        range.src_fd = fd;
-        range.dest_offset = kJournalHeaderSize;
-        cloned = ::ioctl(journal.get(), FICLONERANGE, &range) == 0;
-        error = cloned ? 0 : copyRange(fd, 0, journal.get(), kJournalHeaderSize, st.st_size);
-    }
-    saveStepDone();
-    if (error == 0 && ::fsync(journal.get()) != 0)
-        error = errno;
-    if (error == 0) {
-        header.state = static_cast<std::uint64_t>(JournalState::Active);
-        if (!writeHeader(journal.get(), header) || ::fsync(journal.get()) != 0)
-            error = errno != 0 ? errno : EIO;
-    }
+    error = fillJournal(journal.get(), fd, st, newSize, cloned);
     if (error != 0) {
         ::unlink(made.c_str());
         return std::nullopt;
@@ -469,6 +479,11 @@ void SaveJournal::discard()
     m_path.clear();
 }
 
+std::string journalNameOf(const std::string& path)
+{
+    return nameOf(path) + kJournalInfix;
+}
+
 std::string keptJournalName(const std::string& name)
 {
     return name + "-" + randomSuffix();
@@ -521,19 +536,19 @@ JournalRecovery recoverJournal(int dirFd, const char* name)
     lock.l_whence = SEEK_SET;
     if (::fcntl(file.get(), F_OFD_SETLK, &lock) != 0 && (errno == EAGAIN || errno == EACCES))
         return JournalRecovery::Held;
-    const std::int64_t time = nanoseconds(current.st_mtim);
-    if (current.st_size == header.oldSize && time == header.oldTimeNs) {
+    const JournalRecord record {static_cast<std::uint64_t>(header.oldSize),
+        static_cast<std::uint64_t>(header.newSize), header.oldTimeNs, header.markNs, header.stepNs};
+    const FileNow fileNow {
+        true, static_cast<std::uint64_t>(current.st_size), nanoseconds(current.st_mtim)};
+    switch (judgeJournal(record, fileNow, std::int64_t {1000} * 1000 * 1000)) {
+    case JournalVerdict::Untouched:
         removeJournal();
         return JournalRecovery::Removed;
-    }
-    const bool sizeOfTheSave = current.st_size == header.oldSize
-        || current.st_size == header.newSize
-        || current.st_size == std::max(header.oldSize, header.newSize);
-    // A file system that keeps coarser times than the mark's cuts it down by up to 2 s (FAT).
-    const bool timeOfTheSave = (time <= header.markNs && header.markNs - time < kCoarseTimeNs)
-        || (time >= header.stepNs && time - header.stepNs <= kStepSlackNs);
-    if (!sizeOfTheSave || !timeOfTheSave)
+    case JournalVerdict::Changed:
         return JournalRecovery::Changed;
+    case JournalVerdict::AsTheSaveLeftIt:
+        break;
+    }
     if (restoreFromJournal(journal.get(), file.get()) != 0)
         return JournalRecovery::Changed;
     removeJournal();
@@ -577,24 +592,9 @@ int copyWholeFile(int from, int to)
     struct stat st { };
     if (::fstat(from, &st) != 0)
         return errno;
-    loff_t in = 0;
-    loff_t out = 0;
-    while (in < st.st_size) {
-        const ssize_t n
-            = ::copy_file_range(from, &in, to, &out, static_cast<std::size_t>(st.st_size - in), 0);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && in == 0
-            && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
-            if (const int error = copyByReading(from, 0, to, 0, st.st_size))
-                return error;
-            break;
-        }
-        if (n < 0)
-            return errno;
-        if (n == 0) // the file shrank meanwhile; what is there is copied
-            break;
-    }
+    if (const int error = copyRange(from, 0, to, 0, st.st_size))
+        return error;
+    // The file may have shrunk meanwhile; what is there is copied.
     struct stat now { };
     if (::fstat(from, &now) != 0 || ::ftruncate(to, now.st_size) != 0)
         return errno;

@@ -119,6 +119,8 @@ enum class JournalRecovery {
     Changed, // the file changed after the save was cut off: the journal is kept
 };
 
+// The name of the journal of the file `path` beside it: "NAME.dirpad-old".
+[[nodiscard]] std::string journalNameOf(const std::string& path);
 // A name for a journal that is kept: `name` with a random suffix.
 [[nodiscard]] std::string keptJournalName(const std::string& name);
 // Is `name` the name of a save's journal?

@@ -325,7 +325,7 @@ SaveResult saveWholeFile(const std::string& path, std::span<const std::string_vi
 
 InterruptedSave recoverInterruptedSave(const std::string& path)
 {
-    const std::string journal = path + ".dirpad-old";
+    const std::string journal = journalPathOf(path);
     if (recoverJournal(journal) != JournalRecovery::Changed)
         return {};
     // Kept under a name of its own, where the next save's journal does not take its place.

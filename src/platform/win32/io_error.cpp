@@ -5,28 +5,32 @@
 #include "platform/io_error.h"
 
 #include "base/exceptions.h"
+#include "base/message_text.h"
 
 namespace dirpad::platform {
 
 IoError ioErrorFromErrno(int error)
 {
+    const auto row = [error](Message message) {
+        return IoError {error, std::string(messageText(message))};
+    };
     switch (error) {
     case 2:
-        return {2, "File not found"};
+        return row(Message::FileNotFound);
     case 3:
-        return {3, "Invalid filename"};
+        return row(Message::InvalidFilename);
     case 4:
-        return {4, "Too many open files"};
+        return row(Message::TooManyOpenFiles);
     case 5:
-        return {5, "File access denied"};
+        return row(Message::FileAccessDenied);
     case 100:
-        return {100, "Read beyond end of file"};
+        return row(Message::ReadBeyondEndOfFile);
     case 101:
-        return {101, "Disk full"};
+        return row(Message::DiskFull);
     case 106:
-        return {106, "Invalid numeric input"};
+        return row(Message::InvalidNumericInput);
     default:
-        return {error, "I/O error " + std::to_string(error)};
+        return {error, ioErrorText(error)};
     }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/win32/save_journal.h"
 
+#include "platform/journal_rule.h"
 #include "platform/win32/file_ops.h"
 
 #include <algorithm>
@@ -17,11 +18,6 @@ constexpr std::array<char, 16> kMagic
 constexpr const char* kInfix = ".dirpad-old";
 // The most that one step of an overwrite writes.
 constexpr std::size_t kStep = std::size_t {32} << 20;
-// A file whose time is at most this much past the start of the step that was cut off is taken to
-// have been written by that step (in the 100-nanosecond units of a FILETIME).
-constexpr std::uint64_t kStepSlack = std::uint64_t {60} * 10'000'000;
-// The coarsest time a file system keeps: FAT's 2 seconds.
-constexpr std::uint64_t kCoarseTime = std::uint64_t {2} * 10'000'000;
 
 enum class State : std::uint64_t { Copying = 1, Active = 2, Done = 3 };
 
@@ -115,7 +111,7 @@ Handle createJournal(const std::string& path, std::string& made)
     constexpr DWORD kAccess = GENERIC_READ | GENERIC_WRITE | DELETE;
     // Opened without sharing: while the save holds it, no other process can take it for one
     // that was left behind.
-    made = path + kInfix;
+    made = journalPathOf(path);
     Handle file(
         CreateFileA(made.c_str(), kAccess, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     for (int attempt = 0; !file.valid() && GetLastError() == ERROR_FILE_EXISTS && attempt < 100;
@@ -275,6 +271,11 @@ int writeInSteps(HANDLE target, std::span<const std::string_view> pieces, SaveJo
     return 0;
 }
 
+std::string journalPathOf(const std::string& path)
+{
+    return path + kInfix;
+}
+
 bool isJournalName(std::string_view name)
 {
     const std::size_t at = name.rfind(kInfix);
@@ -310,18 +311,22 @@ JournalRecovery recoverJournal(const std::string& path)
     if (!GetFileInformationByHandle(file.get(), &info) || info.dwVolumeSerialNumber != header.volume
         || indexOf(info) != header.index)
         return JournalRecovery::Changed;
-    const std::uint64_t size = sizeOf(info);
-    const std::uint64_t time = value(info.ftLastWriteTime);
-    if (size == header.oldSize && time == header.oldTime) {
+    // FILETIMEs count 100-nanosecond ticks; they stay below 2^63 until the year 30828.
+    const JournalRecord record {header.oldSize, header.newSize,
+        static_cast<std::int64_t>(header.oldTime), static_cast<std::int64_t>(header.mark),
+        static_cast<std::int64_t>(header.step)};
+    const FileNow current {
+        true, sizeOf(info), static_cast<std::int64_t>(value(info.ftLastWriteTime))};
+    switch (judgeJournal(record, current, 10'000'000)) {
+    case JournalVerdict::Untouched:
         deleteOnClose(journal.get());
         return JournalRecovery::Removed;
+    case JournalVerdict::Changed:
+        return JournalRecovery::Changed;
+    case JournalVerdict::AsTheSaveLeftIt:
+        break;
     }
-    const bool sizeOfTheSave = size == header.oldSize || size == header.newSize
-        || size == std::max(header.oldSize, header.newSize);
-    // A file system that keeps coarser times than the mark's cuts it down by up to 2 s (FAT).
-    const bool timeOfTheSave = (time <= header.mark && header.mark - time < kCoarseTime)
-        || (time >= header.step && time - header.step <= kStepSlack);
-    if (!sizeOfTheSave || !timeOfTheSave || restoreFrom(journal.get(), file.get()) != 0)
+    if (restoreFrom(journal.get(), file.get()) != 0)
         return JournalRecovery::Changed;
     deleteOnClose(journal.get());
     return JournalRecovery::RolledBack;

@@ -65,6 +65,8 @@ private:
 
 enum class JournalRecovery { None, Removed, RolledBack, Held, Changed };
 
+// The journal of the file `path` beside it: "NAME.dirpad-old".
+[[nodiscard]] std::string journalPathOf(const std::string& path);
 // Is `name` the name of a save's journal?
 [[nodiscard]] bool isJournalName(std::string_view name);
 // Looks at the journal `path` and rolls its save back where one was cut off.

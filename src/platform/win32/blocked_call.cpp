@@ -1,0 +1,42 @@
+#include "platform/blocked_call.h"
+
+#include <windows.h>
+
+namespace dirpad::platform {
+
+BlockedCall::~BlockedCall()
+{
+    leave();
+}
+
+void BlockedCall::enter()
+{
+    HANDLE thread = nullptr;
+    // GetCurrentThread is a pseudo handle that means the caller; cancel() runs on another thread
+    // and needs a real one.
+    if (DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &thread,
+            THREAD_TERMINATE, FALSE, 0)
+        == 0)
+        thread = nullptr;
+    const std::lock_guard lock(m_mutex);
+    m_thread = thread;
+}
+
+void BlockedCall::leave()
+{
+    const std::lock_guard lock(m_mutex);
+    if (m_thread != nullptr) {
+        CloseHandle(static_cast<HANDLE>(m_thread));
+        m_thread = nullptr;
+    }
+}
+
+void BlockedCall::cancel()
+{
+    const std::lock_guard lock(m_mutex);
+    // Fails with ERROR_NOT_FOUND when the thread waits on no I/O request right now.
+    if (m_thread != nullptr)
+        (void)CancelSynchronousIo(static_cast<HANDLE>(m_thread));
+}
+
+} // namespace dirpad::platform

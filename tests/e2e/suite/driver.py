@@ -1,0 +1,628 @@
+#!/usr/bin/env python3
+"""Runs the whole-program tables against one program, as a user drives it.
+
+    driver.py --geometry FORM_GEOMETRY [--only TABLE] linux path/to/dirpad
+    driver.py --geometry FORM_GEOMETRY[.exe] [--only TABLE] wine path/to/dirpad.exe
+      (WINE from the environment, or found as scripts/wine_tests.sh does; the Wine prefix is
+      wineprefix-e2e beside dirpad.exe, and file_holder.exe is taken from there too)
+
+Both launchers start the program on a private Xvfb (1024x768, no window manager, so the X window
+is the form's client area) in zh_TW.BIG5, in a temporary folder that a table's fixture fills with
+exact bytes and names, and send the same clicks and keys with xdotool at the places that the form's
+description gives (FORM_GEOMETRY prints them). Each table's rows share one program start and run
+in order; a row passes when every check holds: bytes of a file on disk, the title of the error
+box and, where another program can read them (dirpad.exe), its text and the rows of a combo
+box, or the exit code. Exits 0 when every row passed, 1 when one failed, 77 (skipped) when a tool,
+the locale or Wine is missing.
+"""
+import argparse
+import json
+import os
+import random
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+import tables
+
+LOCALE = "zh_TW.BIG5"
+# The main window's caption in the locale's code page, as an X window name (UTF-8).
+WINDOW_NAME = "檔案目錄修改區"
+
+
+class Skip(Exception):
+    pass
+
+
+class Failure(Exception):
+    pass
+
+
+def run(*args, env=None, check=True):
+    return subprocess.run(args, env=env, check=check, stdout=subprocess.PIPE,
+                          stderr=subprocess.DEVNULL).stdout.decode("utf-8", "replace")
+
+
+class Geometry:
+    """Points on the form, from the form's description."""
+
+    def __init__(self, data):
+        self.controls = data["controls"]
+        self.menu = data["menu"]
+
+    def bounds(self, name):
+        return self.controls[name]["bounds"]
+
+    def row(self, name, index):
+        """The middle of a list's row `index`, a little in from the left edge (under the 2-pixel
+        frame)."""
+        left, top, width, _ = self.bounds(name)
+        height = self.controls[name]["item_height"]
+        return left + min(40, width // 2), top + 2 + height * index + height // 2
+
+    def centre(self, name):
+        left, top, width, height = self.bounds(name)
+        return left + width // 2, top + height // 2
+
+    def bare(self):
+        """A point of the form where no control lies: left of the editor, level with the
+        buttons."""
+        memo = self.bounds("Memo1")
+        point = (memo[0] // 2, self.bounds("Button2")[1] + 4)
+        for name in self.controls:
+            left, top, width, height = self.bounds(name)
+            if left <= point[0] < left + width and top <= point[1] < top + height:
+                raise Failure(f"the bare point {point} lies on {name}")
+        return point
+
+
+class XServer:
+    def __init__(self, work):
+        self.work = work
+        self.proc = None
+
+    def start(self):
+        """Starts Xvfb on a free display numbered 200-399, picked at random."""
+        for _ in range(20):
+            number = random.randrange(200, 400)
+            if os.path.exists(f"/tmp/.X{number}-lock") or \
+                    os.path.exists(f"/tmp/.X11-unix/X{number}"):
+                continue
+            self.proc = subprocess.Popen(
+                ["Xvfb", f":{number}", "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            for _ in range(100):
+                if os.path.exists(f"/tmp/.X11-unix/X{number}"):
+                    return f":{number}"
+                if self.proc.poll() is not None:
+                    break
+                time.sleep(0.1)
+            self.stop()
+        raise Skip("Xvfb did not start")
+
+    def stop(self):
+        if self.proc and self.proc.poll() is None:
+            self.proc.terminate()
+            self.proc.wait()
+
+
+class Launcher:
+    """Starts the program in a folder and finds its main window; the rest is shared."""
+
+    def __init__(self, program, display, work):
+        self.program = program
+        self.display = display
+        self.work = work
+        self.proc = None
+        self.window = None
+
+    def env(self):
+        env = dict(os.environ)
+        for name in ("LANG", "LANGUAGE", "QT_QPA_PLATFORM"):
+            env.pop(name, None)
+        env.update(LC_ALL=LOCALE, DISPLAY=self.display)
+        return env
+
+    def command(self):
+        raise NotImplementedError
+
+    def start(self, folder):
+        log = open(os.path.join(self.work, "program.log"), "ab")
+        self.proc = subprocess.Popen(self.command(), cwd=folder, env=self.env(), stdout=log,
+                                     stderr=log)
+        deadline = time.monotonic() + self.start_seconds
+        while time.monotonic() < deadline:
+            windows = self.sized_windows(["--name", f"^{WINDOW_NAME}$"]) or \
+                self.sized_windows(["--pid", str(self.proc.pid)])
+            if windows:
+                self.window = windows[0]
+                # Without a window manager nothing gives the new window the keyboard focus; a
+                # window of an earlier table may have held it.
+                subprocess.run(["xdotool", "windowfocus", "--sync", self.window],
+                               env=dict(os.environ, DISPLAY=self.display), check=False,
+                               stderr=subprocess.DEVNULL)
+                self.idle()
+                return
+            if self.proc.poll() is not None:
+                raise Failure(f"the program ended before its window showed ({self.proc.returncode})")
+            time.sleep(0.1)
+        raise Failure("no window appeared")
+
+    def sized_windows(self, how):
+        """The visible windows found so, less those of one pixel (Wine's application window that
+        carries the taskbar entry)."""
+        env = dict(os.environ, DISPLAY=self.display)
+        found = run("xdotool", "search", "--onlyvisible", *how, env=env, check=False).split()
+        out = []
+        for window in found:
+            geometry = run("xdotool", "getwindowgeometry", window, env=env, check=False)
+            if "Geometry: 1x1" not in geometry:
+                out.append(window)
+        return out
+
+    def texts(self):
+        """The texts of the windows and controls where another program can read them, or None."""
+        return None
+
+    def other_windows(self):
+        return [w for w in self.sized_windows(["--name", "."]) if w != self.window]
+
+    def idle(self):
+        """Waits until the program has handled what was sent to it: its processor time stays the
+        same for 0.3 s (at most about 30 s). xdotool only queues events."""
+        def used():
+            try:
+                with open(f"/proc/{self.proc.pid}/stat") as f:
+                    fields = f.read().rsplit(")", 1)[1].split()
+                return int(fields[11]) + int(fields[12])
+            except (OSError, IndexError):
+                return None
+        last = used()
+        for _ in range(100):
+            time.sleep(0.3)
+            now = used()
+            if now == last:
+                return
+            last = now
+
+    def wait_exit(self):
+        try:
+            return self.proc.wait(timeout=15)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def stop(self):
+        if self.proc and self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+
+
+class LinuxLauncher(Launcher):
+    name = "linux"
+    start_seconds = 20
+
+    def __init__(self, program, display, work, bus):
+        super().__init__(program, display, work)
+        self.bus = bus
+
+    def command(self):
+        return [self.program]
+
+    def env(self):
+        env = super().env()
+        env.update(self.bus.env)
+        return env
+
+    def texts(self):
+        """Over AT-SPI (atspi_texts.py), in window_texts.exe's form; None without the bus."""
+        if not self.bus.env:
+            return None
+        target = os.path.join(self.work, "texts")
+        subprocess.run(["/usr/bin/python3", os.path.join(os.path.dirname(__file__),
+                                                         "atspi_texts.py"), "big5", target],
+                       env=self.env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                       check=True, timeout=60)
+        lines = []
+        with open(target) as f:
+            for line in f:
+                fields = line.rstrip("\n").split("\t")
+                fields[-1] = bytes.fromhex(fields[-1])
+                lines.append(fields)
+        return lines
+
+
+class AccessibilityBus:
+    """A private session bus with the accessibility bus on it, through which a screen reader
+    reads the Qt program's texts; empty `env` when the tools are missing."""
+
+    def __init__(self, work):
+        self.work = work
+        self.env = {}
+        self.pids = []
+
+    def start(self, display):
+        launcher = "/usr/libexec/at-spi-bus-launcher"
+        if not shutil.which("dbus-launch") or not os.access(launcher, os.X_OK) or \
+                subprocess.run(["/usr/bin/python3", "-c", "import pyatspi"],
+                               stderr=subprocess.DEVNULL, check=False).returncode != 0:
+            print("note: no AT-SPI here; the Linux program's texts are not read")
+            return
+        home = os.path.join(self.work, "home")
+        run_dir = os.path.join(self.work, "run")
+        os.makedirs(home, exist_ok=True)
+        os.makedirs(run_dir, mode=0o700, exist_ok=True)
+        base = dict(os.environ, HOME=home, XDG_RUNTIME_DIR=run_dir, DISPLAY=display,
+                    XDG_CONFIG_HOME=os.path.join(home, ".config"))
+        out = subprocess.run(["dbus-launch", "--sh-syntax"], env=base, check=True,
+                             stdout=subprocess.PIPE, text=True).stdout
+        env = {"HOME": home, "XDG_RUNTIME_DIR": run_dir, "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+               "XDG_CONFIG_HOME": base["XDG_CONFIG_HOME"]}
+        for part in out.split(";"):
+            part = part.strip()
+            if "=" in part and not part.startswith("export"):
+                name, value = part.split("=", 1)
+                env[name] = value.strip("'")
+        self.pids.append(int(env["DBUS_SESSION_BUS_PID"]))
+        bus = subprocess.Popen([launcher, "--launch-immediately"], env={**base, **env},
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.bus_proc = bus
+        self.env = env
+
+    def stop(self):
+        if getattr(self, "bus_proc", None):
+            self.bus_proc.terminate()
+            self.bus_proc.wait()
+        for pid in self.pids:
+            try:
+                os.kill(pid, 15)
+            except OSError:
+                pass
+
+
+class WineLauncher(Launcher):
+    name = "wine"
+    start_seconds = 180
+
+    def __init__(self, program, display, work, wine, prefix):
+        super().__init__(program, display, work)
+        self.wine = wine
+        self.prefix = prefix
+        server = os.path.join(os.path.dirname(wine), "wineserver")
+        self.wineserver = server if os.access(server, os.X_OK) else "wineserver"
+
+    def env(self):
+        env = super().env()
+        env.update(WINEPREFIX=self.prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
+        return env
+
+    def command(self):
+        return [self.wine, self.program]
+
+    def texts(self):
+        """The texts of the visible windows and their controls, as window_texts.exe reads them:
+        a list of its lines' fields, texts decoded from hexadecimal to bytes."""
+        reader = os.path.join(os.path.dirname(self.program), "window_texts.exe")
+        target = os.path.join(self.work, "texts")
+        subprocess.run([self.wine, reader, "Z:" + target.replace("/", "\\")], env=self.env(),
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+        lines = []
+        with open(target) as f:
+            for line in f:
+                fields = line.rstrip("\n").split("\t")
+                fields[-1] = bytes.fromhex(fields[-1])
+                lines.append(fields)
+        return lines
+
+    def end_server(self):
+        # The prefix's desktop process stays on the display it started on.
+        subprocess.run([self.wineserver, "-k"], env=self.env(), stderr=subprocess.DEVNULL,
+                       check=False)
+
+    def hold(self, folder, name, held_mark):
+        """Another program holds `name` open for reading and shares it with no one."""
+        holder = os.path.join(os.path.dirname(self.program), "file_holder.exe")
+        mark = "Z:" + held_mark.replace("/", "\\")
+        proc = subprocess.Popen([self.wine, holder, name, "0x80000000", "0", mark], cwd=folder,
+                                env=self.env(), stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+        for _ in range(300):
+            if os.path.exists(held_mark):
+                return proc
+            time.sleep(0.1)
+        proc.kill()
+        raise Failure("the holder did not open the file")
+
+
+class Driver:
+    def __init__(self, launcher, geometry):
+        self.launcher = launcher
+        self.geometry = geometry
+        self.env = dict(os.environ, DISPLAY=launcher.display, LC_ALL="C.UTF-8")
+
+    def xdotool(self, *args):
+        subprocess.run(["xdotool", *args], env=self.env, check=True)
+
+    def point(self, where):
+        kind, *rest = where
+        if kind == "row":
+            return self.geometry.row(*rest)
+        if kind == "centre":
+            return self.geometry.centre(*rest)
+        if kind == "bare":
+            return self.geometry.bare()
+        if kind == "in":  # a point inside a control, from its top left corner
+            left, top, _, _ = self.geometry.bounds(rest[0])
+            return left + rest[1], top + rest[2]
+        raise Failure(f"unknown place {where}")
+
+    def step(self, step, folder):
+        kind, *args = step
+        w = self.launcher.window
+        if kind in ("click", "rclick"):
+            x, y = self.point(args[0])
+            self.xdotool("mousemove", "--window", w, str(x), str(y), "click",
+                         "3" if kind == "rclick" else "1")
+        elif kind == "dclick":
+            # A first click selects and focuses; the double-click that follows opens.
+            x, y = self.point(args[0])
+            self.xdotool("mousemove", "--window", w, str(x), str(y), "click", "1")
+            self.launcher.idle()
+            self.xdotool("mousemove", "--window", w, str(x), str(y), "click", "--repeat", "2",
+                         "--delay", "80", "1")
+        elif kind == "key":
+            self.xdotool("key", "--delay", "60", *args[0].split())
+        elif kind == "type":
+            text = args[0]
+            if text.isascii():
+                self.xdotool("type", "--delay", "60", text)
+            else:
+                # One character at a time, each handled before the next, and the keys before
+                # them handled first: a slow program (a sanitizer's build) may still be taking
+                # its focus.
+                time.sleep(1.0)
+                self.launcher.idle()
+                for ch in text:
+                    self.xdotool("type", ch)
+                    # On a busy machine the program may not have been woken for the key yet
+                    # when its processor time first stands still: a moment first.
+                    time.sleep(0.3)
+                    self.launcher.idle()
+        elif kind == "pause":
+            # Longer than the type-ahead's 500 ms: the next key starts a fresh prefix.
+            self.launcher.idle()
+            time.sleep(1.0)
+        elif kind == "hold":
+            return [self.launcher.hold(folder, args[0], os.path.join(folder, "..", "held"))]
+        else:
+            raise Failure(f"unknown step {step}")
+        self.launcher.idle()
+        return []
+
+    def check(self, check, folder):
+        kind, *args = check
+        if kind == "bytes":
+            path = os.path.join(os.fsencode(folder), args[0])
+            found = None
+            for _ in range(50):  # a save lands a moment after its click
+                try:
+                    with open(path, "rb") as f:
+                        found = f.read()
+                except OSError:
+                    found = None
+                if found == args[1]:
+                    return
+                time.sleep(0.1)
+            raise Failure(f"{os.fsdecode(args[0])} holds {found!r}, expected {args[1]!r}")
+        if kind == "error_box":
+            box = None
+            for _ in range(50):
+                boxes = self.launcher.other_windows()
+                if boxes:
+                    box = boxes[0]
+                    break
+                time.sleep(0.1)
+            if box is None:
+                raise Failure("no error box")
+            title = run("xdotool", "getwindowname", box, env=self.env, check=False).strip()
+            texts = self.launcher.texts()
+            shown = None
+            if texts is not None:
+                boxes = [t[1] for t in texts if t[0] == "top" and t[-1] == args[0].encode()]
+                shown = [t[-1] for t in texts
+                         if t[0] == "child" and t[2] in boxes and t[3] == "Static" and t[-1]]
+            # To the focus, which the box holds while it is open (no window manager here).
+            self.xdotool("key", "Return")
+            for _ in range(50):
+                if not self.launcher.other_windows():
+                    break
+                time.sleep(0.1)
+            else:
+                raise Failure("the error box stayed")
+            self.launcher.idle()
+            if title != args[0]:
+                raise Failure(f"the error box's title is {title!r}, expected {args[0]!r}")
+            if shown is not None and args[1:] and not any(t.startswith(args[1]) for t in shown):
+                raise Failure(f"the error box says {shown!r}, expected {args[1]!r} first")
+            return
+        if kind == "rows":
+            # The rows of the combo box standing where the control is designed: the texts given
+            # among them, and every row matching the pattern.
+            control, wanted, pattern = args
+            if isinstance(wanted, dict):
+                wanted = wanted[self.launcher.name]
+            texts = self.launcher.texts()
+            if texts is None:  # no screen-reader access here (noted at the start)
+                return
+            left, top, _, _ = self.geometry.bounds(control)
+            boxes = [t[1] for t in texts if t[0] == "child" and t[3] == "ComboBox"
+                     and t[4].split(",")[:2] == [str(left), str(top)]]
+            rows = [t[-1] for t in texts if t[0] == "row" and t[1] in boxes]
+            if any(w not in rows for w in wanted) or \
+                    not all(re.fullmatch(pattern, row) for row in rows):
+                raise Failure(f"{control} holds {rows!r}, expected {wanted!r} among them, "
+                              f"each like {pattern!r}")
+            return
+        if kind == "places":
+            # Controls that another program finds where the form's description places them: the
+            # left and top edges, and the width where the control keeps it.
+            texts = self.launcher.texts()
+            if texts is None:  # no screen-reader access here (noted at the start)
+                return
+            found = [(t[3], [int(v) for v in t[4].split(",")]) for t in texts if t[0] == "child"]
+            for control, kind_name, fields in args[0]:
+                bounds = self.geometry.bounds(control)[:fields]
+                if not any(k == kind_name and rect[:fields] == bounds for k, rect in found):
+                    raise Failure(f"no {kind_name} at {bounds} for {control}; found {found!r}")
+            return
+        if kind == "exit":
+            code = self.launcher.wait_exit()
+            if code is None:
+                raise Failure("the program did not end")
+            if code != args[0]:
+                raise Failure(f"exit code {code}, expected {args[0]}")
+            return
+        raise Failure(f"unknown check {check}")
+
+
+def make_fixture(root, fixture):
+    for name, content in fixture.items():
+        path = os.path.join(os.fsencode(root), name)
+        if content is None:
+            os.makedirs(path, exist_ok=True)
+            continue
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(content)
+
+
+def find_wine():
+    for candidate in (os.environ.get("WINE"), "/usr/lib/wine/wine64", shutil.which("wine64"),
+                      shutil.which("wine")):
+        if candidate and os.access(candidate, os.X_OK):
+            return candidate
+    return None
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--geometry", required=True)
+    parser.add_argument("--only", help="run only the tables whose name holds this")
+    parser.add_argument("launcher", choices=("linux", "wine"))
+    parser.add_argument("program")
+    options = parser.parse_args()
+    # The reports are UTF-8 whatever the locale the programs run in (Big5 cannot show every row).
+    sys.stdout.reconfigure(line_buffering=True, encoding="utf-8", errors="backslashreplace")
+
+    for tool in ("Xvfb", "xdotool"):
+        if not shutil.which(tool):
+            print(f"SKIPPED: {tool} is not installed (scripts/setup.sh installs it)")
+            return 77
+    if run("locale", "-a", check=False).lower().split().count("zh_tw.big5") == 0:
+        print("SKIPPED: the zh_TW.BIG5 locale is missing (scripts/setup.sh generates it)")
+        return 77
+    program = os.path.abspath(options.program)
+    if not os.path.exists(program):
+        print(f"SKIPPED: {program} is not built")
+        return 77
+    wine = None
+    if options.launcher == "wine":
+        wine = find_wine()
+        if wine is None:
+            print("SKIPPED: Wine is not installed (scripts/setup.sh installs wine and wine64)")
+            return 77
+    prefix = os.path.join(os.path.dirname(program), "wineprefix-e2e")
+    if options.geometry.endswith(".exe"):  # the Windows build's, run under Wine
+        geometry_env = dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="-all")
+        geometry = Geometry(json.loads(run(wine or find_wine(), options.geometry,
+                                           env=geometry_env)))
+    else:
+        geometry = Geometry(json.loads(run(options.geometry)))
+
+    work = tempfile.mkdtemp(prefix="e2e.", dir="/tmp")
+    server = XServer(work)
+    bus = AccessibilityBus(work)
+    failed = []
+    passed = 0
+    try:
+        display = server.start()
+        if options.launcher == "linux":
+            bus.start(display)
+            # Every character the tables type that no key has gets a key code of its own before
+            # the program starts, so that the key map never changes under it (bind_keys.py);
+            # where that fails, xdotool binds each in turn as before.
+            typed = [step[1] for table in tables.TABLES for row in table["rows"]
+                     for step in row["steps"] if step[0] == "type" and not step[1].isascii()]
+            subprocess.run(["/usr/bin/python3", os.path.join(os.path.dirname(__file__), "..",
+                                                             "bind_keys.py"), *typed],
+                           env=dict(os.environ, DISPLAY=display), check=False)
+        for table in tables.TABLES:
+            if options.only and options.only not in table["name"]:
+                continue
+            if options.launcher == "linux":
+                launcher = LinuxLauncher(program, display, work, bus)
+            else:
+                launcher = WineLauncher(program, display, work, wine, prefix)
+                launcher.end_server()
+            # A short folder under /tmp: the directory list shows the root, "tmp", then it.
+            folder = tempfile.mkdtemp(prefix="t", dir=work)
+            make_fixture(folder, table["fixture"])
+            helpers = []
+            try:
+                launcher.start(folder)
+                driver = Driver(launcher, geometry)
+                broken = None
+                for row in table["rows"]:
+                    label = f"{launcher.name} {table['name']}: {row['name']}"
+                    if launcher.name not in row.get("launchers", ("linux", "wine")):
+                        print(f"n/a   {label} (only {', '.join(row['launchers'])})")
+                        continue
+                    expected_failure = row.get("expected_failure", {}).get(launcher.name)
+                    try:
+                        if broken:
+                            raise Failure(f"not run: {broken}")
+                        for step in row["steps"]:
+                            helpers += driver.step(step, folder)
+                        for check in row["checks"]:
+                            driver.check(check, folder)
+                    except (Failure, subprocess.CalledProcessError) as error:
+                        if launcher.proc.poll() is not None and not broken and \
+                                not any(c[0] == "exit" for c in row["checks"]):
+                            broken = f"the program ended ({launcher.proc.returncode})"
+                        if expected_failure:
+                            print(f"XFAIL {label}: {error} ({expected_failure})")
+                        else:
+                            print(f"FAIL  {label}: {error}")
+                            failed.append(label)
+                        continue
+                    if expected_failure:
+                        print(f"XPASS {label}: remove the expected-failure mark")
+                        failed.append(label)
+                    else:
+                        print(f"ok    {label}")
+                        passed += 1
+            except Failure as error:
+                print(f"FAIL  {launcher.name} {table['name']}: {error}")
+                failed.append(table["name"])
+            finally:
+                launcher.stop()
+                for helper in helpers:
+                    helper.kill()
+                    helper.wait()
+                if isinstance(launcher, WineLauncher):
+                    launcher.end_server()
+    except Skip as reason:
+        print(f"SKIPPED: {reason}")
+        return 77
+    finally:
+        bus.stop()
+        server.stop()
+        shutil.rmtree(work, ignore_errors=True)
+    print(f"{passed} rows passed, {len(failed)} failed")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -46,11 +46,18 @@ double sumOf(std::string_view bytes, const std::array<double, 128>& widths)
 // The advances of a block in whole units from the table, in one pass: false, having summed
 // nothing that counts, when the block holds a tab or a byte beyond ASCII. Eight bytes are
 // checked at a time, and four sums run side by side.
-// `pairs` is LineAdvances::asciiPairUnits, or nullptr. Reads nothing but its arguments, so that
-// a second thread may sum with copies of the tables.
+// `pairs` is LineAdvances::asciiPairUnits, or nullptr; a usable `wide` table sums instead. Reads
+// nothing but its arguments, so that a second thread may sum with copies of the tables.
 bool sumInUnits(std::string_view bytes, const std::array<std::int32_t, 128>& units,
-    const std::uint16_t* pairs, double& x)
+    const std::uint16_t* pairs, const WideAsciiTable& wide, double& x)
 {
+    if (wide.usable) {
+        std::int64_t sum = 0;
+        if (!sumAsciiWide(bytes, wide, sum))
+            return false;
+        x = static_cast<double>(sum) * LineAdvances::kAsciiUnit;
+        return true;
+    }
     constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
     constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
     constexpr std::uint64_t kTabs = kOnes * '\t';
@@ -104,6 +111,7 @@ public:
         : m_bytes(bytes)
         , m_units(advances.asciiUnits())
         , m_pairs(advances.asciiPairUnits())
+        , m_wide(advances.wideAscii())
     {
         m_sums.reserve(bytes.size() / LineBlocks::kBlockBytes + 1);
         m_thread = std::thread([this] { run(); });
@@ -131,7 +139,7 @@ private:
         for (TextPos at = 0; at + LineBlocks::kBlockBytes <= m_bytes.size();
              at += LineBlocks::kBlockBytes) {
             double x = 0;
-            if (!sumInUnits(m_bytes.substr(at, LineBlocks::kBlockBytes), m_units, pairs, x))
+            if (!sumInUnits(m_bytes.substr(at, LineBlocks::kBlockBytes), m_units, pairs, m_wide, x))
                 return;
             m_sums.push_back(x); // within the room reserved
         }
@@ -140,6 +148,7 @@ private:
     std::string_view m_bytes;
     std::array<std::int32_t, 128> m_units;
     std::vector<std::uint16_t> m_pairs;
+    WideAsciiTable m_wide;
     std::vector<double> m_sums;
     std::thread m_thread;
 };
@@ -254,7 +263,8 @@ LineBlocks::Measured MemoLayout::measureBlock(TextPos from, TextPos lineEnd) con
     bytes = bytes.substr(0, to - from);
     (void)asciiWidths();
     if (m_advances.asciiInUnits()
-        && sumInUnits(bytes, m_advances.asciiUnits(), pairTable(m_advances), x))
+        && sumInUnits(
+            bytes, m_advances.asciiUnits(), pairTable(m_advances), m_advances.wideAscii(), x))
         return finish(to);
     if (isAscii(bytes)) {
         const std::array<double, 128>& widths = asciiWidths();
@@ -326,10 +336,11 @@ void MemoLayout::measureInHalves(LineBlocks& blocks, const LineSpan& span, TextP
         return;
     // The second part starts a whole number of blocks on, so that where the first part's
     // blocks end (as long as they are ASCII alone) is where the second part's begin. It is the
-    // larger, since this thread also lays out and paints what the question was for. Its bytes
-    // must lie in one piece of the store, which stays as it is until the thread is done.
+    // larger, since this thread also makes the tree of both parts' blocks and then lays out and
+    // paints what the question was for. Its bytes must lie in one piece of the store, which
+    // stays as it is until the thread is done.
     const TextPos middle
-        = from + (to - from) * 3 / 8 / LineBlocks::kBlockBytes * LineBlocks::kBlockBytes;
+        = from + (to - from) * 7 / 16 / LineBlocks::kBlockBytes * LineBlocks::kBlockBytes;
     std::string_view upper = m_store.chunkAt(middle);
     upper = upper.substr(0, std::min<TextPos>(upper.size(), to - middle));
     if (upper.size() < LineBlocks::kBlockBytes)
@@ -340,16 +351,14 @@ void MemoLayout::measureInHalves(LineBlocks& blocks, const LineSpan& span, TextP
     } catch (const std::system_error&) {
         return; // no thread to be had: the blocks are measured one after the other
     }
+    blocks.reserve(blocks.count() + (to - from) / LineBlocks::kBlockBytes + 1);
     while (blocks.measuredEnd() < middle) {
         const LineBlocks::Measured block = measureBlock(blocks.measuredEnd(), span.end);
         blocks.append(block.end, block.run);
     }
     if (blocks.measuredEnd() != middle)
         return;
-    for (const double x : summer->sums()) {
-        const TextPos start = blocks.measuredEnd();
-        blocks.append(start + LineBlocks::kBlockBytes, AdvanceRun {false, x, 0});
-    }
+    blocks.appendUntabbed(LineBlocks::kBlockBytes, summer->sums());
 }
 
 bool MemoLayout::measureAhead(const LineSpan& span, TextPos bytes) const

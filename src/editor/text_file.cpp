@@ -62,8 +62,8 @@ LoadedText loadText(const std::string& path, const CodePage& page, FileDeadline*
     if (deadline == nullptr)
         done.emplace(readFile(path, page));
     else
-        done = deadline->run<FileRead>(FileAction::Open, absolutePath(path),
-            [path, page] { return readFile(path, page); });
+        done = deadline->run<FileRead>(
+            FileAction::Open, absolutePath(path), [path, page] { return readFile(path, page); });
     if (!done)
         throw EFOpenError(fileErrorText(
             FileAction::Open, absolutePath(path), messageText(Message::VolumeGaveNoAnswer)));

@@ -14,6 +14,9 @@ namespace {
 
 #ifdef DIRPAD_WIDE_SUM
 
+// The x86 instructions are the point here; other processors take the byte-by-byte sums.
+// NOLINTBEGIN(portability-simd-intrinsics)
+
 bool haveAvx2()
 {
     static const bool have = __builtin_cpu_supports("avx2") != 0;
@@ -44,12 +47,10 @@ __attribute__((target("avx2"))) bool sumAvx2(
     __m256i lowRows[8];
     __m256i highRows[8];
     for (std::size_t r = 0; r < 8; ++r) {
-        // NOLINTBEGIN(cppcoreguidelines-pro-type-reinterpret-cast)
         lowRows[r] = _mm256_broadcastsi128_si256(
             _mm_loadu_si128(reinterpret_cast<const __m128i*>(table.low.data() + 16 * r)));
         highRows[r] = _mm256_broadcastsi128_si256(
             _mm_loadu_si128(reinterpret_cast<const __m128i*>(table.high.data() + 16 * r)));
-        // NOLINTEND(cppcoreguidelines-pro-type-reinterpret-cast)
     }
     const __m256i zero = _mm256_setzero_si256();
     const __m256i nibble = _mm256_set1_epi8(0x0F);
@@ -59,7 +60,6 @@ __attribute__((target("avx2"))) bool sumAvx2(
     __m256i highSums = zero;
     std::size_t i = 0;
     for (; i + 32 <= n; i += 32) {
-        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast)
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
         refused = _mm256_or_si256(refused, _mm256_or_si256(v, _mm256_cmpeq_epi8(v, tab)));
         const __m256i low = _mm256_and_si256(v, nibble);
@@ -67,21 +67,17 @@ __attribute__((target("avx2"))) bool sumAvx2(
         const __m256i bit4 = _mm256_slli_epi16(v, 3);
         const __m256i bit5 = _mm256_slli_epi16(v, 2);
         const __m256i bit6 = _mm256_slli_epi16(v, 1);
-        lowSums = _mm256_add_epi64(
-            lowSums, _mm256_sad_epu8(lookUp(lowRows, low, bit4, bit5, bit6), zero));
+        lowSums += _mm256_sad_epu8(lookUp(lowRows, low, bit4, bit5, bit6), zero);
         if (table.highUsed) {
-            highSums = _mm256_add_epi64(
-                highSums, _mm256_sad_epu8(lookUp(highRows, low, bit4, bit5, bit6), zero));
+            highSums += _mm256_sad_epu8(lookUp(highRows, low, bit4, bit5, bit6), zero);
         }
     }
     if (_mm256_movemask_epi8(refused) != 0)
         return false;
     alignas(32) std::int64_t lanes[4];
     alignas(32) std::int64_t highLanes[4];
-    // NOLINTBEGIN(cppcoreguidelines-pro-type-reinterpret-cast)
     _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), lowSums);
     _mm256_store_si256(reinterpret_cast<__m256i*>(highLanes), highSums);
-    // NOLINTEND(cppcoreguidelines-pro-type-reinterpret-cast)
     std::int64_t scaled = (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
     scaled += ((highLanes[0] + highLanes[1]) + (highLanes[2] + highLanes[3])) * 256;
     for (; i < n; ++i) {
@@ -92,6 +88,8 @@ __attribute__((target("avx2"))) bool sumAvx2(
     units = scaled * table.scale;
     return true;
 }
+
+// NOLINTEND(portability-simd-intrinsics)
 
 #endif
 
@@ -131,7 +129,6 @@ bool sumAsciiWide(std::string_view bytes, const WideAsciiTable& table, std::int6
 {
 #ifdef DIRPAD_WIDE_SUM
     if (table.usable) {
-        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast)
         return sumAvx2(
             reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), table, units);
     }

@@ -8,18 +8,28 @@
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace dirpad::editor {
 
 namespace {
 
+// A place in the bytes that is not between the CR and the LF of a pair, and the growth that the
+// lone breaks before it cause.
+struct Mark {
+    std::size_t at = 0;
+    std::size_t grown = 0;
+};
+
 struct Scan {
     std::size_t kept = 0; // the bytes before the first NUL
     std::size_t grown = 0; // what the rule adds: a byte for each lone CR or LF
     std::size_t firstLone = 0; // the first lone CR or LF, when there is one
+    std::vector<Mark> marks; // where each step of a scan in steps ended, in order
 };
 
 // The scan for code pages whose CR and LF bytes are always whole characters: the NUL cut, the
@@ -63,8 +73,11 @@ public:
         };
         forEachMatch(source.substr(from, to - from), ByteSet::BreaksAndNul, take);
         m_scanned = to;
-        if (!m_ended)
+        if (!m_ended) {
             m_scan.kept = to;
+            // The LF of a CR LF that the step's end cuts belongs to the pair.
+            m_scan.marks.push_back({std::max(to, m_pairEnd), m_scan.grown});
+        }
     }
 
     [[nodiscard]] const Scan& result() const { return m_scan; }
@@ -87,13 +100,13 @@ Scan scanBytes(std::string_view source, LineIndexer& lines)
 // Applies the rule to the `kept` bytes at `base`, which has room for `grown` more, from the end
 // backwards: each run of bytes between two lone breaks moves up once, by the growth that the
 // breaks before it cause, and the scan stops where that growth reaches 0. CR LF pairs stay inside
-// their run.
-void expandBackwards(char* base, std::size_t kept, std::size_t grown)
+// their run. With a `shift`, the whole result lies that many bytes higher.
+void expandBackwards(char* base, std::size_t kept, std::size_t grown, std::size_t shift = 0)
 {
-    char* out = base + kept + grown; // the result below this is not written yet
+    char* out = base + shift + kept + grown; // the result below this is not written yet
     const char* runEnd = base + kept;
     const char* searchEnd = runEnd;
-    while (out != runEnd) {
+    while (out != runEnd + shift) {
         // There is a lone break below searchEnd as long as some growth is left.
         const char* brk = findLastBreak(base, searchEnd);
         if (*brk == kLf && brk != base && brk[-1] == kCr) {
@@ -108,13 +121,106 @@ void expandBackwards(char* base, std::size_t kept, std::size_t grown)
         out[1] = kLf;
         runEnd = searchEnd = brk;
     }
+    if (shift != 0)
+        std::memmove(base + shift, base, static_cast<std::size_t>(runEnd - base));
+}
+
+// A text at least this long is grown in two parts at once, where a scan in steps marked a place
+// near its middle.
+constexpr std::size_t kExpandInTwoFrom = std::size_t {8} << 20;
+
+// The mark of a scan in steps nearest the middle of its text, or nullptr.
+const Mark* markNearTheMiddle(const Scan& scan)
+{
+    const Mark* middle = nullptr;
+    const auto distance = [&](const Mark& mark) {
+        return std::max(mark.at, scan.kept / 2) - std::min(mark.at, scan.kept / 2);
+    };
+    for (const Mark& mark : scan.marks) {
+        if (mark.at < scan.kept && (middle == nullptr || distance(mark) < distance(*middle)))
+            middle = &mark;
+    }
+    return middle;
+}
+
+// The lone breaks of bytes that end at a place not inside a pair.
+std::size_t loneBreaksIn(std::string_view bytes)
+{
+    std::size_t lone = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == kCr && i + 1 < bytes.size() && bytes[i + 1] == kLf)
+            ++i;
+        else if (bytes[i] == kCr || bytes[i] == kLf)
+            ++lone;
+    }
+    return lone;
+}
+
+// Writes `bytes` with the rule applied at `out`, forwards.
+void writeWithTheRule(char* out, std::string_view bytes)
+{
+    for (std::size_t i = 0; i < bytes.size();) {
+        std::size_t j = i;
+        while (j < bytes.size() && bytes[j] != kCr && bytes[j] != kLf)
+            ++j;
+        std::memcpy(out, bytes.data() + i, j - i);
+        out += j - i;
+        if (j == bytes.size())
+            return;
+        j += (bytes[j] == kCr && j + 1 < bytes.size() && bytes[j + 1] == kLf) ? 2 : 1;
+        out[0] = kCr;
+        out[1] = kLf;
+        out += 2;
+        i = j;
+    }
+}
+
+// expandBackwards in two parts at once. The upper part [m, kept) moves up by the growth before
+// m and its own, on a second thread; the lower part [0, s) grows where it lies, and the bytes
+// between, whose result would cover the upper part's first bytes before that part has moved
+// them, are copied aside and written last. s is as far below m as the growth before m, so that
+// the lower part's result ends below m. False, having changed nothing, when no mark fits, the
+// copy would be large, or there is no memory for it.
+bool expandInTwo(char* base, const Scan& scan)
+{
+    const Mark* const middle = markNearTheMiddle(scan);
+    if (middle == nullptr || middle->grown == 0 || middle->grown == scan.grown
+        || middle->grown > middle->at / 16)
+        return false;
+    const std::size_t m = middle->at;
+    const std::size_t grownBelowM = middle->grown;
+    std::size_t s = m - grownBelowM;
+    if (base[s - 1] == kCr && base[s] == kLf)
+        --s; // the pair stays whole, in the part copied aside
+    std::vector<char> aside;
+    try {
+        aside.assign(base + s, base + m);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    // A CR at the end of the bytes aside is lone, since m is not inside a pair.
+    const std::size_t loneAside = loneBreaksIn({aside.data(), aside.size()});
+    const std::size_t grownBelowS = grownBelowM - loneAside;
+    const auto upper
+        = [&] { expandBackwards(base + m, scan.kept - m, scan.grown - grownBelowM, grownBelowM); };
+    std::thread second;
+    try {
+        second = std::thread(upper);
+    } catch (const std::system_error&) {
+        upper(); // no thread to be had: the parts one after the other
+    }
+    expandBackwards(base, s, grownBelowS);
+    if (second.joinable())
+        second.join();
+    writeWithTheRule(base + s + grownBelowS, {aside.data(), aside.size()});
+    return true;
 }
 
 // The scan for the other code pages, one character at a time.
 Scan scanCharacters(std::string_view source, const CodePage& page, LineIndexer& lines)
 {
     const std::string_view text = cutAtNul(source);
-    Scan scan {text.size(), 0, 0};
+    Scan scan {text.size(), 0, 0, {}};
     std::size_t at = 0;
     while (at < text.size()) {
         const char c = text[at];
@@ -172,9 +278,10 @@ LoadedText finishText(platform::FileBytes bytes, const Scan& scan, LineIndexer& 
     if (scan.grown > 0) {
         if (size > bytes.capacity())
             platform::setCapacity(bytes.data, size);
-        if (walk == Walk::Bytes)
-            expandBackwards(bytes.data.get(), scan.kept, scan.grown);
-        else
+        if (walk == Walk::Bytes) {
+            if (scan.kept < kExpandInTwoFrom || !expandInTwo(bytes.data.get(), scan))
+                expandBackwards(bytes.data.get(), scan.kept, scan.grown);
+        } else
             expandForwards(bytes.data.get(), scan, page);
     }
     bytes.size = size;

@@ -30,9 +30,11 @@ struct LoadedText {
 // Reads a file's bytes through `read` (which reports its steps to the progress it is handed, as
 // platform::readWholeFile does) and makes them into the editor's text as loadedTextFromBytes
 // does. Where the code page allows a scan of bytes, each step is scanned on a second thread
-// while the next one is read, so that a large file costs little more than its read. Sets
-// `result` to what the read gave; the text is empty unless that is Done. Throws std::bad_alloc,
-// and then nothing is left behind.
+// while the next one is read, and a long text that the rule lengthens grows in two parts at
+// once (as many bytes as the growth below its middle, at most 1/16 of them, held aside
+// meanwhile), so that a large file costs little more than its read. Sets `result` to what the
+// read gave; the text is empty unless that is Done. Throws std::bad_alloc, and then nothing is
+// left behind.
 using ReadInSteps = std::function<platform::ReadResult(
     platform::FileBytes& out, const platform::ReadProgress& progress)>;
 [[nodiscard]] LoadedText loadedTextWhileReading(

@@ -9,6 +9,7 @@
 #include "support/locale_scope.h"
 #include "support/temp_dir.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -225,6 +227,69 @@ TEST_F(LoadText, a_large_file_grows_in_its_own_buffer_and_keeps_no_spare_room)
         EXPECT_EQ(loaded.lines.lfBefore, dirpad::editor::indexLines(crlf).lfBefore);
         // What the text did not take of the room for growth went back: at most one huge page.
         EXPECT_LT(loaded.bytes.capacity(), crlf.size() + (2u << 20));
+    }
+}
+
+// A text long enough to grow in two parts at once (the part above a step's end near the middle
+// on a second thread, the bytes just below it set aside): whatever break a step's end or the
+// edge of the part set aside cuts, the result is the rule's.
+TEST(loaded_text, a_long_text_grown_in_two_parts_equals_the_rule)
+{
+    DIRPAD_USE_LOCALE("C.UTF-8");
+    const CodePage page = CodePage::current();
+    constexpr std::size_t kMiB = std::size_t {1} << 20;
+    std::mt19937 random(11);
+    std::string lines;
+    const char* const breaks[] = {"\n", "\r", "\r\n", "\n\r"};
+    while (lines.size() < 10 * kMiB) {
+        lines.append(10 + random() % 70, static_cast<char>('a' + random() % 26));
+        lines += breaks[random() % 4];
+    }
+    struct Case {
+        const char* name;
+        std::size_t step;
+        std::string text;
+    };
+    std::vector<Case> cases;
+    for (const std::size_t step : {kMiB, kMiB + 1, kMiB - 1, 3 * kMiB + 7})
+        cases.push_back({"lines of every break", step, lines});
+    // A CR LF cut by every step's end, and a lone CR just before it.
+    std::string cut = lines;
+    for (std::size_t at = kMiB; at + 1 < cut.size(); at += kMiB) {
+        cut[at - 1] = '\r';
+        cut[at] = '\n';
+        cut[at - 2] = '\r';
+    }
+    cases.push_back({"CR LF across each step's end", kMiB, cut});
+    // Only LF lines, so the part set aside starts anywhere in a line.
+    std::string lf;
+    while (lf.size() < 9 * kMiB + 5)
+        lf += "0123456789abcdefghijklmnopqrstuvwxyz0123456789abcdefghijklmnopqrstuvwxyz0123\n";
+    cases.push_back({"LF lines", kMiB, lf});
+    // A CR LF right where the part set aside begins: as far below the middle step's end as the
+    // lone breaks before that end (the scan of a step holds its last byte back, for a CR there).
+    for (const std::size_t middle : {5 * kMiB - 1, 5 * kMiB}) {
+        std::string pairAside = lf.substr(0, 10 * kMiB + 5);
+        for (int round = 0; round < 4; ++round) {
+            const auto lone = static_cast<std::size_t>(
+                std::count(pairAside.begin(), pairAside.begin() + middle, '\n')
+                - std::count(pairAside.begin(), pairAside.begin() + middle - 1, '\r'));
+            pairAside[middle - lone - 1] = '\r';
+            pairAside[middle - lone] = '\n';
+        }
+        cases.push_back({"CR LF where the part set aside begins", kMiB, pairAside});
+    }
+    cases.push_back({"LF lines ending in a NUL", kMiB, lf.substr(0, 9 * kMiB) + '\0' + "tail\n"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ", steps of " + std::to_string(c.step));
+        const std::string text = ruleByHand(c.text, page);
+        dirpad::platform::ReadResult read;
+        const LoadedText loaded
+            = dirpad::editor::loadedTextWhileReading(readInSteps(c.text, c.step), page, read);
+        ASSERT_EQ(read.stage, dirpad::platform::ReadStage::Done);
+        ASSERT_EQ(loaded.bytes.size, text.size());
+        EXPECT_TRUE(loaded.bytes.view() == text);
+        EXPECT_EQ(loaded.lines.lfBefore, dirpad::editor::indexLines(text).lfBefore);
     }
 }
 

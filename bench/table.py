@@ -56,6 +56,8 @@ ROWS = [
      None, None),
     ("100 MB single line: End from its start", "≤ 16 ms", "memo_bench",
      "BM_MemoLongLineEndFromStart", None, None),
+    ("100 MB single line: the first End from its start, right after the load", "≤ 16 ms",
+     "memo_bench", "BM_MemoLongLineEndFromStart:first_ms", None, None),
     ("100 MB single line: one horizontal scroll step", "≤ 16 ms", "memo_bench",
      "BM_MemoLongLineScrollStep", None, None),
     ("1 GB: a key in the middle", "≤ 5 ms", "memo_bench", "BM_Memo1GKey", None, None),
@@ -107,7 +109,9 @@ UNIT_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
 
 
 def run(program, name, repetitions=3):
-    """Median real time in ms and peak resident memory in MB of one benchmark."""
+    """Median real time in ms and peak resident memory in MB of one benchmark; for a name
+    "benchmark:counter", the median of that counter of it, in ms."""
+    name, _, counter = name.partition(":")
     path = os.path.join(BUILD, program)
     env = dict(os.environ, QT_QPA_PLATFORM=os.environ.get("QT_QPA_PLATFORM", "offscreen"))
     proc = subprocess.Popen(
@@ -121,6 +125,8 @@ def run(program, name, repetitions=3):
     data = json.loads(out)
     median = [b for b in data["benchmarks"] if b.get("aggregate_name") == "median"]
     bench = median[0] if median else data["benchmarks"][0]
+    if counter:
+        return bench[counter], usage.ru_maxrss / 1024.0
     time = bench["cpu_time" if name in CPU_TIME else "real_time"]
     ms = time * UNIT_MS[bench.get("time_unit", "ns")]
     return ms, usage.ru_maxrss / 1024.0

@@ -1,7 +1,7 @@
 // The read floor of a load on each system, by the plainest program that does its work: the file
 // read in 16 MiB calls into fresh memory from the system's own allocator (VirtualAlloc on
-// Windows, mmap on Linux) and its LF bytes counted. Built by both builds; under Wine it is what
-// Wine itself costs for the read that dirpad's load makes.
+// Windows, mmap with huge pages on Linux) and its LF bytes counted. Built by both builds; under
+// Wine it is what Wine itself costs for the read that dirpad's load makes.
 //   read_floor FILE [RUNS]   prints the median time of the runs in milliseconds, then the count
 #include <algorithm>
 #include <chrono>
@@ -79,6 +79,8 @@ bool readOnce(const char* path, std::size_t& lines)
         ::close(fd);
         return false;
     }
+    // Huge pages, as dirpad's own buffers ask for (the system gives them only when asked).
+    ::madvise(mapped, total + 1, MADV_HUGEPAGE);
     char* const memory = static_cast<char*>(mapped);
     std::size_t done = 0;
     while (done < total) {

@@ -3,6 +3,7 @@
 // peak resident memory.
 #pragma once
 
+#include "editor/line_breaks.h"
 #include "editor/text_format.h"
 #include "platform/file_io.h"
 
@@ -136,6 +137,27 @@ inline void readAndRule(benchmark::State& state, Shape shape, std::size_t megaby
     for (auto _ : state) {
         platform::FileBytes text = readAndApplyRule(path, page);
         benchmark::DoNotOptimize(text.data.get());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * megabytes * kMb));
+    state.counters["peak_rss_MB"] = peakResidentMb();
+}
+
+// The read floor: the file read into a fresh huge-page buffer and its lines counted, nothing
+// more.
+inline void readAndCountLines(benchmark::State& state, Shape shape, std::size_t megabytes)
+{
+    const std::string path = textFile(shape, megabytes);
+    if (path.empty()) {
+        state.SkipWithError("not enough free disk space for the test file");
+        return;
+    }
+    for (auto _ : state) {
+        platform::FileBytes bytes;
+        if (platform::readWholeFile(path, bytes).stage != platform::ReadStage::Done) {
+            state.SkipWithError("the read failed");
+            break;
+        }
+        benchmark::DoNotOptimize(editor::countLf(bytes.data.get(), bytes.data.get() + bytes.size));
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * megabytes * kMb));
     state.counters["peak_rss_MB"] = peakResidentMb();

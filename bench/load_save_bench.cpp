@@ -1,7 +1,8 @@
 // Loading and saving large texts without a window, each against the competing way in the same
 // run: loadText (one read and one scan that also indexes the lines) against reading the file and
 // running the line-break rule alone, on 100 MB and 1 GB of 80-byte lines and on a 100 MB single
-// line; saveText of a store's pieces against one write and fsync of the same bytes.
+// line, and against the read floor (the file read into a fresh huge-page buffer and its lines
+// counted); saveText of a store's pieces against one write and fsync of the same bytes.
 // Run: build/load_save_bench. It writes its files under $TMPDIR or /tmp, refuses to when the disk
 // is short of room, and deletes them when it ends. Run the 1 GB ones one at a time
 // (--benchmark_filter=...1G) so that each peak_rss_MB is that load's own.
@@ -56,6 +57,14 @@ void BM_ReadAndLineBreakRuleCrLf(benchmark::State& state)
 void BM_LoadTextCrLf(benchmark::State& state)
 {
     load(state, Shape::CrLfLines, 100);
+}
+void BM_ReadAndCountLines(benchmark::State& state)
+{
+    dirpad::bench::readAndCountLines(state, Shape::LfLines, 100);
+}
+void BM_ReadAndCountLines1G(benchmark::State& state)
+{
+    dirpad::bench::readAndCountLines(state, Shape::LfLines, 1024);
 }
 void BM_ReadAndLineBreakRule1G(benchmark::State& state)
 {
@@ -136,6 +145,8 @@ BENCHMARK(BM_ReadAndLineBreakRuleLongLine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadTextLongLine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadAndLineBreakRule1G)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_LoadText1G)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ReadAndCountLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAndCountLines1G)->Unit(benchmark::kMillisecond)->Iterations(2);
 // An unedited text is one piece; an edited one is saved in a thousand without joining them.
 BENCHMARK(BM_SaveText)->Arg(0)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_WriteAndFsync)->Arg(0)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -18,6 +18,7 @@
 #include <QTest>
 #include <benchmark/benchmark.h>
 #include <clocale>
+#include <ctime>
 #include <fcntl.h>
 #include <memory>
 #include <unistd.h>
@@ -92,6 +93,11 @@ void BM_MemoLoadAndFirstPaint1G(benchmark::State& state)
 {
     loadAndPaint(state, Shape::LfLines, 1024);
 }
+// The read floor of the same file: read into a fresh huge-page buffer, its lines counted.
+void BM_ReadAndCountLines1G(benchmark::State& state)
+{
+    dirpad::bench::readAndCountLines(state, Shape::LfLines, 1024);
+}
 void BM_ReadAndLineBreakRuleLongLine(benchmark::State& state)
 {
     readAndRule(state, Shape::OneLine, 100);
@@ -135,6 +141,13 @@ void BM_MemoLongLineKeyAtEnd(benchmark::State& state)
     interact(state, *memo, [&] { QTest::keyClick(memo.get(), 'x'); });
 }
 
+double cpuMs(clockid_t clock)
+{
+    timespec now {};
+    ::clock_gettime(clock, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 // End pressed at the start of the 100 MB line: the caret and the view go to its far end.
 void BM_MemoLongLineEndFromStart(benchmark::State& state)
 {
@@ -143,11 +156,18 @@ void BM_MemoLongLineEndFromStart(benchmark::State& state)
         return;
     // The first End may measure what the window had no idle time to measure yet; it is
     // reported apart, as first_ms.
+    // With the processor time of this thread and of the whole process beside it: on a machine
+    // whose cores are busy with other work, the time on the clock says little, while the larger
+    // of this thread's time and the rest of the process's is what it takes with a core free.
     QElapsedTimer first;
+    const double threadBefore = cpuMs(CLOCK_THREAD_CPUTIME_ID);
+    const double processBefore = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
     first.start();
     QTest::keyClick(memo.get(), Qt::Key_End);
     paint(*memo);
     state.counters["first_ms"] = static_cast<double>(first.nsecsElapsed()) / 1e6;
+    state.counters["first_thread_cpu_ms"] = cpuMs(CLOCK_THREAD_CPUTIME_ID) - threadBefore;
+    state.counters["first_process_cpu_ms"] = cpuMs(CLOCK_PROCESS_CPUTIME_ID) - processBefore;
     for (auto _ : state) {
         state.PauseTiming();
         memo->setCaretPosition(0);
@@ -350,6 +370,7 @@ BENCHMARK(BM_ReadAndLineBreakRule)->Unit(benchmark::kMillisecond)->Iterations(5)
 BENCHMARK(BM_MemoLoadAndFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ReadAndLineBreakRule1G)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_MemoLoadAndFirstPaint1G)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ReadAndCountLines1G)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ReadAndLineBreakRuleLongLine)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_MemoLongLineLoadAndFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_MemoLongLineKeyAtEnd)->Unit(benchmark::kMillisecond)->Iterations(50);

@@ -19,6 +19,8 @@ END = "<!-- performance-table:end -->"
 # (work, goal, program, dirpad's benchmark, competing approach, its benchmark); a row without a
 # competing approach is held to its goal alone.
 BASELINE_LOAD = "read + line-break rule alone"
+# The least a load can cost: the file read into a fresh huge-page buffer and its lines counted.
+READ_FLOOR = "read into a fresh huge-page buffer + line count"
 # The real program started under Xvfb by bench/startup.sh rather than a benchmark program.
 STARTUP = "startup.sh"
 ROWS = [
@@ -45,12 +47,17 @@ ROWS = [
      "BM_MemoLoadAndFirstPaint", BASELINE_LOAD, "BM_ReadAndLineBreakRule"),
     ("Load of 1 GB of 80-byte lines, first paint", "≤ 1.5×, ≤ 1.3 GB", "memo_bench",
      "BM_MemoLoadAndFirstPaint1G", BASELINE_LOAD, "BM_ReadAndLineBreakRule1G"),
+    ("Load of 1 GB of 80-byte lines, first paint, against the read floor",
+     "≤ 1.3×, ≤ 1.05× the file", "memo_bench", "BM_MemoLoadAndFirstPaint1G", READ_FLOOR,
+     "BM_ReadAndCountLines1G"),
     ("Load of a 100 MB single line, first paint", "≤ 1.5×", "memo_bench",
      "BM_MemoLongLineLoadAndFirstPaint", BASELINE_LOAD, "BM_ReadAndLineBreakRuleLongLine"),
     ("100 MB single line: a key at its end", "≤ 16 ms", "memo_bench", "BM_MemoLongLineKeyAtEnd",
      None, None),
     ("100 MB single line: End from its start", "≤ 16 ms", "memo_bench",
      "BM_MemoLongLineEndFromStart", None, None),
+    ("100 MB single line: the first End from its start, right after the load", "≤ 16 ms",
+     "memo_bench", "BM_MemoLongLineEndFromStart:first_ms", None, None),
     ("100 MB single line: one horizontal scroll step", "≤ 16 ms", "memo_bench",
      "BM_MemoLongLineScrollStep", None, None),
     ("1 GB: a key in the middle", "≤ 5 ms", "memo_bench", "BM_Memo1GKey", None, None),
@@ -69,6 +76,8 @@ ROWS = [
      BASELINE_LOAD, "BM_ReadAndLineBreakRule"),
     ("Core: loadText, 1 GB of 80-byte lines", "", "load_save_bench", "BM_LoadText1G",
      BASELINE_LOAD, "BM_ReadAndLineBreakRule1G"),
+    ("Core: loadText, 1 GB of 80-byte lines, against the read floor", "≤ 1.3×",
+     "load_save_bench", "BM_LoadText1G", READ_FLOOR, "BM_ReadAndCountLines1G"),
     ("Core: loadText, a 100 MB single line", "", "load_save_bench", "BM_LoadTextLongLine",
      BASELINE_LOAD, "BM_ReadAndLineBreakRuleLongLine"),
     ("Core: saveText, 100 MB after 500 edits", "", "load_save_bench", "BM_SaveText/500",
@@ -100,7 +109,9 @@ UNIT_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
 
 
 def run(program, name, repetitions=3):
-    """Median real time in ms and peak resident memory in MB of one benchmark."""
+    """Median real time in ms and peak resident memory in MB of one benchmark; for a name
+    "benchmark:counter", the median of that counter of it, in ms."""
+    name, _, counter = name.partition(":")
     path = os.path.join(BUILD, program)
     env = dict(os.environ, QT_QPA_PLATFORM=os.environ.get("QT_QPA_PLATFORM", "offscreen"))
     proc = subprocess.Popen(
@@ -114,6 +125,8 @@ def run(program, name, repetitions=3):
     data = json.loads(out)
     median = [b for b in data["benchmarks"] if b.get("aggregate_name") == "median"]
     bench = median[0] if median else data["benchmarks"][0]
+    if counter:
+        return bench[counter], usage.ru_maxrss / 1024.0
     time = bench["cpu_time" if name in CPU_TIME else "real_time"]
     ms = time * UNIT_MS[bench.get("time_unit", "ns")]
     return ms, usage.ru_maxrss / 1024.0

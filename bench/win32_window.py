@@ -8,7 +8,9 @@ designed client coordinates are the window's own), and for each program, RUNS ti
 turns: the start until the window is shown and the program is quiet; a double-click on a file of
 100 MB of 80-byte lines and on one of 1 GB until quiet again; a double-click on a 100 MB single
 line, Ctrl+End, and then one key typed there until quiet. Wine's own Notepad opening the 100 MB
-file stands beside them. "Quiet" is the first moment from which the program used less than 1 ms
+file stands beside them, and so does each system's read floor (read_floor, the same files read
+into fresh memory in 16 MiB calls and their lines counted, timed inside the program), so that the
+loads can be set against what the system itself, or Wine, costs for the read. "Quiet" is the first moment from which the program used less than 1 ms
 of processor time over the next 250 ms; that moment is what is timed. Prints the medians as a
 Markdown table, with the processor time used by the key. Both programs run in the Big5 locale.
 """
@@ -130,6 +132,13 @@ def measure_notepad(wine, folder, env):
         process.wait()
 
 
+def read_floor(command, path, env):
+    """The read floor's median time in seconds, measured inside the program."""
+    out = subprocess.run([*command, path, "3"], env=env, capture_output=True, text=True,
+                         check=True).stdout
+    return float(out.split()[0]) / 1000
+
+
 def make_files(folder):
     line = b"0123456789" * 7 + b"abcdefgh\r\n"  # 80 bytes
     with open(os.path.join(folder, "lines100.txt"), "wb") as f:
@@ -178,9 +187,18 @@ def main():
         for name, command in programs.items():
             measure(command, folder, env)
         notepad = []
+        floors = {name: {"100 MB": [], "1 GB": []} for name in programs}
+        floor_commands = {
+            "Linux (Qt)": ([os.path.join(linux_build, "read_floor")], ""),
+            "Wine (Win32)": ([wine, os.path.join(windows_build, "read_floor.exe")], "Z:"),
+        }
         for _ in range(runs):
             for name, command in programs.items():
                 results[name].append(measure(command, folder, env))
+                floor, drive = floor_commands[name]
+                for key, file in (("100 MB", "lines100.txt"), ("1 GB", "lines1g.txt")):
+                    floors[name][key].append(
+                        read_floor(floor, drive + os.path.join(folder, file), env))
             try:
                 notepad.append(measure_notepad(wine, folder, env))
             except RuntimeError as error:
@@ -198,6 +216,13 @@ def main():
                            ("key cpu", "... processor time of that key")):
             print(f"| {label} | {lin[key] * 1000:,.1f} ms | {win[key] * 1000:,.1f} ms "
                   f"| {win[key] / lin[key]:.2f} |")
+        for key in ("100 MB", "1 GB"):
+            lf = statistics.median(floors["Linux (Qt)"][key])
+            wf = statistics.median(floors["Wine (Win32)"][key])
+            print(f"| Read floor of {key}: read into fresh memory, lines counted | "
+                  f"{lf * 1000:,.1f} ms | {wf * 1000:,.1f} ms | {wf / lf:.2f} |")
+            print(f"| ... load of {key} through the window against its system's floor | "
+                  f"{lin[key] / lf:.2f}× | {win[key] / wf:.2f}× | |")
         print(f"| Peak resident memory | {lin['peak MB']:,.0f} MB | {win['peak MB']:,.0f} MB | |")
         if notepad:
             print(f"| Wine's Notepad opening the 100 MB file, until quiet | | "

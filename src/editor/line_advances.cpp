@@ -126,6 +126,42 @@ void LineBlocks::append(TextPos end, const AdvanceRun& run)
     setLeaf(m_starts.size() - 1, run);
 }
 
+void LineBlocks::reserve(std::size_t blocks)
+{
+    if (blocks <= m_leaves)
+        return;
+    std::vector<AdvanceRun> all = runs(0, m_starts.size());
+    all.resize(blocks);
+    makeTree(all);
+}
+
+void LineBlocks::joinAbove(std::size_t first, std::size_t last)
+{
+    std::size_t lo = m_leaves + first;
+    std::size_t hi = m_leaves + last - 1;
+    while (lo > 1) {
+        lo >>= 1;
+        hi >>= 1;
+        for (std::size_t node = lo; node <= hi; ++node)
+            m_tree[node] = followedBy(m_tree[2 * node], m_tree[2 * node + 1], m_tabWidth);
+    }
+}
+
+void LineBlocks::appendUntabbed(TextPos blockBytes, const std::vector<double>& advances)
+{
+    if (advances.empty())
+        return;
+    const std::size_t first = m_starts.size();
+    reserve(first + advances.size());
+    m_starts.reserve(first + advances.size());
+    for (std::size_t i = 0; i < advances.size(); ++i) {
+        m_starts.push_back(m_measuredEnd);
+        m_measuredEnd += blockBytes;
+        m_tree[m_leaves + first + i] = AdvanceRun {false, advances[i], 0};
+    }
+    joinAbove(first, m_starts.size());
+}
+
 void LineBlocks::replace(std::size_t first, std::size_t last, const std::vector<Measured>& blocks)
 {
     if (last == m_starts.size() && !blocks.empty())
@@ -271,6 +307,8 @@ void LineAdvances::setAscii(const std::array<double, 128>& widths)
     m_ascii = widths;
     m_asciiReady = true;
     m_asciiInUnits = true;
+    m_asciiPairUnits.clear();
+    m_wideAscii = WideAsciiTable {};
     for (std::size_t b = 0; b < widths.size(); ++b) {
         const double units = widths[b] / kAsciiUnit;
         // A width beyond a million pixels would not fit the sums of a block; none is that wide.
@@ -279,6 +317,14 @@ void LineAdvances::setAscii(const std::array<double, 128>& widths)
             return;
         }
         m_asciiUnits[b] = static_cast<std::int32_t>(units);
+    }
+    m_wideAscii = WideAsciiTable::of(m_asciiUnits);
+    if (*std::max_element(m_asciiUnits.begin(), m_asciiUnits.end()) > 0xFFFF / 2)
+        return;
+    m_asciiPairUnits.resize(std::size_t {1} << 14);
+    for (std::size_t pair = 0; pair < m_asciiPairUnits.size(); ++pair) {
+        m_asciiPairUnits[pair]
+            = static_cast<std::uint16_t>(m_asciiUnits[pair & 0x7F] + m_asciiUnits[pair >> 7]);
     }
 }
 

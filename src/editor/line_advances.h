@@ -7,6 +7,7 @@
 // the questions reach, and an edit marks only the blocks it touches for measuring again.
 #pragma once
 
+#include "editor/ascii_sum.h"
 #include "editor/text_store.h"
 
 #include <array>
@@ -56,6 +57,12 @@ public:
 
     // Adds a block measured at the end of the measured ones.
     void append(TextPos end, const AdvanceRun& run);
+    // Adds blocks of `blockBytes` each, without a tab, whose advances are `advances`, at the end
+    // of the measured ones; the tree is made up once for all of them.
+    void appendUntabbed(TextPos blockBytes, const std::vector<double>& advances);
+    // Makes room in the tree for `blocks` blocks at once, rather than twice as many each time
+    // it fills.
+    void reserve(std::size_t blocks);
     struct Measured {
         TextPos end = 0;
         AdvanceRun run;
@@ -79,6 +86,8 @@ private:
     void makeTree(const std::vector<AdvanceRun>& runs);
     [[nodiscard]] std::vector<AdvanceRun> runs(std::size_t from, std::size_t to) const;
     void setLeaf(std::size_t i, const AdvanceRun& run);
+    // Makes the inner nodes above leaves [first, last) again.
+    void joinAbove(std::size_t first, std::size_t last);
 
     TextPos m_start;
     TextPos m_end;
@@ -123,11 +132,23 @@ public:
     static constexpr double kAsciiUnit = 1.0 / 64;
     [[nodiscard]] bool asciiInUnits() const { return m_asciiInUnits; }
     [[nodiscard]] const std::array<std::int32_t, 128>& asciiUnits() const { return m_asciiUnits; }
+    // The units of two ASCII characters side by side, at [first | second << 7], so that a block
+    // takes half as many look-ups; empty unless every pair's sum fits 16 bits (it does for any
+    // font below some 500 pixels a character). The table's 32 KiB stay in the first-level cache.
+    [[nodiscard]] const std::vector<std::uint16_t>& asciiPairUnits() const
+    {
+        return m_asciiPairUnits;
+    }
+    // The same units cut for a sum 32 bytes at a time (ascii_sum.h); usable only where the
+    // processor has the instructions.
+    [[nodiscard]] const WideAsciiTable& wideAscii() const { return m_wideAscii; }
 
 private:
     std::vector<LineBlocks> m_lines;
     std::array<double, 128> m_ascii {};
     std::array<std::int32_t, 128> m_asciiUnits {};
+    std::vector<std::uint16_t> m_asciiPairUnits;
+    WideAsciiTable m_wideAscii;
     bool m_asciiReady = false;
     bool m_asciiInUnits = false;
 };

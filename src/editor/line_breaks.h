@@ -78,6 +78,12 @@ template <class Visit> bool forEachMatch(std::string_view bytes, ByteSet set, Vi
 // The last CR or LF in [from, end), or nullptr.
 [[nodiscard]] inline const char* findLastBreak(const char* from, const char* end)
 {
+    // Most lines are longer than 16 bytes: 64 a step first, then 16.
+    while (end - from >= 64) {
+        if (const std::uint64_t bits = matchBits64(end - 64, ByteSet::Breaks))
+            return end - 64 + (63 - __builtin_clzll(bits));
+        end -= 64;
+    }
     while (end - from >= 16) {
         if (const unsigned bits = matchBits16(end - 16, ByteSet::Breaks))
             return end - 16 + (31 - __builtin_clz(bits));

@@ -6,6 +6,8 @@
 #include "editor/line_index.h"
 #include "platform/file_io.h"
 
+#include <functional>
+
 namespace dirpad::editor {
 
 struct LoadedText {
@@ -24,5 +26,18 @@ struct LoadedText {
 // The same, walking the text one character at a time; what loadedTextFromBytes does for code
 // pages where lineBreakBytesAreWholeCharacters is false.
 [[nodiscard]] LoadedText loadedTextByCharacters(platform::FileBytes bytes, const CodePage& page);
+
+// Reads a file's bytes through `read` (which reports its steps to the progress it is handed, as
+// platform::readWholeFile does) and makes them into the editor's text as loadedTextFromBytes
+// does. Where the code page allows a scan of bytes, each step is scanned on a second thread
+// while the next one is read, and a long text that the rule lengthens grows in two parts at
+// once (as many bytes as the growth below its middle, at most 1/16 of them, held aside
+// meanwhile), so that a large file costs little more than its read. Sets `result` to what the
+// read gave; the text is empty unless that is Done. Throws std::bad_alloc, and then nothing is
+// left behind.
+using ReadInSteps = std::function<platform::ReadResult(
+    platform::FileBytes& out, const platform::ReadProgress& progress)>;
+[[nodiscard]] LoadedText loadedTextWhileReading(
+    const ReadInSteps& read, const CodePage& page, platform::ReadResult& result);
 
 } // namespace dirpad::editor

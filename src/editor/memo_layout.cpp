@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace dirpad::editor {
 
@@ -42,8 +46,18 @@ double sumOf(std::string_view bytes, const std::array<double, 128>& widths)
 // The advances of a block in whole units from the table, in one pass: false, having summed
 // nothing that counts, when the block holds a tab or a byte beyond ASCII. Eight bytes are
 // checked at a time, and four sums run side by side.
-bool sumInUnits(std::string_view bytes, const std::array<std::int32_t, 128>& units, double& x)
+// `pairs` is LineAdvances::asciiPairUnits, or nullptr; a usable `wide` table sums instead. Reads
+// nothing but its arguments, so that a second thread may sum with copies of the tables.
+bool sumInUnits(std::string_view bytes, const std::array<std::int32_t, 128>& units,
+    const std::uint16_t* pairs, const WideAsciiTable& wide, double& x)
 {
+    if (wide.usable) {
+        std::int64_t sum = 0;
+        if (!sumAsciiWide(bytes, wide, sum))
+            return false;
+        x = static_cast<double>(sum) * LineAdvances::kAsciiUnit;
+        return true;
+    }
     constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
     constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
     constexpr std::uint64_t kTabs = kOnes * '\t';
@@ -57,6 +71,16 @@ bool sumInUnits(std::string_view bytes, const std::array<std::int32_t, 128>& uni
         const std::uint64_t tabs = word ^ kTabs; // a zero byte where a tab was
         if (((word | ((tabs - kOnes) & ~tabs)) & kHigh) != 0)
             return false;
+        if (pairs != nullptr) {
+            // Each 16-bit lane's two 7-bit characters made into one index of the pair table.
+            const std::uint64_t index
+                = (word & 0x007F007F007F007FULL) | ((word >> 1) & 0x3F803F803F803F80ULL);
+            sums[0] += pairs[index & 0xFFFF];
+            sums[1] += pairs[(index >> 16) & 0xFFFF];
+            sums[2] += pairs[(index >> 32) & 0xFFFF];
+            sums[3] += pairs[index >> 48];
+            continue;
+        }
         sums[0] += units[p[i]] + units[p[i + 4]];
         sums[1] += units[p[i + 1]] + units[p[i + 5]];
         sums[2] += units[p[i + 2]] + units[p[i + 6]];
@@ -70,6 +94,64 @@ bool sumInUnits(std::string_view bytes, const std::array<std::int32_t, 128>& uni
     x = static_cast<double>((sums[0] + sums[1]) + (sums[2] + sums[3])) * LineAdvances::kAsciiUnit;
     return true;
 }
+
+const std::uint16_t* pairTable(const LineAdvances& advances)
+{
+    return advances.asciiPairUnits().empty() ? nullptr : advances.asciiPairUnits().data();
+}
+
+// A stretch of a long line at least this long is measured in two halves at once.
+constexpr TextPos kSplitFrom = TextPos {2} << 20;
+
+// The sums of the ASCII blocks of `bytes`, block after block, on a thread of its own with its
+// own copies of the tables; it stops at the first block that is not ASCII alone.
+class BlockSummer {
+public:
+    BlockSummer(std::string_view bytes, const LineAdvances& advances)
+        : m_bytes(bytes)
+        , m_units(advances.asciiUnits())
+        , m_pairs(advances.asciiPairUnits())
+        , m_wide(advances.wideAscii())
+    {
+        m_sums.reserve(bytes.size() / LineBlocks::kBlockBytes + 1);
+        m_thread = std::thread([this] { run(); });
+    }
+    BlockSummer(const BlockSummer&) = delete;
+    BlockSummer& operator=(const BlockSummer&) = delete;
+    ~BlockSummer()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    // The sums, block after block from the start of the bytes, once the thread is done.
+    const std::vector<double>& sums()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_sums;
+    }
+
+private:
+    void run() noexcept
+    {
+        const std::uint16_t* const pairs = m_pairs.empty() ? nullptr : m_pairs.data();
+        for (TextPos at = 0; at + LineBlocks::kBlockBytes <= m_bytes.size();
+             at += LineBlocks::kBlockBytes) {
+            double x = 0;
+            if (!sumInUnits(m_bytes.substr(at, LineBlocks::kBlockBytes), m_units, pairs, m_wide, x))
+                return;
+            m_sums.push_back(x); // within the room reserved
+        }
+    }
+
+    std::string_view m_bytes;
+    std::array<std::int32_t, 128> m_units;
+    std::vector<std::uint16_t> m_pairs;
+    WideAsciiTable m_wide;
+    std::vector<double> m_sums;
+    std::thread m_thread;
+};
 
 } // namespace
 
@@ -180,7 +262,9 @@ LineBlocks::Measured MemoLayout::measureBlock(TextPos from, TextPos lineEnd) con
     }
     bytes = bytes.substr(0, to - from);
     (void)asciiWidths();
-    if (m_advances.asciiInUnits() && sumInUnits(bytes, m_advances.asciiUnits(), x))
+    if (m_advances.asciiInUnits()
+        && sumInUnits(
+            bytes, m_advances.asciiUnits(), pairTable(m_advances), m_advances.wideAscii(), x))
         return finish(to);
     if (isAscii(bytes)) {
         const std::array<double, 128>& widths = asciiWidths();
@@ -237,10 +321,44 @@ LineBlocks& MemoLayout::blocksOf(const LineSpan& span) const
 
 void MemoLayout::measureTo(LineBlocks& blocks, const LineSpan& span, TextPos pos) const
 {
+    measureInHalves(blocks, span, std::min(pos + 1, span.end));
     while (blocks.measuredEnd() < span.end && blocks.measuredEnd() <= pos) {
         const LineBlocks::Measured block = measureBlock(blocks.measuredEnd(), span.end);
         blocks.append(block.end, block.run);
     }
+}
+
+void MemoLayout::measureInHalves(LineBlocks& blocks, const LineSpan& span, TextPos to) const
+{
+    const TextPos from = blocks.measuredEnd();
+    (void)asciiWidths();
+    if (blocks.stale() || to <= from || to - from < kSplitFrom || !m_advances.asciiInUnits())
+        return;
+    // The second part starts a whole number of blocks on, so that where the first part's
+    // blocks end (as long as they are ASCII alone) is where the second part's begin. It is the
+    // larger, since this thread also makes the tree of both parts' blocks and then lays out and
+    // paints what the question was for. Its bytes must lie in one piece of the store, which
+    // stays as it is until the thread is done.
+    const TextPos middle
+        = from + (to - from) * 7 / 16 / LineBlocks::kBlockBytes * LineBlocks::kBlockBytes;
+    std::string_view upper = m_store.chunkAt(middle);
+    upper = upper.substr(0, std::min<TextPos>(upper.size(), to - middle));
+    if (upper.size() < LineBlocks::kBlockBytes)
+        return;
+    std::optional<BlockSummer> summer;
+    try {
+        summer.emplace(upper, m_advances);
+    } catch (const std::system_error&) {
+        return; // no thread to be had: the blocks are measured one after the other
+    }
+    blocks.reserve(blocks.count() + (to - from) / LineBlocks::kBlockBytes + 1);
+    while (blocks.measuredEnd() < middle) {
+        const LineBlocks::Measured block = measureBlock(blocks.measuredEnd(), span.end);
+        blocks.append(block.end, block.run);
+    }
+    if (blocks.measuredEnd() != middle)
+        return;
+    blocks.appendUntabbed(LineBlocks::kBlockBytes, summer->sums());
 }
 
 bool MemoLayout::measureAhead(const LineSpan& span, TextPos bytes) const

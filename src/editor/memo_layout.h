@@ -90,6 +90,10 @@ private:
     // Measures blocks until they hold `pos`, or reach beyond `x`, or the line ends.
     void measureTo(LineBlocks& blocks, const LineSpan& span, TextPos pos) const;
     void measureToX(LineBlocks& blocks, const LineSpan& span, double x) const;
+    // Before a long stretch up to `to` is measured: the blocks of its second half are summed on
+    // a second thread while this one measures the first, and taken as far as they are ASCII
+    // alone and the first half ended where they begin.
+    void measureInHalves(LineBlocks& blocks, const LineSpan& span, TextPos to) const;
     [[nodiscard]] LineBlocks::Measured measureBlock(TextPos from, TextPos lineEnd) const;
     [[nodiscard]] const std::array<double, 128>& asciiWidths() const;
     // The block of a long line from which a walk to `x` starts, and the x it starts at.

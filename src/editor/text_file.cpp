@@ -32,10 +32,10 @@ void raiseSaveError(const std::string& path, const platform::SaveResult& result)
 struct FileRead {
     platform::InterruptedSave cutOff;
     platform::ReadResult read;
-    platform::FileBytes bytes;
+    LoadedText text; // empty unless the read is Done
 };
 
-FileRead readFile(const std::string& path)
+FileRead readFile(const std::string& path, const CodePage& page)
 {
     FileRead out;
     // A save of this file that was cut off is rolled back before its text is read; where the
@@ -44,8 +44,13 @@ FileRead readFile(const std::string& path)
     if (out.cutOff.changedSince)
         return out;
     // The room behind the bytes lets the rule lengthen the text where it lies; it is address
-    // space only, and what the text does not take is handed back.
-    out.read = platform::readWholeFile(path, out.bytes, platform::ReadRoom::AsMuchAgain);
+    // space only, and what the text does not take is handed back. Each step of the read is
+    // scanned on a second thread while the next one is read.
+    out.text = loadedTextWhileReading(
+        [&path](platform::FileBytes& bytes, const platform::ReadProgress& progress) {
+            return platform::readWholeFile(path, bytes, platform::ReadRoom::AsMuchAgain, progress);
+        },
+        page, out.read);
     return out;
 }
 
@@ -55,10 +60,10 @@ LoadedText loadText(const std::string& path, const CodePage& page, FileDeadline*
 {
     std::optional<FileRead> done;
     if (deadline == nullptr)
-        done.emplace(readFile(path));
+        done.emplace(readFile(path, page));
     else
         done = deadline->run<FileRead>(
-            FileAction::Open, absolutePath(path), [path] { return readFile(path); });
+            FileAction::Open, absolutePath(path), [path, page] { return readFile(path, page); });
     if (!done)
         throw EFOpenError(fileErrorText(
             FileAction::Open, absolutePath(path), messageText(Message::VolumeGaveNoAnswer)));
@@ -75,7 +80,7 @@ LoadedText loadText(const std::string& path, const CodePage& page, FileDeadline*
     case platform::ReadStage::Read:
         platform::raiseInOutError(read.error);
     }
-    return loadedTextFromBytes(std::move(file.bytes), page);
+    return std::move(file.text);
 }
 
 void saveText(const std::string& path, const TextStore& text, FileDeadline* deadline)

@@ -30,6 +30,12 @@ using ByteBuffer = std::unique_ptr<char[], BytesDeleter>;
 // past the new end. Throws std::bad_alloc, and then the buffer is as it was.
 void setCapacity(ByteBuffer& buffer, std::size_t capacity);
 
+// Asks the system to back the pages of [bytes, bytes + size), in a buffer from allocateBytes,
+// with memory now, so that the writes that follow do not stop at each fresh page. The bytes are
+// neither read nor written, so another thread may write them meanwhile. Does nothing where the
+// system offers no such request.
+void backWithMemory(const char* bytes, std::size_t size) noexcept;
+
 struct FileBytes {
     ByteBuffer data;
     std::size_t size = 0; // the bytes actually read

@@ -15,6 +15,7 @@
 #include "platform/byte_buffer.h"
 
 #include <cstddef>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -53,6 +54,28 @@ struct ReadResult {
 // in memory.
 [[nodiscard]] ReadResult readWholeFile(
     const std::string& path, FileBytes& out, ReadRoom room = ReadRoom::None);
+
+// Where a read with progress stands when it reports.
+enum class ReadStep {
+    More, // more bytes may follow
+    Last, // the read is done: these are all the bytes
+    Failed, // the read failed: the bytes are about to be freed, and must be let go of now
+};
+
+// Told, on the reading thread, the bytes read so far (always a longer run of the same buffer,
+// until Last or Failed) and the file's size when it was opened, which the buffer has room for;
+// the bytes stay where they are until the read returns.
+using ReadProgress
+    = std::function<void(std::string_view readSoFar, std::size_t fileSize, ReadStep step)>;
+
+// The bytes of a read with progress come in steps of this many, so that whoever follows them
+// can work on one step while the next is read.
+constexpr std::size_t kReadStep = std::size_t {16} << 20;
+
+// The same, calling `progress` after each step of kReadStep bytes, after the last and before
+// giving up on a failure.
+[[nodiscard]] ReadResult readWholeFile(
+    const std::string& path, FileBytes& out, ReadRoom room, const ReadProgress& progress);
 
 enum class SaveStage {
     Done, // the file holds the bytes

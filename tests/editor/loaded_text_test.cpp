@@ -1,6 +1,7 @@
 // The load's single scan (NUL cut, line-break rule and line index at once, growing the text in
-// its own buffer) against the rule and the index made one after the other, on crafted cases and
-// on random bytes; and loadText on real files, including running out of memory.
+// its own buffer, also while the bytes are still being read) against the rule and the index made
+// one after the other, on crafted cases and on random bytes; and loadText on real files,
+// including files changed while they are read and running out of memory.
 #include "editor/loaded_text.h"
 #include "editor/text_file.h"
 #include "editor/text_format.h"
@@ -8,14 +9,18 @@
 #include "support/locale_scope.h"
 #include "support/temp_dir.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -53,22 +58,61 @@ std::string ruleByHand(const std::string& in, const CodePage& page)
     return out;
 }
 
-// Both walks, with and without room behind the bytes, must give what the rule by hand and a
-// separate indexing pass give.
+// A read that hands `in` over in steps of `step` bytes, as readWholeFile does with a file, into
+// a buffer with room as much again; `failAfter` steps in, it fails instead.
+dirpad::editor::ReadInSteps readInSteps(
+    const std::string& in, std::size_t step, std::size_t failAfter = SIZE_MAX)
+{
+    return [&in, step, failAfter](
+               dirpad::platform::FileBytes& out, const dirpad::platform::ReadProgress& progress) {
+        out = bufferOf(in, Room::AsMuchAgain);
+        out.size = 0;
+        for (std::size_t steps = 0; out.size < in.size(); ++steps) {
+            if (steps == failAfter) {
+                progress(out.view(), in.size(), dirpad::platform::ReadStep::Failed);
+                out = {};
+                return dirpad::platform::ReadResult {dirpad::platform::ReadStage::Read, EIO};
+            }
+            out.size += std::min(step, in.size() - out.size);
+            if (out.size < in.size())
+                progress(out.view(), in.size(), dirpad::platform::ReadStep::More);
+        }
+        progress(out.view(), in.size(), dirpad::platform::ReadStep::Last);
+        return dirpad::platform::ReadResult {};
+    };
+}
+
+// Every way of loading, with and without room behind the bytes, and read in steps of
+// every size that can split a CR LF or a 64-byte scan step, must give what the rule by hand and
+// a separate indexing pass give.
 void expectSameAsTwoPasses(const std::string& in, const CodePage& page)
 {
     const std::string text = ruleByHand(in, page);
     const dirpad::editor::LineIndex index = dirpad::editor::indexLines(text);
+    const auto expectText = [&](const LoadedText& loaded) {
+        ASSERT_EQ(loaded.bytes.view(), text);
+        EXPECT_GE(loaded.bytes.capacity(), text.size());
+        EXPECT_EQ(loaded.lines.lfBefore, index.lfBefore);
+        EXPECT_EQ(loaded.lines.longestLine, index.longestLine);
+    };
     for (const Room room : {Room::None, Room::AsMuchAgain}) {
-        const LoadedText scanned = dirpad::editor::loadedTextFromBytes(bufferOf(in, room), page);
-        const LoadedText walked = dirpad::editor::loadedTextByCharacters(bufferOf(in, room), page);
-        for (const LoadedText* loaded : {&scanned, &walked}) {
-            SCOPED_TRACE(loaded == &scanned ? "scan" : "walk by characters");
-            ASSERT_EQ(loaded->bytes.view(), text);
-            EXPECT_GE(loaded->bytes.capacity(), text.size());
-            EXPECT_EQ(loaded->lines.lfBefore, index.lfBefore);
-            EXPECT_EQ(loaded->lines.longestLine, index.longestLine);
+        SCOPED_TRACE(room == Room::None ? "no room" : "room as much again");
+        {
+            SCOPED_TRACE("scan");
+            expectText(dirpad::editor::loadedTextFromBytes(bufferOf(in, room), page));
         }
+        {
+            SCOPED_TRACE("walk by characters");
+            expectText(dirpad::editor::loadedTextByCharacters(bufferOf(in, room), page));
+        }
+    }
+    for (const std::size_t step : {1, 2, 3, 63, 64, 65, 4099}) {
+        SCOPED_TRACE("read in steps of " + std::to_string(step));
+        dirpad::platform::ReadResult read {dirpad::platform::ReadStage::Open, 0};
+        const LoadedText loaded
+            = dirpad::editor::loadedTextWhileReading(readInSteps(in, step), page, read);
+        ASSERT_EQ(read.stage, dirpad::platform::ReadStage::Done);
+        expectText(loaded);
     }
 }
 
@@ -183,6 +227,144 @@ TEST_F(LoadText, a_large_file_grows_in_its_own_buffer_and_keeps_no_spare_room)
         EXPECT_EQ(loaded.lines.lfBefore, dirpad::editor::indexLines(crlf).lfBefore);
         // What the text did not take of the room for growth went back: at most one huge page.
         EXPECT_LT(loaded.bytes.capacity(), crlf.size() + (2u << 20));
+    }
+}
+
+// A text long enough to grow in two parts at once (the part above a step's end near the middle
+// on a second thread, the bytes just below it set aside): whatever break a step's end or the
+// edge of the part set aside cuts, the result is the rule's.
+TEST(loaded_text, a_long_text_grown_in_two_parts_equals_the_rule)
+{
+    DIRPAD_USE_LOCALE("C.UTF-8");
+    const CodePage page = CodePage::current();
+    constexpr std::size_t kMiB = std::size_t {1} << 20;
+    std::mt19937 random(11);
+    std::string lines;
+    const char* const breaks[] = {"\n", "\r", "\r\n", "\n\r"};
+    while (lines.size() < 10 * kMiB) {
+        lines.append(10 + random() % 70, static_cast<char>('a' + random() % 26));
+        lines += breaks[random() % 4];
+    }
+    struct Case {
+        const char* name;
+        std::size_t step;
+        std::string text;
+    };
+    std::vector<Case> cases;
+    for (const std::size_t step : {kMiB, kMiB + 1, kMiB - 1, 3 * kMiB + 7})
+        cases.push_back({"lines of every break", step, lines});
+    // A CR LF cut by every step's end, and a lone CR just before it.
+    std::string cut = lines;
+    for (std::size_t at = kMiB; at + 1 < cut.size(); at += kMiB) {
+        cut[at - 1] = '\r';
+        cut[at] = '\n';
+        cut[at - 2] = '\r';
+    }
+    cases.push_back({"CR LF across each step's end", kMiB, cut});
+    // Only LF lines, so the part set aside starts anywhere in a line.
+    std::string lf;
+    while (lf.size() < 9 * kMiB + 5)
+        lf += "0123456789abcdefghijklmnopqrstuvwxyz0123456789abcdefghijklmnopqrstuvwxyz0123\n";
+    cases.push_back({"LF lines", kMiB, lf});
+    // A CR LF right where the part set aside begins: as far below the middle step's end as the
+    // lone breaks before that end (the scan of a step holds its last byte back, for a CR there).
+    for (const std::size_t middle : {5 * kMiB - 1, 5 * kMiB}) {
+        std::string pairAside = lf.substr(0, 10 * kMiB + 5);
+        for (int round = 0; round < 4; ++round) {
+            const auto lone = static_cast<std::size_t>(
+                std::count(pairAside.begin(), pairAside.begin() + middle, '\n')
+                - std::count(pairAside.begin(), pairAside.begin() + middle - 1, '\r'));
+            pairAside[middle - lone - 1] = '\r';
+            pairAside[middle - lone] = '\n';
+        }
+        cases.push_back({"CR LF where the part set aside begins", kMiB, pairAside});
+    }
+    cases.push_back({"LF lines ending in a NUL", kMiB, lf.substr(0, 9 * kMiB) + '\0' + "tail\n"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ", steps of " + std::to_string(c.step));
+        const std::string text = ruleByHand(c.text, page);
+        dirpad::platform::ReadResult read;
+        const LoadedText loaded
+            = dirpad::editor::loadedTextWhileReading(readInSteps(c.text, c.step), page, read);
+        ASSERT_EQ(read.stage, dirpad::platform::ReadStage::Done);
+        ASSERT_EQ(loaded.bytes.size, text.size());
+        EXPECT_TRUE(loaded.bytes.view() == text);
+        EXPECT_EQ(loaded.lines.lfBefore, dirpad::editor::indexLines(text).lfBefore);
+    }
+}
+
+TEST(loaded_text, a_read_that_fails_midway_gives_its_failure_and_no_text)
+{
+    DIRPAD_USE_LOCALE("C.UTF-8");
+    std::string in;
+    for (int i = 0; in.size() < 3 * kLineBlockSize; ++i)
+        in += "line " + std::to_string(i) + "\n";
+    for (const std::size_t failAfter : {0, 1, 5}) {
+        SCOPED_TRACE(failAfter);
+        dirpad::platform::ReadResult read;
+        const LoadedText loaded = dirpad::editor::loadedTextWhileReading(
+            readInSteps(in, kLineBlockSize / 2, failAfter), CodePage::current(), read);
+        EXPECT_EQ(read.stage, dirpad::platform::ReadStage::Read);
+        EXPECT_EQ(read.error, EIO);
+        EXPECT_EQ(loaded.bytes.size, 0u);
+    }
+}
+
+// A file of several read steps that another program changes after the first step has been
+// read: the text is what was read, with the rule applied and its index made over exactly
+// those bytes.
+TEST_F(LoadText, a_file_changed_while_it_is_read_gives_the_bytes_read_and_their_index)
+{
+    DIRPAD_USE_LOCALE("C.UTF-8");
+    constexpr std::size_t kStep = dirpad::platform::kReadStep;
+    std::string original;
+    for (int i = 0; original.size() < 2 * kStep + kStep / 2; ++i)
+        original += "line " + std::to_string(i) + (i % 3 == 0 ? "\r\n" : "\n");
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& file)> change; // done after the first step
+        std::string expectedBytes; // what the read finds
+    };
+    std::string rewritten = original;
+    rewritten[kStep + 10] = '\r'; // a lone CR, then a NUL in the last step
+    rewritten[2 * kStep + 7] = '\0';
+    const Case cases[] = {
+        {"shrunk into its second step",
+            [&](const std::string& file) { std::filesystem::resize_file(file, kStep + kStep / 3); },
+            original.substr(0, kStep + kStep / 3)},
+        {"shrunk to the first step",
+            [&](const std::string& file) { std::filesystem::resize_file(file, kStep); },
+            original.substr(0, kStep)},
+        {"grown", [&](const std::string& file) { std::ofstream(file, std::ios::app) << "more\n"; },
+            original},
+        {"rewritten behind the first step",
+            [&](const std::string& file) { dirpad::testing::write(file, rewritten); }, rewritten},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dirpad::testing::write(path("f"), original);
+        bool changed = false;
+        dirpad::platform::ReadResult read;
+        const LoadedText loaded = dirpad::editor::loadedTextWhileReading(
+            [&](dirpad::platform::FileBytes& out, const dirpad::platform::ReadProgress& progress) {
+                return dirpad::platform::readWholeFile(path("f"), out,
+                    dirpad::platform::ReadRoom::AsMuchAgain,
+                    [&](std::string_view readSoFar, std::size_t fileSize,
+                        dirpad::platform::ReadStep step) {
+                        progress(readSoFar, fileSize, step);
+                        if (!changed) {
+                            changed = true;
+                            c.change(path("f"));
+                        }
+                    });
+            },
+            CodePage::current(), read);
+        ASSERT_EQ(read.stage, dirpad::platform::ReadStage::Done);
+        ASSERT_TRUE(changed);
+        const std::string text = ruleByHand(c.expectedBytes, CodePage::current());
+        ASSERT_EQ(loaded.bytes.view(), text);
+        EXPECT_EQ(loaded.lines.lfBefore, dirpad::editor::indexLines(text).lfBefore);
+        EXPECT_EQ(loaded.lines.longestLine, dirpad::editor::indexLines(text).longestLine);
     }
 }
 

@@ -110,4 +110,40 @@ TEST(MemoLayoutLongLine, BlockSumsEqualAWalkFromTheStartThroughEdits)
     expectWalked(session, metrics, "undone");
 }
 
+// A stretch long enough to be measured in two halves at once: whatever stands where (a tab, a
+// character beyond ASCII, in either half or on the edge between them), the sums are those of a
+// walk from the start.
+TEST(MemoLayoutLongLine, AStretchMeasuredInHalvesEqualsAWalk)
+{
+    DIRPAD_USE_LOCALE("C.UTF-8");
+    const std::size_t size = 5u << 20;
+    std::string plain;
+    while (plain.size() < size)
+        plain += "the quick brown fox jumps over the lazy dog. ";
+    plain.resize(size);
+    struct Row {
+        const char* name;
+        std::size_t at; // where `insert` replaces bytes of the plain line
+        std::string insert;
+    };
+    const Row rows[] = {
+        {"ASCII alone", 0, ""},
+        {"a tab in the second half", size * 3 / 4, "\t"},
+        {"a character beyond ASCII in the second half", size * 3 / 4, "\xe4\xb8\xad"},
+        {"a character across a block edge in the first half shifts its blocks", size / 8 - 1,
+            "\xe4\xb8\xad"},
+        {"a tab on the edge of the halves", size / 2, "\t\t"},
+        {"a control character in the last block", size - 5, "\x01"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string line = plain;
+        line.replace(row.at, row.insert.size(), row.insert);
+        ProportionalMetrics metrics;
+        EditSession session(dirpad::CodePage::current(), metrics);
+        (void)session.replaceText(line + "\r\nnext");
+        expectWalked(session, metrics, "loaded");
+    }
+}
+
 } // namespace

@@ -41,6 +41,24 @@ char* mapAligned(std::size_t capacity)
 
 } // namespace
 
+void backWithMemory(const char* bytes, std::size_t size) noexcept
+{
+#if defined(MADV_POPULATE_WRITE)
+    // madvise takes whole pages: those that lie wholly inside the range.
+    constexpr std::uintptr_t kPage = 4096;
+    const auto address = reinterpret_cast<std::uintptr_t>(bytes);
+    const std::size_t head = (kPage - address % kPage) % kPage;
+    if (size <= head)
+        return;
+    const std::size_t pages = (size - head) / kPage * kPage;
+    if (pages > 0)
+        ::madvise(const_cast<char*>(bytes) + head, pages, MADV_POPULATE_WRITE);
+#else
+    (void)bytes;
+    (void)size;
+#endif
+}
+
 namespace system {
 
 const std::size_t kMappedFrom = kHugePage;

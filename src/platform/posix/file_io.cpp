@@ -258,6 +258,12 @@ Replaced saveByRename(const std::string& target, int oldFd, const struct stat& o
 
 ReadResult readWholeFile(const std::string& path, FileBytes& out, ReadRoom room)
 {
+    return readWholeFile(path, out, room, {});
+}
+
+ReadResult readWholeFile(
+    const std::string& path, FileBytes& out, ReadRoom room, const ReadProgress& progress)
+{
     out = {};
     // Without O_NONBLOCK the open of a FIFO would wait for a writer; the kind is checked on the
     // open descriptor, so nothing can swap the file between the check and the read.
@@ -274,19 +280,27 @@ ReadResult readWholeFile(const std::string& path, FileBytes& out, ReadRoom room)
         return {ReadStage::Open, error};
     const auto size = static_cast<std::size_t>(st.st_size);
     out.data = allocateBytes(size, room == ReadRoom::AsMuchAgain ? size : 0);
+    const std::size_t step = progress ? kReadStep : size;
     while (out.size < size) {
-        const ssize_t n = ::read(fd.get(), out.data.get() + out.size, size - out.size);
+        const ssize_t n
+            = ::read(fd.get(), out.data.get() + out.size, std::min(step, size - out.size));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
             const int error = errno;
+            if (progress)
+                progress(out.view(), size, ReadStep::Failed);
             out = {};
             return {ReadStage::Read, error};
         }
         if (n == 0)
             break;
         out.size += static_cast<std::size_t>(n);
+        if (progress && out.size < size)
+            progress(out.view(), size, ReadStep::More);
     }
+    if (progress)
+        progress(out.view(), size, ReadStep::Last);
     return {};
 }
 

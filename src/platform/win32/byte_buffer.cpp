@@ -49,6 +49,9 @@ char* reserveAndCommit(std::size_t reserve, std::size_t commit)
 
 } // namespace
 
+// Windows commits the pages when the buffer is made; their first touch is left to the writes.
+void backWithMemory(const char* /*bytes*/, std::size_t /*size*/) noexcept { }
+
 namespace system {
 
 // Below this a buffer comes from the heap: a reservation is 64 KB at least.

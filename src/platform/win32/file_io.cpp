@@ -236,6 +236,12 @@ SaveResult saveInPlace(const std::string& path, HANDLE target, std::uint64_t old
 
 ReadResult readWholeFile(const std::string& path, FileBytes& out, ReadRoom room)
 {
+    return readWholeFile(path, out, room, {});
+}
+
+ReadResult readWholeFile(
+    const std::string& path, FileBytes& out, ReadRoom room, const ReadProgress& progress)
+{
     Handle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
         FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!file.valid())
@@ -250,10 +256,26 @@ ReadResult readWholeFile(const std::string& path, FileBytes& out, ReadRoom room)
         throw std::bad_alloc();
     const auto length = static_cast<std::size_t>(size);
     FileBytes bytes {allocateBytes(length, room == ReadRoom::AsMuchAgain ? length : 0), 0};
-    // One request of the file's size (in pieces of 1 GB, the most one call takes); a failed read
-    // is an error, and a file that shrank meanwhile is what is there.
-    if (const int error = readAt(file.get(), 0, bytes.data.get(), length, bytes.size))
-        return {ReadStage::Read, error};
+    // One request of the file's size (in pieces of 1 GB, the most one call takes), or steps of
+    // kReadStep for a read with progress; a failed read is an error, and a file that shrank
+    // meanwhile is what is there.
+    const std::size_t step = progress ? kReadStep : length;
+    while (bytes.size < length) {
+        std::size_t got = 0;
+        if (const int error = readAt(file.get(), bytes.size, bytes.data.get() + bytes.size,
+                std::min(step, length - bytes.size), got)) {
+            if (progress)
+                progress(bytes.view(), length, ReadStep::Failed);
+            return {ReadStage::Read, error};
+        }
+        bytes.size += got;
+        if (got == 0)
+            break;
+        if (progress && bytes.size < length)
+            progress(bytes.view(), length, ReadStep::More);
+    }
+    if (progress)
+        progress(bytes.view(), length, ReadStep::Last);
     out = std::move(bytes);
     return {};
 }

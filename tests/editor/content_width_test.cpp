@@ -1,6 +1,7 @@
 // The memo's content width: estimated for lines not laid out, grown by what was measured, never
 // shrunk by a narrower measure until the next text.
 #include "editor/content_width.h"
+#include "support/ten_wide_metrics.h"
 
 #include <clocale>
 #include <gtest/gtest.h>
@@ -9,14 +10,6 @@
 namespace {
 
 using dirpad::editor::ContentWidth;
-
-class TenWide : public dirpad::editor::TextMetrics {
-public:
-    [[nodiscard]] double advance(char32_t) override { return 10; }
-    [[nodiscard]] double tabWidth() const override { return 80; }
-    [[nodiscard]] double linePitch() const override { return 16; }
-    [[nodiscard]] double markWidth() const override { return 15; }
-};
 
 TEST(ContentWidth, grows_only_until_the_next_text)
 {
@@ -43,7 +36,7 @@ TEST(ContentWidth, grows_only_until_the_next_text)
 TEST(ContentWidth, total_is_the_estimate_or_the_measure_and_room_for_the_caret)
 {
     std::setlocale(LC_ALL, "C");
-    TenWide metrics;
+    dirpad::testing::TenWideMetrics metrics;
     dirpad::editor::EditSession session(dirpad::CodePage::current(), metrics);
     (void)session.replaceText("abcd\r\nab");
     ContentWidth width;

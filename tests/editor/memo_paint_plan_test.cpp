@@ -2,6 +2,7 @@
 // view, selection runs, a selected line break, a lone LF, and only the rows in view.
 #include "editor/edit_session.h"
 #include "editor/memo_paint_plan.h"
+#include "support/ten_wide_metrics.h"
 
 #include <clocale>
 #include <gtest/gtest.h>
@@ -14,14 +15,6 @@ namespace {
 using namespace dirpad::editor;
 using Kind = PaintItem::Kind;
 
-class TenWide : public TextMetrics {
-public:
-    [[nodiscard]] double advance(char32_t) override { return 10; }
-    [[nodiscard]] double tabWidth() const override { return 80; }
-    [[nodiscard]] double linePitch() const override { return 16; }
-    [[nodiscard]] double markWidth() const override { return 15; }
-};
-
 class MemoPaintPlan : public ::testing::Test {
 protected:
     void SetUp() override { std::setlocale(LC_ALL, "C.UTF-8"); }
@@ -31,7 +24,7 @@ protected:
         (void)m_session->replaceText(text);
         return planPaint(*m_session, view, selection, 7, 15);
     }
-    TenWide m_metrics;
+    dirpad::testing::TenWideMetrics m_metrics;
     std::unique_ptr<EditSession> m_session;
 };
 

@@ -2,6 +2,7 @@
 // and the wheel, as both front ends take them.
 #include "editor/edit_session.h"
 #include "editor/memo_viewport.h"
+#include "support/ten_wide_metrics.h"
 
 #include <climits>
 #include <clocale>
@@ -70,19 +71,11 @@ TEST(MemoViewport, caret_box)
     EXPECT_EQ(caretBox(view, 0, 0).top, -160);
 }
 
-class TenWide : public TextMetrics {
-public:
-    [[nodiscard]] double advance(char32_t) override { return 10; }
-    [[nodiscard]] double tabWidth() const override { return 80; }
-    [[nodiscard]] double linePitch() const override { return 16; }
-    [[nodiscard]] double markWidth() const override { return 15; }
-};
-
 // Rows above or below the text reach its first or last line; left of the text, the line's start.
 TEST(MemoViewport, hit_test)
 {
     std::setlocale(LC_ALL, "C");
-    TenWide metrics;
+    dirpad::testing::TenWideMetrics metrics;
     EditSession session(dirpad::CodePage::current(), metrics);
     (void)session.replaceText("abcd\r\nefgh\r\nijkl");
     const MemoLayout layout = session.layout();

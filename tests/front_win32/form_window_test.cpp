@@ -14,6 +14,7 @@
 #include "shell/application.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -745,6 +746,36 @@ TEST(FormWindow, file_list_keys_reach_its_type_ahead)
     EXPECT_EQ(box.selectedFilePath(), files.path("ba.txt"));
     dirpad::front_win32::setKeyClock({});
     box.changeDirectory(Window::folder->path());
+}
+
+// The drive box's keys and typed characters reach the navigator's drive box: type-ahead chooses
+// a drive, End the last row, and each drive is left where the user was on it.
+TEST(FormWindow, drive_box_keys_reach_its_core)
+{
+    auto& box = form().DriveComboBox1;
+    const auto& entries = box.list().entries();
+    ASSERT_GE(entries.size(), 2U);
+    const std::string start = form().DirectoryListBox1.directory();
+    std::int64_t now = 0;
+    dirpad::front_win32::setKeyClock([&now] { return now; });
+    const auto typeKey = [&](wchar_t key) {
+        now += 1000;
+        SendMessageW(box.handle(), WM_CHAR, key, 1);
+    };
+    const auto chosen = [&] { return box.list().drive().value_or("(none)"); };
+    typeKey(L'c');
+    EXPECT_EQ(chosen(), "c:\\");
+    SendMessageW(box.handle(), WM_KEYDOWN, VK_END, 1);
+    EXPECT_EQ(chosen(), entries.back().drive);
+    EXPECT_EQ(
+        SendMessageW(box.handle(), CB_GETCURSEL, 0, 0), static_cast<LRESULT>(entries.size() - 1));
+    typeKey(L'c');
+    EXPECT_EQ(chosen(), "c:\\");
+    // Back on the start's drive, the directory list is where it was.
+    typeKey(static_cast<wchar_t>(std::tolower(static_cast<unsigned char>(start[0]))));
+    EXPECT_EQ(form().DirectoryListBox1.directory(), start);
+    dirpad::front_win32::setKeyClock({});
+    form().FileListBox1.changeDirectory(Window::folder->path());
 }
 
 TEST(FormWindow, fatal_error_box_names_the_kind_and_the_module_and_answers_exit_code_1)

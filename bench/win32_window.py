@@ -13,6 +13,13 @@ into fresh memory in 16 MiB calls and their lines counted, timed inside the prog
 loads can be set against what the system itself, or Wine, costs for the read. "Quiet" is the first moment from which the program used less than 1 ms
 of processor time over the next 250 ms; that moment is what is timed. Prints the medians as a
 Markdown table, with the processor time used by the key. Both programs run in the Big5 locale.
+
+Every load and every floor starts from the same memory: right before it, an untimed read_floor
+of the same file takes as much fresh memory and gives it back. This machine is a virtual one
+whose freed memory is handed back to its host after a moment (free page reporting), and memory
+touched again after that costs the host's faults: a 1 GB read into such memory took 1.4 to 2.1 s
+here against 0.36 s into memory freed just before, for any program alike. Without the untimed
+read, a load that follows an idle pause would be set against a floor that follows a load.
 """
 import os
 import shutil
@@ -82,8 +89,9 @@ def double_click(window, row):
     return start
 
 
-def measure(command, folder, env):
-    """One run of one program: start, 100 MB, 1 GB, a key at the end of a 100 MB line."""
+def measure(command, folder, env, settle):
+    """One run of one program: start, 100 MB, 1 GB, a key at the end of a 100 MB line.
+    `settle(file)` runs right before each load."""
     start = time.monotonic()
     process = subprocess.Popen(command, cwd=folder, env=env,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -91,7 +99,9 @@ def measure(command, folder, env):
         window = wait_window(process.pid)
         ready, _ = wait_quiet(process.pid)
         row = {"start": ready - start}
-        for name, index in (("100 MB", 1), ("1 GB", 2), ("line", 0)):
+        for name, index, file in (("100 MB", 1, "lines100.txt"), ("1 GB", 2, "lines1g.txt"),
+                                  ("line", 0, "line100.txt")):
+            settle(file)
             clicked = double_click(window, index)
             ready, _ = wait_quiet(process.pid)
             row[name] = ready - clicked
@@ -182,10 +192,14 @@ def main():
             "Linux (Qt)": [os.path.join(linux_build, "dirpad")],
             "Wine (Win32)": [wine, os.path.join(windows_build, "dirpad.exe")],
         }
+        def settle(file):
+            subprocess.run([os.path.join(linux_build, "read_floor"), os.path.join(folder, file),
+                            "1"], env=env, stdout=subprocess.DEVNULL, check=True)
+
         # One untimed run of each, so that both start from a warm page cache.
         results = {name: [] for name in programs}
         for name, command in programs.items():
-            measure(command, folder, env)
+            measure(command, folder, env, settle)
         notepad = []
         floors = {name: {"100 MB": [], "1 GB": []} for name in programs}
         floor_commands = {
@@ -194,9 +208,10 @@ def main():
         }
         for _ in range(runs):
             for name, command in programs.items():
-                results[name].append(measure(command, folder, env))
+                results[name].append(measure(command, folder, env, settle))
                 floor, drive = floor_commands[name]
                 for key, file in (("100 MB", "lines100.txt"), ("1 GB", "lines1g.txt")):
+                    settle(file)
                     floors[name][key].append(
                         read_floor(floor, drive + os.path.join(folder, file), env))
             try:

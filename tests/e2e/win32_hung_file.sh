@@ -21,6 +21,7 @@ if [ -z "${DIRPAD_HUNG_INNER:-}" ]; then
   wineserver=$(dirname "$wine")/wineserver
   [ -x "$wineserver" ] || wineserver=wineserver
   "$wineserver" -k 2>/dev/null || true
+  timeout 60 "$wineserver" -w 2>/dev/null || true
   set +e
   "$(readlink -f "$hung_share_run")" "$base/share" bash "$0" "$@"
   status=$?

@@ -94,7 +94,9 @@ wait_for_bytes() {
 own_wine_server() {
   wineserver=$(dirname "$1")/wineserver
   [ -x "$wineserver" ] || wineserver=wineserver
+  # Waited for until it has gone: a program started while it goes down can end at once.
   "$wineserver" -k 2>/dev/null || true
+  timeout 60 "$wineserver" -w 2>/dev/null || true
   trap 'cleanup; "$wineserver" -k 2>/dev/null || true' EXIT
 }
 start_dirpad_exe() {

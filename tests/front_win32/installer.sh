@@ -21,6 +21,7 @@ export LC_ALL=zh_TW.BIG5 WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d;
 wineserver=$(dirname "$wine")/wineserver
 [ -x "$wineserver" ] || wineserver=wineserver
 "$wineserver" -k 2>/dev/null || true
+timeout 60 "$wineserver" -w 2>/dev/null || true
 trap 'cleanup; "$wineserver" -k 2>/dev/null || true' EXIT
 start_x_server
 

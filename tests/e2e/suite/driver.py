@@ -317,9 +317,13 @@ class WineLauncher(Launcher):
         return lines
 
     def end_server(self):
-        # The prefix's desktop process stays on the display it started on.
+        # The prefix's desktop process stays on the display it started on. The server is waited
+        # for until it has gone: a program started while it is still going down can reach it and
+        # end at once (exit code 1, no window), as one did in a loaded run.
         subprocess.run([self.wineserver, "-k"], env=self.env(), stderr=subprocess.DEVNULL,
                        check=False)
+        subprocess.run([self.wineserver, "-w"], env=self.env(), stderr=subprocess.DEVNULL,
+                       check=False, timeout=60)
 
     def hold(self, folder, name, held_mark):
         """Another program holds `name` open for reading and shares it with no one."""

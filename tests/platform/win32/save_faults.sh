@@ -32,6 +32,7 @@ fail() {
 }
 # A server of this prefix outside the namespace would not see the mount.
 "$wineserver" -k 2>/dev/null
+timeout 60 "$wineserver" -w 2>/dev/null
 mkdir -p "$work/full" "$work/plain"
 mount -t tmpfs -o size=4m dirpad-full "$work/full" || {
   echo "SKIPPED: no tmpfs could be mounted"

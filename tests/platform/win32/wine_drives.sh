@@ -26,4 +26,6 @@ ln -sfn "$folder/share" "$WINEPREFIX/dosdevices/n:"
 printf 'Wine-C\n' >"$WINEPREFIX/drive_c/.windows-label"
 # The drive settings are read when the prefix's services start: let them start again.
 "$(dirname "$wine")/wineserver" -k 2>/dev/null || wineserver -k 2>/dev/null || true
+# Gone before the tests start their programs, which could reach it while it goes down.
+timeout 60 "$(dirname "$wine")/wineserver" -w 2>/dev/null || true
 exit 0

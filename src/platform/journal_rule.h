@@ -42,10 +42,12 @@ enum class JournalVerdict { Untouched, AsTheSaveLeftIt, Changed };
         || now.size == std::max(record.oldSize, record.newSize);
     // The mark, or the mark cut down by a file system that keeps coarser times (FAT: 2 s); or a
     // time within a minute of the start of the step that was cut off before the mark went back.
+    // A file's times come from the system's coarse clock, which may stand a tick behind the clock
+    // that timed the step's start: a write just after it can carry a time just before it.
     const std::int64_t coarse = 2 * unitsPerSecond;
     const std::int64_t slack = 60 * unitsPerSecond;
     const bool timeOfTheSave = (now.time <= record.mark && record.mark - now.time < coarse)
-        || (now.time >= record.step && now.time - record.step <= slack);
+        || (now.time + coarse > record.step && now.time - record.step <= slack);
     return sizeOfTheSave && timeOfTheSave ? JournalVerdict::AsTheSaveLeftIt
                                           : JournalVerdict::Changed;
 }

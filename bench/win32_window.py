@@ -8,7 +8,8 @@ designed client coordinates are the window's own), and for each program, RUNS ti
 turns: the start until the window is shown and the program is quiet; a double-click on a file of
 100 MB of 80-byte lines and on one of 1 GB until quiet again; a double-click on a 100 MB single
 line, Ctrl+End, and then one key typed there until quiet. Wine's own Notepad opening the 100 MB
-file stands beside them, and so does each system's read floor (read_floor, the same files read
+file stands beside them, and so do each system's start floor (bare_window: one empty window of
+its toolkit, shown) and its read floor (read_floor, the same files read
 into fresh memory in 16 MiB calls and their lines counted, timed inside the program), so that the
 loads can be set against what the system itself, or Wine, costs for the read. "Quiet" is the first moment from which the program used less than 1 ms
 of processor time over the next 250 ms; that moment is what is timed. Prints the medians as a
@@ -125,6 +126,20 @@ def measure(command, folder, env, settle):
         process.wait()
 
 
+def measure_start(command, folder, env):
+    """The start of a program until its window is shown and it is quiet; then it is ended."""
+    start = time.monotonic()
+    process = subprocess.Popen(command, cwd=folder, env=env,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        wait_window(process.pid)
+        ready, _ = wait_quiet(process.pid)
+        return ready - start
+    finally:
+        process.kill()
+        process.wait()
+
+
 def measure_notepad(wine, folder, env):
     start = time.monotonic()
     # By its full path: a bare "notepad" is started through start.exe, in another process.
@@ -201,7 +216,11 @@ def main():
         for name, command in programs.items():
             measure(command, folder, env, settle)
         notepad = []
-        floors = {name: {"100 MB": [], "1 GB": []} for name in programs}
+        floors = {name: {"100 MB": [], "1 GB": [], "start": []} for name in programs}
+        bare_windows = {
+            "Linux (Qt)": [os.path.join(linux_build, "bare_window")],
+            "Wine (Win32)": [wine, os.path.join(windows_build, "bare_window.exe")],
+        }
         floor_commands = {
             "Linux (Qt)": ([os.path.join(linux_build, "read_floor")], ""),
             "Wine (Win32)": ([wine, os.path.join(windows_build, "read_floor.exe")], "Z:"),
@@ -209,6 +228,7 @@ def main():
         for _ in range(runs):
             for name, command in programs.items():
                 results[name].append(measure(command, folder, env, settle))
+                floors[name]["start"].append(measure_start(bare_windows[name], folder, env))
                 floor, drive = floor_commands[name]
                 for key, file in (("100 MB", "lines100.txt"), ("1 GB", "lines1g.txt")):
                     settle(file)
@@ -231,6 +251,12 @@ def main():
                            ("key cpu", "... processor time of that key")):
             print(f"| {label} | {lin[key] * 1000:,.1f} ms | {win[key] * 1000:,.1f} ms "
                   f"| {win[key] / lin[key]:.2f} |")
+        lf = statistics.median(floors["Linux (Qt)"]["start"])
+        wf = statistics.median(floors["Wine (Win32)"]["start"])
+        print(f"| Start floor: a bare window of the system's toolkit, until shown and quiet | "
+              f"{lf * 1000:,.1f} ms | {wf * 1000:,.1f} ms | {wf / lf:.2f} |")
+        print(f"| ... the start against its system's floor | "
+              f"{lin['start'] / lf:.2f}× | {win['start'] / wf:.2f}× | |")
         for key in ("100 MB", "1 GB"):
             lf = statistics.median(floors["Linux (Qt)"][key])
             wf = statistics.median(floors["Wine (Win32)"][key])

@@ -15,7 +15,13 @@ xvfb_pid=
 dirpad_pid=
 cleanup() {
   if [ -n "$dirpad_pid" ]; then kill "$dirpad_pid" 2>/dev/null || true; fi
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  # The server is waited for until it has gone: one that is still going down removes its socket
+  # file after the next test's server took the same display number, and that server is then
+  # unreachable.
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+  fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -24,9 +30,11 @@ fail() {
   exit 1
 }
 
-# Starts Xvfb on a display of its own choosing and exports DISPLAY.
+# Starts Xvfb on a display of its own choosing and exports DISPLAY. -noreset: by default the server
+# resets when its last client leaves, and a client that connects during the reset (the program
+# starting right after a helper such as bind_keys.py or xdotool disconnected) is refused.
 start_x_server() {
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
   xvfb_pid=$!
   for _ in $(seq 100); do
     [ -s "$work/display" ] && break
@@ -34,6 +42,13 @@ start_x_server() {
   done
   [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
   export DISPLAY=":$(tr -d '\n' <"$work/display")"
+  xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb on $DISPLAY takes no connection"
+}
+
+# What a failure to reach the X server is told with: whether it still runs, and its log.
+x_server_state() {
+  if kill -0 "$xvfb_pid" 2>/dev/null; then echo "Xvfb on $DISPLAY runs"; else echo "Xvfb has ended"; fi
+  tail -5 "$work/xvfb.log"
 }
 
 # Starts "$dirpad" in the folder $1 with the environment as it stands, then waits for its main
@@ -48,7 +63,8 @@ start_dirpad() {
     [ -n "$window" ] && break
     sleep 0.1
   done
-  [ -n "$window" ] || fail "no window appeared: $(cat "$work/dirpad.log")"
+  [ -n "$window" ] || fail "no window appeared: $(cat "$work/dirpad.log")
+$(x_server_state)"
 }
 
 # Opens the first file of the file list by a double-click and clicks into the editor.

@@ -11,12 +11,14 @@ if ! command -v Xvfb >/dev/null; then
   exit 77
 fi
 work=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
 wineserver=$(dirname "$1")/wineserver
 [ -x "$wineserver" ] || wineserver=wineserver
 "$wineserver" -k 2>/dev/null
-trap '"$wineserver" -k 2>/dev/null; kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
+# Xvfb is waited for until it has gone, so that the next run's server never shares its display
+# (-noreset above: a program connecting while the server resets after its last client is refused).
+trap '"$wineserver" -k 2>/dev/null; kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
 for _ in $(seq 100); do
   [ -s "$work/display" ] && break
   sleep 0.1

@@ -115,14 +115,21 @@ inline platform::FileBytes readAndApplyRule(const std::string& path, const CodeP
     return editor::textFromFileBytes(std::move(bytes), page);
 }
 
-inline double peakResidentMb()
+// A field of /proc/self/status given in kB, in MiB.
+inline double statusMb(const char* field)
 {
+    const std::string prefix = std::string(field) + ":";
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::atof(line.c_str() + 6) / 1024;
+        if (line.rfind(prefix, 0) == 0)
+            return std::atof(line.c_str() + prefix.size()) / 1024;
     }
     return 0;
+}
+
+inline double peakResidentMb()
+{
+    return statusMb("VmHWM");
 }
 
 // The baseline of every load: read the file and run the line-break rule, nothing more.

@@ -20,6 +20,7 @@
 #include <clocale>
 #include <ctime>
 #include <fcntl.h>
+#include <filesystem>
 #include <memory>
 #include <unistd.h>
 
@@ -64,6 +65,9 @@ void loadAndPaint(benchmark::State& state, Shape shape, std::size_t megabytes)
         state.SkipWithError("not enough free disk space for the test file");
         return;
     }
+    // What the process held before the first load, so that the load's own peak can be told
+    // from the toolkit's and the benchmark's memory.
+    const double before = dirpad::bench::statusMb("VmRSS");
     for (auto _ : state) {
         state.PauseTiming();
         auto memo = shownMemo();
@@ -75,6 +79,8 @@ void loadAndPaint(benchmark::State& state, Shape shape, std::size_t megabytes)
         state.ResumeTiming();
     }
     state.counters["peak_rss_MB"] = peakResidentMb();
+    state.counters["load_peak_over_file"] = (peakResidentMb() - before)
+        / (static_cast<double>(std::filesystem::file_size(path)) / (1 << 20));
 }
 
 void BM_ReadAndLineBreakRule(benchmark::State& state)

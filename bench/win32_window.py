@@ -13,7 +13,9 @@ its toolkit, shown) and its read floor (read_floor, the same files read
 into fresh memory in 16 MiB calls and their lines counted, timed inside the program), so that the
 loads can be set against what the system itself, or Wine, costs for the read. "Quiet" is the first moment from which the program used less than 1 ms
 of processor time over the next 250 ms; that moment is what is timed. Prints the medians as a
-Markdown table, with the processor time used by the key. Both programs run in the Big5 locale.
+Markdown table, with the processor time used by the key and with the 1 GB load's peak memory
+over what the program held right before it, set against the file. Both programs run in the Big5
+locale; each start is made a second after the process before it ended.
 
 Every load and every floor starts from the same memory: right before it, an untimed read_floor
 of the same file takes as much fresh memory and gives it back. This machine is a virtual one
@@ -82,17 +84,33 @@ def file_row(row):
     return str(136 + 2 + 13 * row + 6)
 
 
+def status_mb(pid, field):
+    """A field of /proc/PID/status (VmRSS, VmHWM) in MiB."""
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith(field + ":"):
+                return int(line.split()[1]) / 1024
+    return 0.0
+
+
 def double_click(window, row):
+    """Clicks the row, then again within the double-click time; the time of the second click,
+    which is what starts the load, is returned."""
     xdotool("mousemove", "--window", window, "420", file_row(row), "click", "1")
     time.sleep(0.3)
+    xdotool("click", "1")
+    time.sleep(0.06)
     start = time.monotonic()
-    xdotool("click", "--repeat", "2", "--delay", "60", "1")
+    xdotool("click", "1")
     return start
 
 
 def measure(command, folder, env, settle):
     """One run of one program: start, 100 MB, 1 GB, a key at the end of a 100 MB line.
     `settle(file)` runs right before each load."""
+    # A moment first: the process ended just before is still being taken down by the X server
+    # and Wine's, and a start right then pays for it.
+    time.sleep(1)
     start = time.monotonic()
     process = subprocess.Popen(command, cwd=folder, env=env,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -103,9 +121,15 @@ def measure(command, folder, env, settle):
         for name, index, file in (("100 MB", 1, "lines100.txt"), ("1 GB", 2, "lines1g.txt"),
                                   ("line", 0, "line100.txt")):
             settle(file)
+            before = status_mb(process.pid, "VmRSS")
             clicked = double_click(window, index)
             ready, _ = wait_quiet(process.pid)
             row[name] = ready - clicked
+            if name == "1 GB":
+                # What the load itself took at its peak, over what the program held before it
+                # (the 100 MB text before, which is let go only once the new one stands).
+                row["1 GB growth"] = (status_mb(process.pid, "VmHWM") - before) / (
+                    os.path.getsize(os.path.join(folder, file)) / 2**20)
         # The caret to the end of the line, then one key typed there.
         xdotool("mousemove", "--window", window, "100", "20", "click", "1")
         xdotool("key", "ctrl+End")
@@ -116,10 +140,7 @@ def measure(command, folder, env, settle):
         ready, cpu = wait_quiet(process.pid)
         row["key"] = ready - typed
         row["key cpu"] = (cpu - before) / 1e9
-        with open(f"/proc/{process.pid}/status") as f:
-            for line in f:
-                if line.startswith("VmHWM:"):
-                    row["peak MB"] = int(line.split()[1]) / 1024
+        row["peak MB"] = status_mb(process.pid, "VmHWM")
         return row
     finally:
         process.kill()
@@ -128,6 +149,7 @@ def measure(command, folder, env, settle):
 
 def measure_start(command, folder, env):
     """The start of a program until its window is shown and it is quiet; then it is ended."""
+    time.sleep(1)  # as before a start in measure()
     start = time.monotonic()
     process = subprocess.Popen(command, cwd=folder, env=env,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -216,7 +238,8 @@ def main():
         for name, command in programs.items():
             measure(command, folder, env, settle)
         notepad = []
-        floors = {name: {"100 MB": [], "1 GB": [], "start": []} for name in programs}
+        floors = {name: {"100 MB": [], "1 GB": [], "start": [], "start, controls": []}
+                  for name in programs}
         bare_windows = {
             "Linux (Qt)": [os.path.join(linux_build, "bare_window")],
             "Wine (Win32)": [wine, os.path.join(windows_build, "bare_window.exe")],
@@ -229,6 +252,8 @@ def main():
             for name, command in programs.items():
                 results[name].append(measure(command, folder, env, settle))
                 floors[name]["start"].append(measure_start(bare_windows[name], folder, env))
+                floors[name]["start, controls"].append(
+                    measure_start([*bare_windows[name], "--controls"], folder, env))
                 floor, drive = floor_commands[name]
                 for key, file in (("100 MB", "lines100.txt"), ("1 GB", "lines1g.txt")):
                     settle(file)
@@ -251,12 +276,15 @@ def main():
                            ("key cpu", "... processor time of that key")):
             print(f"| {label} | {lin[key] * 1000:,.1f} ms | {win[key] * 1000:,.1f} ms "
                   f"| {win[key] / lin[key]:.2f} |")
-        lf = statistics.median(floors["Linux (Qt)"]["start"])
-        wf = statistics.median(floors["Wine (Win32)"]["start"])
-        print(f"| Start floor: a bare window of the system's toolkit, until shown and quiet | "
-              f"{lf * 1000:,.1f} ms | {wf * 1000:,.1f} ms | {wf / lf:.2f} |")
-        print(f"| ... the start against its system's floor | "
-              f"{lin['start'] / lf:.2f}× | {win['start'] / wf:.2f}× | |")
+        for key, label in (("start", "an empty window of the toolkit"),
+                           ("start, controls", "the same with the toolkit's controls of the "
+                            "form's kinds, empty")):
+            lf = statistics.median(floors["Linux (Qt)"][key])
+            wf = statistics.median(floors["Wine (Win32)"][key])
+            print(f"| Start floor: {label}, until shown and quiet | "
+                  f"{lf * 1000:,.1f} ms | {wf * 1000:,.1f} ms | {wf / lf:.2f} |")
+            print(f"| ... the start against that floor | "
+                  f"{lin['start'] / lf:.2f}× | {win['start'] / wf:.2f}× | |")
         for key in ("100 MB", "1 GB"):
             lf = statistics.median(floors["Linux (Qt)"][key])
             wf = statistics.median(floors["Wine (Win32)"][key])
@@ -265,6 +293,8 @@ def main():
             print(f"| ... load of {key} through the window against its system's floor | "
                   f"{lin[key] / lf:.2f}× | {win[key] / wf:.2f}× | |")
         print(f"| Peak resident memory | {lin['peak MB']:,.0f} MB | {win['peak MB']:,.0f} MB | |")
+        print(f"| ... the 1 GB load's own peak over what the program held before it, "
+              f"against the file | {lin['1 GB growth']:.3f}× | {win['1 GB growth']:.3f}× | |")
         if notepad:
             print(f"| Wine's Notepad opening the 100 MB file, until quiet | | "
                   f"{statistics.median(notepad) * 1000:,.1f} ms | |")

@@ -361,16 +361,45 @@ void Memo::showEditingMenu(LPARAM where)
     }
 }
 
+namespace {
+
+// oleacc.dll's two functions that the memo answers a screen reader with. The library is loaded
+// when a reader first asks, not at every start (with what it pulls in, it is a good part of the
+// program's start under Wine). Null when it cannot be loaded.
+struct Accessibility {
+    decltype(&CreateStdAccessibleProxyW) createProxy = nullptr;
+    decltype(&LresultFromObject) resultFromObject = nullptr;
+};
+
+const Accessibility* accessibility()
+{
+    static const Accessibility functions = [] {
+        Accessibility loaded;
+        if (HMODULE module = LoadLibraryW(L"oleacc.dll")) {
+            // Through void*: a FARPROC is a function type of its own.
+            loaded.createProxy = reinterpret_cast<decltype(loaded.createProxy)>(
+                reinterpret_cast<void*>(GetProcAddress(module, "CreateStdAccessibleProxyW")));
+            loaded.resultFromObject = reinterpret_cast<decltype(loaded.resultFromObject)>(
+                reinterpret_cast<void*>(GetProcAddress(module, "LresultFromObject")));
+        }
+        return loaded;
+    }();
+    return functions.createProxy && functions.resultFromObject ? &functions : nullptr;
+}
+
+} // namespace
+
 std::optional<LRESULT> Memo::answerReader(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_GETOBJECT:
         if (static_cast<LONG>(lParam) == static_cast<LONG>(OBJID_CLIENT)
-            && standardEditProxyAvailable()) {
+            && standardEditProxyAvailable() && accessibility() != nullptr) {
             IAccessible* accessible = nullptr;
-            if (SUCCEEDED(CreateStdAccessibleProxyW(m_handle, L"Edit", OBJID_CLIENT,
+            if (SUCCEEDED(accessibility()->createProxy(m_handle, L"Edit", OBJID_CLIENT,
                     IID_IAccessible, reinterpret_cast<void**>(&accessible)))) {
-                const LRESULT result = LresultFromObject(IID_IAccessible, wParam, accessible);
+                const LRESULT result
+                    = accessibility()->resultFromObject(IID_IAccessible, wParam, accessible);
                 accessible->Release();
                 return result;
             }

@@ -7,9 +7,8 @@
 //                            and a text area (on Windows with the program's manifest, so the
 //                            system's common controls of version 6 as the program has them)
 #ifdef _WIN32
-#include <windows.h>
-
 #include <cstring>
+#include <windows.h>
 
 namespace {
 
@@ -26,7 +25,7 @@ LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int show)
 {
-    WNDCLASSW windowClass{};
+    WNDCLASSW windowClass {};
     windowClass.lpfnWndProc = windowProc;
     windowClass.hInstance = instance;
     windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
@@ -55,8 +54,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int show)
             {"BUTTON", BS_PUSHBUTTON, 429, 314, 100, 25},
         };
         for (const Child& child : children) {
-            CreateWindowExA(0, child.windowClass, "", WS_CHILD | WS_VISIBLE | child.style,
-                child.x, child.y, child.width, child.height, window, nullptr, instance, nullptr);
+            CreateWindowExA(0, child.windowClass, "", WS_CHILD | WS_VISIBLE | child.style, child.x,
+                child.y, child.width, child.height, window, nullptr, instance, nullptr);
         }
     }
     ShowWindow(window, show);
@@ -76,7 +75,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int show)
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QWidget>
-
 #include <cstring>
 
 int main(int argc, char** argv)

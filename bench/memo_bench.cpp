@@ -13,6 +13,7 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QScrollBar>
 #include <QTest>
@@ -273,6 +274,8 @@ void BM_Memo1GSelectAllCopy(benchmark::State& state)
         paint(*memo);
     }
     state.counters["peak_rss_MB"] = peakResidentMb();
+    // The copy holds this text's buffers; a repetition that follows loads a text of its own.
+    QGuiApplication::clipboard()->clear();
 }
 
 // What a copy costs when it takes the bytes: the 1 GB text copied out of the store once.
@@ -310,6 +313,7 @@ void BM_Memo1GPasteAtEnd(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["peak_rss_MB"] = peakResidentMb();
+    QGuiApplication::clipboard()->clear(); // as after the copy above
 }
 
 void BM_MemoSave(benchmark::State& state)

@@ -49,8 +49,8 @@ public:
         if (xvfb.isEmpty() || xdotool().isEmpty()
             || QStandardPaths::findExecutable("xwininfo").isEmpty())
             return;
-        m_server.start(
-            xvfb, {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"});
+        m_server.start(xvfb,
+            {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"});
         if (m_server.waitForReadyRead(10000))
             m_display = ":" + QString::fromUtf8(m_server.readLine()).trimmed();
     }

@@ -7,14 +7,12 @@ namespace dirpad::editor {
 namespace {
 
 PaintRow planRow(const EditSession& session, const MemoLayout& layout, const Viewport& view,
-    std::uint64_t line, int top, TextRange selection, double averageWidth, double markWidth,
-    double& reached)
+    std::uint64_t line, int top, TextRange selection, double averageWidth, double markWidth)
 {
     PaintRow row;
     row.top = top;
     const LineSpan span = layout.span(line);
     const VisibleChars visible = layout.visible(span, view.offset, view.offset + view.width);
-    reached = std::max(reached, visible.reached);
     const auto selected = [&](TextPos pos) { return pos >= selection.from && pos < selection.to; };
 
     const auto extendRun = [&row](double left, double right) {
@@ -67,14 +65,13 @@ PaintPlan planPaint(const EditSession& session, const Viewport& view, TextRange 
 {
     PaintPlan plan;
     const int pitch = std::max(1, view.lineHeight);
-    const std::uint64_t lines = session.lineCount();
     const MemoLayout layout = session.layout();
-    for (int row = 0; row * pitch < std::max(1, view.height)
-         && view.firstLine + static_cast<std::uint64_t>(row) < lines;
-         ++row) {
+    const int rows = rowsInView(session, view);
+    plan.rows.reserve(static_cast<std::size_t>(rows));
+    for (int row = 0; row < rows; ++row) {
         plan.rows.push_back(
             planRow(session, layout, view, view.firstLine + static_cast<std::uint64_t>(row),
-                row * pitch, selection, averageWidth, markWidth, plan.reached));
+                row * pitch, selection, averageWidth, markWidth));
     }
     return plan;
 }

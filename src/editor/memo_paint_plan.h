@@ -39,8 +39,6 @@ struct PaintRow {
 
 struct PaintPlan {
     std::vector<PaintRow> rows;
-    // How far right the rows were laid out, a position in the lines (the offset in it).
-    double reached = 0;
 };
 
 // The rows that show in `view`, a last part row among them. `selection` is the selection as shown

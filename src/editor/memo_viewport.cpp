@@ -61,15 +61,23 @@ TextPos hitTest(
         layout.span(static_cast<std::uint64_t>(line)), std::max(0.0, x + view.offset));
 }
 
-double widestInView(const EditSession& session, const Viewport& view)
+int rowsInView(const EditSession& session, const Viewport& view)
 {
     const int pitch = std::max(1, view.lineHeight);
+    const int rows = (std::max(1, view.height) + pitch - 1) / pitch;
     const std::uint64_t lines = session.lineCount();
+    if (view.firstLine >= lines)
+        return 0;
+    return static_cast<int>(
+        std::min<std::uint64_t>(static_cast<std::uint64_t>(rows), lines - view.firstLine));
+}
+
+double widestInView(const EditSession& session, const Viewport& view)
+{
     const MemoLayout layout = session.layout();
     double reached = 0;
-    for (int row = 0; row * pitch < std::max(1, view.height)
-         && view.firstLine + static_cast<std::uint64_t>(row) < lines;
-         ++row) {
+    const int rows = rowsInView(session, view);
+    for (int row = 0; row < rows; ++row) {
         const LineSpan span = layout.span(view.firstLine + static_cast<std::uint64_t>(row));
         reached = std::max(
             reached, layout.visible(span, view.offset, view.offset + view.width).reached);

@@ -51,6 +51,10 @@ struct CaretBox {
 [[nodiscard]] TextPos hitTest(
     const MemoLayout& layout, std::uint64_t lines, const Viewport& view, double x, double y);
 
+// The rows that `view` shows, from its first line: as many as its height holds (one at least, a
+// last part row among them), and no line past the text's last.
+[[nodiscard]] int rowsInView(const EditSession& session, const Viewport& view);
+
 // How far right the lines in view reach, a position in the lines (the offset in it): what the
 // content width learns whenever the view or the text changes, so that painting measures nothing.
 [[nodiscard]] double widestInView(const EditSession& session, const Viewport& view);

@@ -77,8 +77,8 @@ TEST_F(MemoPaintPlan, line_ends_rows_and_offset)
     EXPECT_EQ(p.rows[1].selection[0].width, 20 + 7);
     ASSERT_EQ(p.rows[2].selection.size(), 1U);
     EXPECT_EQ(p.rows[2].selection[0].width, 20);
-    // How far the rows were laid out, as a position in the lines.
-    EXPECT_EQ(p.reached, 20);
+    // How far the lines in view reach, as a position in the lines.
+    EXPECT_EQ(widestInView(*m_session, {1, 5, 400, 40, 16}), 20);
 }
 
 TEST_F(MemoPaintPlan, a_lone_lf_at_the_end_of_a_line_shows_a_mark)

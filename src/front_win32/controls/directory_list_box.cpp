@@ -23,12 +23,7 @@ DirectoryListBox::DirectoryListBox()
 
 void DirectoryListBox::create(const CreateArgs& args)
 {
-    m_rowHeight = args.rowHeight;
-    createStandard(args.parent, "LISTBOX", "",
-        WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS
-            | LBS_NOINTEGRALHEIGHT,
-        WS_EX_CLIENTEDGE, args.bounds, args.id);
-    SendMessageA(m_handle, LB_SETITEMHEIGHT, 0, m_rowHeight);
+    createList(args, LBS_HASSTRINGS);
 }
 
 void DirectoryListBox::shown()

@@ -21,12 +21,7 @@ FileListBox::FileListBox()
 
 void FileListBox::create(const CreateArgs& args)
 {
-    m_rowHeight = args.rowHeight;
-    createStandard(args.parent, "LISTBOX", "",
-        WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_NODATA
-            | LBS_NOINTEGRALHEIGHT,
-        WS_EX_CLIENTEDGE, args.bounds, args.id);
-    SendMessageA(m_handle, LB_SETITEMHEIGHT, 0, m_rowHeight);
+    createList(args, LBS_NODATA);
     // The rows keep no strings, yet each has a text, answered below from the list. Said in the
     // style after the list box was made (it takes no data with strings), so that the system hands
     // another program that asks for a row's text the whole text, not an item's data.

@@ -2,6 +2,15 @@
 
 namespace dirpad::front_win32 {
 
+void OwnerDrawnList::createList(const CreateArgs& args, DWORD rowStyle)
+{
+    m_rowHeight = args.rowHeight;
+    createStandard(args.parent, "LISTBOX", "",
+        WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_NOINTEGRALHEIGHT | rowStyle,
+        WS_EX_CLIENTEDGE, args.bounds, args.id);
+    SendMessageA(m_handle, LB_SETITEMHEIGHT, 0, m_rowHeight);
+}
+
 std::optional<LRESULT> OwnerDrawnList::onReflected(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {

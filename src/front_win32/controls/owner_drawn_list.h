@@ -20,6 +20,10 @@ public:
     std::optional<LRESULT> onReflected(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 protected:
+    // Makes the list box: rows of the height given, drawn here, a vertical scroll bar, and the
+    // notifications of clicks; `rowStyle` says how the rows keep their data (LBS_HASSTRINGS,
+    // LBS_NODATA).
+    void createList(const CreateArgs& args, DWORD rowStyle);
     virtual void draw(const DRAWITEMSTRUCT& item) const = 0;
 
     int m_rowHeight = 0;

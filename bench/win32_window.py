@@ -276,22 +276,21 @@ def main():
                            ("key cpu", "... processor time of that key")):
             print(f"| {label} | {lin[key] * 1000:,.1f} ms | {win[key] * 1000:,.1f} ms "
                   f"| {win[key] / lin[key]:.2f} |")
-        for key, label in (("start", "an empty window of the toolkit"),
-                           ("start, controls", "the same with the toolkit's controls of the "
-                            "form's kinds, empty")):
+        # Each floor, and what it is the floor of, against it.
+        for key, label, measured, against in (
+                ("start", "Start floor: an empty window of the toolkit, until shown and quiet",
+                 "start", "the start against that floor"),
+                ("start, controls", "Start floor: the same with the toolkit's controls of the "
+                 "form's kinds, empty, until shown and quiet", "start",
+                 "the start against that floor"),
+                ("100 MB", "Read floor of 100 MB: read into fresh memory, lines counted",
+                 "100 MB", "load of 100 MB through the window against its system's floor"),
+                ("1 GB", "Read floor of 1 GB: read into fresh memory, lines counted",
+                 "1 GB", "load of 1 GB through the window against its system's floor")):
             lf = statistics.median(floors["Linux (Qt)"][key])
             wf = statistics.median(floors["Wine (Win32)"][key])
-            print(f"| Start floor: {label}, until shown and quiet | "
-                  f"{lf * 1000:,.1f} ms | {wf * 1000:,.1f} ms | {wf / lf:.2f} |")
-            print(f"| ... the start against that floor | "
-                  f"{lin['start'] / lf:.2f}× | {win['start'] / wf:.2f}× | |")
-        for key in ("100 MB", "1 GB"):
-            lf = statistics.median(floors["Linux (Qt)"][key])
-            wf = statistics.median(floors["Wine (Win32)"][key])
-            print(f"| Read floor of {key}: read into fresh memory, lines counted | "
-                  f"{lf * 1000:,.1f} ms | {wf * 1000:,.1f} ms | {wf / lf:.2f} |")
-            print(f"| ... load of {key} through the window against its system's floor | "
-                  f"{lin[key] / lf:.2f}× | {win[key] / wf:.2f}× | |")
+            print(f"| {label} | {lf * 1000:,.1f} ms | {wf * 1000:,.1f} ms | {wf / lf:.2f} |")
+            print(f"| ... {against} | {lin[measured] / lf:.2f}× | {win[measured] / wf:.2f}× | |")
         print(f"| Peak resident memory | {lin['peak MB']:,.0f} MB | {win['peak MB']:,.0f} MB | |")
         print(f"| ... the 1 GB load's own peak over what the program held before it, "
               f"against the file | {lin['1 GB growth']:.3f}× | {win['1 GB growth']:.3f}× | |")

@@ -15,9 +15,8 @@ xvfb_pid=
 dirpad_pid=
 cleanup() {
   if [ -n "$dirpad_pid" ]; then kill "$dirpad_pid" 2>/dev/null || true; fi
-  # The server is waited for until it has gone: one that is still going down removes its socket
-  # file after the next test's server took the same display number, and that server is then
-  # unreachable.
+  # The server is waited for until it has gone, so that the next test's server never starts
+  # beside one that is still going down.
   if [ -n "$xvfb_pid" ]; then
     kill "$xvfb_pid" 2>/dev/null || true
     wait "$xvfb_pid" 2>/dev/null || true

@@ -363,9 +363,9 @@ void Memo::showEditingMenu(LPARAM where)
 
 namespace {
 
-// oleacc.dll's two functions that the memo answers a screen reader with. The library is loaded
-// when a reader first asks, not at every start (with what it pulls in, it is a good part of the
-// program's start under Wine). Null when it cannot be loaded.
+// oleacc.dll's two functions that the memo answers a screen reader with. The library, and what it
+// pulls in, is loaded when a reader first asks rather than at every start. Null when it cannot be
+// loaded.
 struct Accessibility {
     decltype(&CreateStdAccessibleProxyW) createProxy = nullptr;
     decltype(&LresultFromObject) resultFromObject = nullptr;

@@ -18,11 +18,7 @@ if ! locale -a 2>/dev/null | grep -qix 'zh_TW.big5'; then
 fi
 # No menu entries of the Linux desktop for the prefix's shortcuts.
 export LC_ALL=zh_TW.BIG5 WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree,mshtml="
-wineserver=$(dirname "$wine")/wineserver
-[ -x "$wineserver" ] || wineserver=wineserver
-"$wineserver" -k 2>/dev/null || true
-timeout 60 "$wineserver" -w 2>/dev/null || true
-trap 'cleanup; "$wineserver" -k 2>/dev/null || true' EXIT
+own_wine_server "$wine"
 start_x_server
 
 drive_c=$WINEPREFIX/drive_c

@@ -16,6 +16,8 @@ xvfb=$!
 wineserver=$(dirname "$1")/wineserver
 [ -x "$wineserver" ] || wineserver=wineserver
 "$wineserver" -k 2>/dev/null
+# Gone before the program starts: one started while the server goes down can end at once.
+timeout 60 "$wineserver" -w 2>/dev/null
 # Xvfb is waited for until it has gone, so that the next run's server never shares its display
 # (-noreset above: a program connecting while the server resets after its last client is refused).
 trap '"$wineserver" -k 2>/dev/null; kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT

@@ -79,9 +79,10 @@ void loadAndPaint(benchmark::State& state, Shape shape, std::size_t megabytes)
         memo.reset();
         state.ResumeTiming();
     }
-    state.counters["peak_rss_MB"] = peakResidentMb();
-    state.counters["load_peak_over_file"] = (peakResidentMb() - before)
-        / (static_cast<double>(std::filesystem::file_size(path)) / (1 << 20));
+    const double peak = peakResidentMb();
+    state.counters["peak_rss_MB"] = peak;
+    state.counters["load_peak_over_file"]
+        = (peak - before) / (static_cast<double>(std::filesystem::file_size(path)) / (1 << 20));
 }
 
 void BM_ReadAndLineBreakRule(benchmark::State& state)

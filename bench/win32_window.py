@@ -24,6 +24,7 @@ touched again after that costs the host's faults: a 1 GB read into such memory t
 here against 0.36 s into memory freed just before, for any program alike. Without the untimed
 read, a load that follows an idle pause would be set against a floor that follows a load.
 """
+import contextlib
 import os
 import shutil
 import statistics
@@ -105,9 +106,10 @@ def double_click(window, row):
     return start
 
 
-def measure(command, folder, env, settle):
-    """One run of one program: start, 100 MB, 1 GB, a key at the end of a 100 MB line.
-    `settle(file)` runs right before each load."""
+@contextlib.contextmanager
+def started(command, folder, env):
+    """Starts a program and waits until its window is shown and it is quiet; gives the process,
+    its window and the time that took, and ends the process on the way out."""
     # A moment first: the process ended just before is still being taken down by the X server
     # and Wine's, and a start right then pays for it.
     time.sleep(1)
@@ -117,18 +119,28 @@ def measure(command, folder, env, settle):
     try:
         window = wait_window(process.pid)
         ready, _ = wait_quiet(process.pid)
-        row = {"start": ready - start}
+        yield process, window, ready - start
+    finally:
+        process.kill()
+        process.wait()
+
+
+def measure(command, folder, env, settle):
+    """One run of one program: start, 100 MB, 1 GB, a key at the end of a 100 MB line.
+    `settle(file)` runs right before each load."""
+    with started(command, folder, env) as (process, window, start):
+        row = {"start": start}
         for name, index, file in (("100 MB", 1, "lines100.txt"), ("1 GB", 2, "lines1g.txt"),
                                   ("line", 0, "line100.txt")):
             settle(file)
-            before = status_mb(process.pid, "VmRSS")
+            held = status_mb(process.pid, "VmRSS")
             clicked = double_click(window, index)
             ready, _ = wait_quiet(process.pid)
             row[name] = ready - clicked
             if name == "1 GB":
                 # What the load itself took at its peak, over what the program held before it
                 # (the 100 MB text before, which is let go only once the new one stands).
-                row["1 GB growth"] = (status_mb(process.pid, "VmHWM") - before) / (
+                row["1 GB growth"] = (status_mb(process.pid, "VmHWM") - held) / (
                     os.path.getsize(os.path.join(folder, file)) / 2**20)
         # The caret to the end of the line, then one key typed there.
         xdotool("mousemove", "--window", window, "100", "20", "click", "1")
@@ -142,24 +154,12 @@ def measure(command, folder, env, settle):
         row["key cpu"] = (cpu - before) / 1e9
         row["peak MB"] = status_mb(process.pid, "VmHWM")
         return row
-    finally:
-        process.kill()
-        process.wait()
 
 
 def measure_start(command, folder, env):
-    """The start of a program until its window is shown and it is quiet; then it is ended."""
-    time.sleep(1)  # as before a start in measure()
-    start = time.monotonic()
-    process = subprocess.Popen(command, cwd=folder, env=env,
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    try:
-        wait_window(process.pid)
-        ready, _ = wait_quiet(process.pid)
-        return ready - start
-    finally:
-        process.kill()
-        process.wait()
+    """The start of a program until its window is shown and it is quiet."""
+    with started(command, folder, env) as (_, _, start):
+        return start
 
 
 def measure_notepad(wine, folder, env):

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <dirent.h>
@@ -108,29 +109,89 @@ std::string cacheFolder()
     return folder;
 }
 
-// A new file for the old content of `path` in `folder`, named after the file.
-Descriptor createOldContentFile(
-    const std::string& folder, const std::string& path, std::string& made)
+// A name in `folder` for the old content of `path`: on the first attempt beside the file its fixed
+// name, so that a load can find it without a listing; else a name with a random suffix.
+std::string oldContentName(const std::string& folder, const std::string& path, int attempt)
 {
     std::string stem = nameOf(path);
     if (stem.size() + 32 > NAME_MAX)
         stem = "dirpad";
-    // The fixed name beside the file first, so that a load can find it without a listing.
-    if (folder == directoryOf(path) && stem == nameOf(path)) {
-        made = folder + "/" + journalNameOf(path);
-        Descriptor fd(::open(made.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-        if (fd.valid() || errno != EEXIST)
-            return fd;
+    if (attempt == 0 && folder == directoryOf(path) && stem == nameOf(path))
+        return folder + "/" + journalNameOf(path);
+    return folder + "/" + stem + kOldContentInfix + randomSuffix();
+}
+
+// Gives the unnamed file `fd` the name `path`. Returns 0 or an errno (EEXIST: the name is taken).
+int linkUnnamed(int fd, const std::string& path)
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0
+        || ::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0)
+        return 0;
+    return errno;
+}
+
+// A new file in `folder` for the old content of `path`, held under the lock: unnamed where the
+// file system makes such files and `naming` allows (`temporary` then stays empty), else a save's
+// temporary, `temporary`, which the next save in the folder removes once nothing holds it.
+Descriptor createOldContentFile(const std::string& folder, Naming naming, std::string& temporary)
+{
+    temporary.clear();
+    if (naming == Naming::Unnamed) {
+        Descriptor unnamed(::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+        if (unnamed.valid()) {
+            lockExclusively(unnamed.get());
+            return unnamed;
+        }
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            return unnamed;
     }
-    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        made = folder;
-        made.append("/").append(stem).append(kOldContentInfix).append(randomSuffix());
-        Descriptor fd(::open(made.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-        if (fd.valid() || errno != EEXIST)
-            return fd;
+    removeStaleTemporaries(folder);
+    return createNamed(folder, temporary);
+}
+
+// Moves the save's temporary `temporary` to a name in `folder` for the old content of `path`,
+// `made`, never over another file. Returns 0 or an errno.
+int moveOldContentFile(const std::string& temporary, const std::string& folder,
+    const std::string& path, std::string& made)
+{
+    for (int attempt = 0; attempt <= kNameAttempts; ++attempt) {
+        made = oldContentName(folder, path, attempt);
+        if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, made.c_str(), RENAME_NOREPLACE) == 0)
+            return 0;
+        int error = errno;
+        if (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP) {
+            // No such rename on this file system: a second link, then the first one goes.
+            if (::link(temporary.c_str(), made.c_str()) == 0) {
+                ::unlink(temporary.c_str());
+                return 0;
+            }
+            error = errno;
+        }
+        if (error != EEXIST) {
+            made.clear();
+            return error;
+        }
     }
-    errno = EEXIST;
-    return Descriptor();
+    made.clear();
+    return EEXIST;
+}
+
+// Gives the unnamed old content `fd` a name in `folder`, `made`. Returns 0 or an errno.
+int nameOldContentFile(
+    int fd, const std::string& folder, const std::string& path, std::string& made)
+{
+    for (int attempt = 0; attempt <= kNameAttempts; ++attempt) {
+        made = oldContentName(folder, path, attempt);
+        const int error = linkUnnamed(fd, made);
+        if (error != EEXIST) {
+            if (error != 0)
+                made.clear();
+            return error;
+        }
+    }
+    made.clear();
+    return EEXIST;
 }
 
 // Copies with a read and a write per megabyte, for file systems that copy_file_range refuses.
@@ -312,17 +373,14 @@ std::optional<SaveTemporary> SaveTemporary::create(const std::string& directory,
 
 int SaveTemporary::giveName()
 {
-    const std::string self = "/proc/self/fd/" + std::to_string(m_fd.get());
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         std::string path = m_directory;
         path.append("/").append(kTemporaryPrefix).append(randomSuffix());
-        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0
-            || ::linkat(m_fd.get(), "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) {
+        const int error = linkUnnamed(m_fd.get(), path);
+        if (error == 0)
             m_name = std::move(path);
-            return 0;
-        }
-        if (errno != EEXIST)
-            return errno;
+        if (error != EEXIST)
+            return error;
     }
     return EEXIST;
 }
@@ -341,9 +399,8 @@ int SaveTemporary::replace(const std::string& target)
 
 namespace {
 
-// Writes the journal `journal` of the open file `fd` (its stat `st`): the header, then the old
-// content, on disk, and then the header's state Active. Returns 0 or an errno.
-int fillJournal(int journal, int fd, const struct stat& st, off_t newSize, bool& cloned)
+// The journal's header for a save of the file `st` that makes it `newSize` bytes long.
+JournalHeader headerFor(const struct stat& st, off_t newSize)
 {
     JournalHeader header;
     header.state = static_cast<std::uint64_t>(JournalState::Copying);
@@ -354,21 +411,23 @@ int fillJournal(int journal, int fd, const struct stat& st, off_t newSize, bool&
     header.oldTimeNs = nanoseconds(st.st_mtim);
     header.markNs = now();
     header.stepNs = header.markNs;
-    int error = 0;
-    if (!writeHeader(journal, header)) {
-        error = errno != 0 ? errno : ENOSPC;
-    } else {
-        struct file_clone_range range { };
-        range.src_fd = fd;
-        range.dest_offset = kJournalHeaderSize;
-        cloned = ::ioctl(journal, FICLONERANGE, &range) == 0;
-        error = cloned ? 0 : copyRange(fd, 0, journal, kJournalHeaderSize, st.st_size);
-    }
+    return header;
+}
+
+// Fills the journal `journal`, whose header `header` is written, with the old content of the
+// open file `fd`, on disk, and then sets the header's state Active. Returns 0 or an errno.
+int fillJournal(int journal, int fd, JournalHeader header, bool& cloned)
+{
+    struct file_clone_range range { };
+    range.src_fd = fd;
+    range.dest_offset = kJournalHeaderSize;
+    cloned = ::ioctl(journal, FICLONERANGE, &range) == 0;
+    const int error = cloned ? 0 : copyRange(fd, 0, journal, kJournalHeaderSize, header.oldSize);
     saveStepDone();
-    if (error == 0 && ::fsync(journal) != 0)
-        return errno;
     if (error != 0)
         return error;
+    if (::fsync(journal) != 0)
+        return errno;
     header.state = static_cast<std::uint64_t>(JournalState::Active);
     if (!writeHeader(journal, header) || ::fsync(journal) != 0)
         return errno != 0 ? errno : EIO;
@@ -384,37 +443,54 @@ SaveJournal::SaveJournal(Descriptor fd, std::string path, bool cloned)
 {
 }
 
-std::optional<SaveJournal> SaveJournal::make(
-    const std::string& path, int fd, const struct stat& st, off_t newSize, int& error)
+std::optional<SaveJournal> SaveJournal::make(const std::string& path, int fd, const struct stat& st,
+    off_t newSize, int& error, Naming naming)
 {
     // Beside the file where its directory takes new files; else where the user keeps files that
     // may go, else the system's folder for temporary files, which every user may write.
-    const char* temporary = std::getenv("TMPDIR");
-    const std::string places[] = {directoryOf(path), cacheFolder(),
-        temporary != nullptr && temporary[0] == '/' ? temporary : "/tmp"};
-    std::string made;
+    const char* tmpdir = std::getenv("TMPDIR");
+    const std::string places[] = {
+        directoryOf(path), cacheFolder(), tmpdir != nullptr && tmpdir[0] == '/' ? tmpdir : "/tmp"};
+    std::string folder;
+    std::string temporary;
     Descriptor journal;
     error = 0;
     for (const std::string& place : places) {
         if (place.empty())
             continue;
-        journal = createOldContentFile(place, path, made);
-        if (journal.valid())
+        // Held from the start: a journal that is being made is never taken for one left behind.
+        journal = createOldContentFile(place, naming, temporary);
+        if (journal.valid()) {
+            folder = place;
             break;
+        }
         if (error == 0)
             error = errno; // the reason that the file's own directory gave
     }
     if (!journal.valid())
         return std::nullopt;
-    // Held from the start: a journal that is being made is never taken for one left behind.
-    lockExclusively(journal.get());
+    saveStepDone();
+    const JournalHeader header = headerFor(st, newSize);
+    errno = 0;
+    error = writeHeader(journal.get(), header) ? 0 : (errno != 0 ? errno : ENOSPC);
+    // The journal takes its name once its header is whole, so that no file under a journal's
+    // name is ever without one.
+    std::string made;
+    if (error == 0) {
+        error = temporary.empty() ? nameOldContentFile(journal.get(), folder, path, made)
+                                  : moveOldContentFile(temporary, folder, path, made);
+    }
+    if (error != 0 && !temporary.empty())
+        ::unlink(temporary.c_str());
     bool cloned = false;
-    error = fillJournal(journal.get(), fd, st, newSize, cloned);
+    if (error == 0)
+        error = fillJournal(journal.get(), fd, header, cloned);
     if (error != 0) {
-        ::unlink(made.c_str());
+        if (!made.empty())
+            ::unlink(made.c_str());
         return std::nullopt;
     }
-    syncDirectory(directoryOf(made));
+    syncDirectory(folder);
     saveStepDone();
     return SaveJournal(std::move(journal), std::move(made), cloned);
 }

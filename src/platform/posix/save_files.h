@@ -63,7 +63,10 @@ private:
 //
 // It is "NAME.dirpad-old" beside the file ("NAME.dirpad-old-XXXXXX" when that name is taken),
 // or, when the file's directory takes no new file, in the user's cache folder or else in the
-// folder for temporary files. A header of one block comes first: what the file was (device,
+// folder for temporary files. Until its header is written it is an unnamed file, or a save's
+// temporary where the file system makes no unnamed files, so that no file under a journal's name
+// is ever without a header and a save cut off before that leaves nothing that the next save does
+// not remove. A header of one block comes first: what the file was (device,
 // inode, size, modification time), the size the save gives it, and the state of the save; the
 // old content follows, a clone sharing the file's blocks where the file system has reflinks, else
 // a full copy. While the save writes, the file's modification time is put back to a mark after
@@ -74,9 +77,9 @@ class SaveJournal {
 public:
     // The journal of the open file `fd` at `path` (its stat `st`) for a save that makes it
     // `newSize` bytes long; nothing, with `error` set, when it cannot be made whole (no space,
-    // no place to put it).
-    [[nodiscard]] static std::optional<SaveJournal> make(
-        const std::string& path, int fd, const struct stat& st, off_t newSize, int& error);
+    // no place to put it). `naming` is what is tried first, as for a SaveTemporary.
+    [[nodiscard]] static std::optional<SaveJournal> make(const std::string& path, int fd,
+        const struct stat& st, off_t newSize, int& error, Naming naming = Naming::Unnamed);
 
     SaveJournal(SaveJournal&&) noexcept = default;
     SaveJournal& operator=(SaveJournal&&) = delete;

@@ -35,8 +35,6 @@ static_assert(kSharingViolation == ERROR_SHARING_VIOLATION);
 
 namespace {
 
-constexpr const char* kTemporaryPrefix = ".dirpad-save-";
-
 std::uint64_t totalSize(std::span<const std::string_view> pieces)
 {
     std::uint64_t total = 0;
@@ -65,32 +63,6 @@ DWORD keptAttributes(DWORD attributes)
 {
     const DWORD kept = attributes & kKeptAttributes;
     return kept == 0 ? FILE_ATTRIBUTE_NORMAL : kept;
-}
-
-// The folder of `path` with its separator ("" for a bare name or a bare "c:name").
-std::string folderOf(const std::string& path)
-{
-    const std::size_t cut = lastSeparator(path);
-    if (cut != std::string::npos)
-        return path.substr(0, cut + 1);
-    if (path.size() >= 2 && path[1] == ':')
-        return path.substr(0, 2);
-    return {};
-}
-
-// A name no other save uses at the same time: the process, the time and a counter.
-std::string uniqueSuffix()
-{
-    static std::atomic<unsigned> counter {0};
-    char suffix[64];
-    wsprintfA(suffix, "%08lx%08lx%04x", GetCurrentProcessId(),
-        static_cast<unsigned long>(GetTickCount64()), counter++ & 0xFFFF);
-    return suffix;
-}
-
-std::string temporaryName(const std::string& folder)
-{
-    return folder + kTemporaryPrefix + uniqueSuffix();
 }
 
 // Whether the process whose id opens a temporary's suffix may still be saving it: a save holds its
@@ -145,7 +117,6 @@ std::optional<SaveResult> saveByReplace(const std::string& path, Handle& target,
     std::span<const std::string_view> pieces)
 {
     const std::string folder = folderOf(path);
-    removeStaleTemporaries(folder);
     const std::string temporary = temporaryName(folder);
     // A plain file: should the save be cut off, the user sees what is left beside the target.
     Handle file(CreateFileA(
@@ -315,6 +286,8 @@ SaveResult saveWholeFile(const std::string& path, std::span<const std::string_vi
             error = flush(target.get());
         return error == 0 ? SaveResult {} : writeFailure(error);
     }
+    // What saves in this folder that were cut off left behind goes first.
+    removeStaleTemporaries(folderOf(path));
     if (info.nNumberOfLinks == 1) {
         if (std::optional<SaveResult> replaced
             = saveByReplace(path, target, info.dwFileAttributes, pieces))

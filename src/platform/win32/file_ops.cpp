@@ -3,6 +3,7 @@
 #include "platform/win32/handle.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace dirpad::platform {
 
@@ -72,6 +73,36 @@ int readAt(HANDLE file, std::uint64_t offset, char* out, std::size_t count, std:
         offset += n;
     }
     return 0;
+}
+
+namespace {
+
+// A name no other save uses at the same time: the process, the time and a counter.
+std::string uniqueSuffix()
+{
+    static std::atomic<unsigned> counter {0};
+    char suffix[64];
+    wsprintfA(suffix, "%08lx%08lx%04x", GetCurrentProcessId(),
+        static_cast<unsigned long>(GetTickCount64()), counter++ & 0xFFFF);
+    return suffix;
+}
+
+} // namespace
+
+// The folder of `path` with its separator ("" for a bare name or a bare "c:name").
+std::string folderOf(const std::string& path)
+{
+    const std::size_t cut = lastSeparator(path);
+    if (cut != std::string::npos)
+        return path.substr(0, cut + 1);
+    if (path.size() >= 2 && path[1] == ':')
+        return path.substr(0, 2);
+    return {};
+}
+
+std::string temporaryName(const std::string& folder)
+{
+    return folder + kTemporaryPrefix + uniqueSuffix();
 }
 
 } // namespace dirpad::platform

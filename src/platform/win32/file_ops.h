@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <windows.h>
 
@@ -26,5 +27,15 @@ constexpr std::size_t kMaxRequest = std::size_t {1} << 30;
 // Reads up to `count` bytes from `offset` into `out`; `got` is less only at the file's end.
 [[nodiscard]] int readAt(
     HANDLE file, std::uint64_t offset, char* out, std::size_t count, std::size_t& got);
+
+// The folder of `path` with its separator ("" for a bare name or a bare "c:name").
+[[nodiscard]] std::string folderOf(const std::string& path);
+
+// The name that every temporary of a save starts with; the suffix opens with the saving
+// process's id in eight hexadecimal digits.
+constexpr const char* kTemporaryPrefix = ".dirpad-save-";
+// A new temporary's path in `folder` (which ends in a backslash): no other save uses it at the
+// same time.
+[[nodiscard]] std::string temporaryName(const std::string& folder);
 
 } // namespace dirpad::platform

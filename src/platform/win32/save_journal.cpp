@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <cstddef>
+#include <vector>
 
 namespace dirpad::platform {
 
@@ -106,30 +107,70 @@ std::string uniqueSuffix()
     return suffix;
 }
 
-Handle createJournal(const std::string& path, std::string& made)
+// A new file for the old content of `path`, named as a save's temporary, `temporary`: beside the
+// file, or in the folder for temporary files when the file's folder takes no new file. Should
+// the save be cut off before its header is whole, the next save in that folder removes it.
+Handle createJournal(const std::string& path, std::string& temporary)
 {
+    // Opened without sharing: while the save holds it, no other process can take it for one that
+    // was left behind.
     constexpr DWORD kAccess = GENERIC_READ | GENERIC_WRITE | DELETE;
-    // Opened without sharing: while the save holds it, no other process can take it for one
-    // that was left behind.
-    made = journalPathOf(path);
-    Handle file(
-        CreateFileA(made.c_str(), kAccess, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-    for (int attempt = 0; !file.valid() && GetLastError() == ERROR_FILE_EXISTS && attempt < 100;
-         ++attempt) {
-        made = path + kInfix + uniqueSuffix();
-        file = Handle(CreateFileA(
-            made.c_str(), kAccess, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-    }
+    temporary = temporaryName(folderOf(path));
+    Handle file(CreateFileA(
+        temporary.c_str(), kAccess, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file.valid())
         return file;
-    // A folder that takes no new file: the folder for temporary files.
     char folder[MAX_PATH + 1] = {};
     const DWORD n = GetTempPathA(sizeof folder, folder);
     if (n == 0 || n > MAX_PATH)
         return file;
-    made = std::string(folder) + std::string(lastName(path)) + kInfix + uniqueSuffix();
-    return Handle(
-        CreateFileA(made.c_str(), kAccess, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    temporary = temporaryName(folder);
+    return Handle(CreateFileA(
+        temporary.c_str(), kAccess, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+// Renames the open file `file` to `to`, never over another file, through its own handle, which
+// then knows the file by its new name. Returns 0 or the system's error code.
+int renameOpenFile(HANDLE file, const std::string& to)
+{
+    const int length
+        = MultiByteToWideChar(CP_ACP, 0, to.data(), static_cast<int>(to.size()), nullptr, 0);
+    if (length <= 0)
+        return lastError();
+    // The structure ends in the name, which runs on past it.
+    std::vector<std::byte> buffer(sizeof(FILE_RENAME_INFO) + sizeof(WCHAR) * length);
+    auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    rename->ReplaceIfExists = FALSE;
+    rename->RootDirectory = nullptr;
+    rename->FileNameLength = static_cast<DWORD>(sizeof(WCHAR) * length);
+    MultiByteToWideChar(
+        CP_ACP, 0, to.data(), static_cast<int>(to.size()), rename->FileName, length);
+    if (!SetFileInformationByHandle(
+            file, FileRenameInfo, rename, static_cast<DWORD>(buffer.size())))
+        return lastError();
+    return 0;
+}
+
+// Gives the open journal `journal` at `temporary`, whose header is whole, its name `made`, never
+// over another file: "NAME.dirpad-old" beside the file, else that name with a suffix. Returns 0
+// or the system's error code.
+int nameJournal(
+    HANDLE journal, const std::string& path, const std::string& temporary, std::string& made)
+{
+    const std::string folder = folderOf(temporary);
+    const std::string stem = folder + std::string(lastName(path)) + kInfix;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        made = attempt == 0 && folder == folderOf(path) ? stem : stem + uniqueSuffix();
+        const int error = renameOpenFile(journal, made);
+        if (error == 0)
+            return 0;
+        if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS) {
+            made.clear();
+            return error;
+        }
+    }
+    made.clear();
+    return ERROR_FILE_EXISTS;
 }
 
 // Copies `length` bytes of `from` at `fromOffset` into `to` at `toOffset`.
@@ -183,12 +224,13 @@ std::optional<SaveJournal> SaveJournal::make(
         error = lastError();
         return std::nullopt;
     }
-    std::string made;
-    Handle journal = createJournal(path, made);
+    std::string temporary;
+    Handle journal = createJournal(path, temporary);
     if (!journal.valid()) {
         error = lastError();
         return std::nullopt;
     }
+    saveStepDone();
     Header header;
     header.state = static_cast<std::uint64_t>(State::Copying);
     header.volume = info.dwVolumeSerialNumber;
@@ -199,6 +241,11 @@ std::optional<SaveJournal> SaveJournal::make(
     header.mark = now();
     header.step = header.mark;
     error = writeAt(journal.get(), 0, &header, sizeof header) ? 0 : lastError();
+    // The journal takes its name once its header is whole, so that no file under a journal's
+    // name is ever without one.
+    std::string made;
+    if (error == 0)
+        error = nameJournal(journal.get(), path, temporary, made);
     if (error == 0)
         error = copyRange(target, 0, journal.get(), kHeaderSize, header.oldSize);
     saveStepDone();

@@ -6,13 +6,15 @@
 // mix.
 //
 // It is "NAME.dirpad-old" beside the file ("NAME.dirpad-old-XXXX" when that name is taken), or
-// in the folder for temporary files when the file's folder takes no new file. A header of one
-// block comes first: what the file was (volume, file index, size, last write time), the size the
-// save gives it, and the state of the save; the old content follows. While the save writes, the
-// file's last write time is put back to a mark after each step, so that a file that still carries
-// the mark (or a time within the step that was cut off) is known to be as the save left it; any
-// other time, size or identity means that the file was changed since, and the journal is then
-// never written back.
+// in the folder for temporary files when the file's folder takes no new file. Until its header is
+// written it is a save's temporary, so that no file under a journal's name is ever without a
+// header, and a save cut off before that leaves only what the next save in the folder removes.
+// A header of one block comes first: what the file was (volume, file index, size, last write time),
+// the size the save gives it, and the state of the save; the old content follows. While the save
+// writes, the file's last write time is put back to a mark after each step, so that a file that
+// still carries the mark (or a time within the step that was cut off) is known to be as the save
+// left it; any other time, size or identity means that the file was changed since, and the journal
+// is then never written back.
 #pragma once
 
 #include "platform/win32/handle.h"

@@ -32,6 +32,7 @@ namespace {
 using dirpad::platform::DirEntry;
 using dirpad::platform::Naming;
 using dirpad::platform::removeStaleTemporaries;
+using dirpad::platform::SaveJournal;
 using dirpad::platform::SaveStage;
 using dirpad::platform::SaveTemporary;
 using dirpad::platform::saveWholeFile;
@@ -209,7 +210,9 @@ TEST(journal, a_save_killed_at_any_step_is_rolled_back_by_a_listing_or_a_load)
             linked.make(oldText());
             if (!saveKilledAtStep(linked.file, newText(), step))
                 break;
-            EXPECT_EQ(namesIn(dir.path()).size(), 3u) << "no journal beside the file";
+            // Cut off before its header was whole, the journal never had a name; later, it is
+            // left beside the file for the listing or the load to find.
+            EXPECT_EQ(namesIn(dir.path()).size(), step == 1 ? 2u : 3u);
             if (byLoad) {
                 const auto loaded
                     = dirpad::editor::loadText(linked.file, dirpad::CodePage::current());
@@ -226,6 +229,51 @@ TEST(journal, a_save_killed_at_any_step_is_rolled_back_by_a_listing_or_a_load)
         }
         EXPECT_GT(step, 6) << "the save took fewer steps than it should";
         EXPECT_TRUE(contents(linked.file) == newText());
+    }
+}
+
+// Where no unnamed file can be made, a journal is a save's temporary until its header is whole:
+// cut off before that, it leaves no file under a journal's name, only a temporary that no process
+// holds, which the next save in the directory removes; cut off after, the listing finds the
+// journal under its name.
+TEST(journal, without_unnamed_files_one_cut_off_before_its_header_leaves_a_stale_temporary)
+{
+    const TempDir dir("journal", "/dev/shm");
+    ASSERT_TRUE(dir.valid());
+    const LinkedFile linked {dir.path()};
+    const struct {
+        int stop;
+        Names left; // beside the two links, before the listing
+    } cases[] = {{1, {".dirpad-save-"}}, {2, {"text.dirpad-old"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("cut off after step " + std::to_string(c.stop));
+        linked.make(oldText());
+        const pid_t child = ::fork();
+        if (child == 0) {
+            g_stopAt = c.stop;
+            dirpad::platform::setSaveStepHook(killAtStep);
+            const int fd = ::open(linked.file.c_str(), O_RDWR);
+            struct stat st { };
+            int error = 0;
+            if (fd >= 0 && ::fstat(fd, &st) == 0)
+                (void)SaveJournal::make(linked.file, fd, st, static_cast<off_t>(newText().size()),
+                    error, Naming::Named);
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        Names left;
+        for (const std::string& name : namesIn(dir.path())) {
+            if (name != "text" && name != "other")
+                left.insert(name.starts_with(".dirpad-save-") ? ".dirpad-save-" : name);
+        }
+        EXPECT_EQ(left, c.left);
+        std::vector<DirEntry> entries;
+        ASSERT_EQ(systemFileSystem().listDirectory(dir.path(), entries), 0);
+        removeStaleTemporaries(dir.path());
+        EXPECT_EQ(namesIn(dir.path()), (Names {"other", "text"}));
+        EXPECT_TRUE(contents(linked.file) == oldText());
     }
 }
 

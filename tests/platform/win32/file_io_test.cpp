@@ -219,12 +219,21 @@ TEST(Win32FileIo, ASaveEndedAtAnyStepIsRolledBackByAListingOrALoad)
             } else {
                 std::vector<DirEntry> entries;
                 ASSERT_EQ(systemFileSystem().listDirectory(dir.path(), entries), 0);
-                EXPECT_EQ(entries.size(), 2u);
+                EXPECT_EQ(entries.size(), step == 1 ? 3u : 2u);
             }
             const std::string now = dir.read("text.txt");
             EXPECT_TRUE(now == old || now == std::string(newSize, 'n')) << "a mix of old and new";
             EXPECT_TRUE(dir.read("other.txt") == now);
-            EXPECT_EQ(namesIn(dir), (std::vector<std::string> {"other.txt", "text.txt"}));
+            std::vector<std::string> names = namesIn(dir);
+            // Cut off before its header was whole, the journal is a save's temporary, listed as
+            // what a cut-off replace leaves is, which the next save removes (the next round's).
+            if (step == 1) {
+                EXPECT_EQ(
+                    std::erase_if(names,
+                        [](const std::string& name) { return name.starts_with(".dirpad-save-"); }),
+                    1u);
+            }
+            EXPECT_EQ(names, (std::vector<std::string> {"other.txt", "text.txt"}));
         }
         EXPECT_GT(step, 5) << "the save took fewer steps than it should";
     }

@@ -71,8 +71,9 @@ for path in replaced in-place; do
 done
 
 # Killed at a step: the replace path's steps are 1 (the temporary written) and 2 (flushed and
-# closed, just before the replace); the in-place path's 1 (the old content copied), 2 (the
-# journal active) and 4 (in the middle of the overwrite). Each row: path, step, what is left.
+# closed, just before the replace); the in-place path's 1 (the journal made, its header not yet
+# written), 2 (the old content copied), 3 (the journal active) and 5 (in the middle of the
+# overwrite). Each row: path, step, what is left.
 plain=$work/plain
 while read -r path step left; do
   find "$plain" -mindepth 1 -delete
@@ -107,7 +108,8 @@ while read -r path step left; do
     "$wine" "$saver" "$(windows_path "$plain/f.txt")" -1 0 >/dev/null 2>&1
   fi
   same_bytes "$plain/f.txt" "$work/old" || fail "$path, step $step: the old file is not whole"
-  [ "$(names "$plain")" = "$expected" ] || [ "$path" = replaced ] ||
+  # A temporary goes with the next save, not with the roll-back.
+  [ "$(names "$plain")" = "$expected" ] || [ "$left" = .dirpad-save- ] ||
     fail "$path, step $step: after the roll-back the folder holds $(names "$plain")"
   # The next save in the folder, now that nobody holds what is left, leaves nothing behind.
   "$wine" "$saver" "$(windows_path "$plain/f.txt")" 0 5 >/dev/null 2>&1 ||
@@ -118,9 +120,10 @@ while read -r path step left; do
 done <<'ROWS'
 replaced 1 .dirpad-save-
 replaced 2 .dirpad-save-
-in-place 1 f.txt.dirpad-old
+in-place 1 .dirpad-save-
 in-place 2 f.txt.dirpad-old
-in-place 4 f.txt.dirpad-old
+in-place 3 f.txt.dirpad-old
+in-place 5 f.txt.dirpad-old
 ROWS
 [ "$failures" = 0 ] || exit 1
 echo "PASS: full disk on both save paths, kills at five moments"

@@ -28,7 +28,8 @@ using dirpad::editor::HangQuestion;
 // Long enough for any thread handoff; only a fault ever waits this long.
 constexpr std::chrono::seconds kHandoff {20};
 
-// The first `instant` waits see the deadline pass at once; later ones wait for the call.
+// The first `instant` waits see the deadline pass at once unless the call has ended; later ones
+// wait for the call.
 class InstantClock : public dirpad::editor::CallClock {
 public:
     explicit InstantClock(std::size_t instant = 1)
@@ -153,7 +154,10 @@ TEST(FileDeadlineTest, ACallThatEndsInTimeAsksNothing)
 {
     std::promise<void> unused;
     ScriptedBox box(Act::GiveUp, unused);
-    FileDeadline deadline(box);
+    // Every wait waits for the call: a loaded machine that starts its thread late is not a call
+    // that missed its deadline.
+    InstantClock clock(0);
+    FileDeadline deadline(box, &clock);
     EXPECT_EQ(deadline.run<int>(FileAction::Open, "/a", [] { return 7; }), 7);
     EXPECT_THROW((void)deadline.run<int>(
                      FileAction::Open, "/a", []() -> int { throw dirpad::EFOpenError("no"); }),

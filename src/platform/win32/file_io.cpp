@@ -23,7 +23,6 @@
 #include "platform/win32/save_journal.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <new>
 #include <optional>

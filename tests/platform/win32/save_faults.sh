@@ -126,4 +126,4 @@ in-place 3 f.txt.dirpad-old
 in-place 5 f.txt.dirpad-old
 ROWS
 [ "$failures" = 0 ] || exit 1
-echo "PASS: full disk on both save paths, kills at five moments"
+echo "PASS: full disk on both save paths, kills at six moments"

@@ -195,13 +195,14 @@ HMENU TForm1::prepareMenu()
 
 void TForm1::show()
 {
-    Application::instance().showTaskbarEntry();
-    ShowWindow(m_handle, SW_SHOWDEFAULT);
-    // The lists fill themselves as the window is first shown.
+    // The lists fill themselves as the window is first shown, right before it is on the screen,
+    // so that the window is drawn once, with its rows.
     DriveComboBox1.shown();
     DirectoryListBox1.shown();
     FileListBox1.shown();
     FilterComboBox1.shown();
+    Application::instance().showTaskbarEntry();
+    ShowWindow(m_handle, SW_SHOWDEFAULT);
     UpdateWindow(m_handle);
     SetFocus(DriveComboBox1.handle());
 }

@@ -1,0 +1,87 @@
+#!/usr/bin/env python3
+"""The start of dirpad.exe under Wine against its floor, many starts taking turns.
+
+    python3 bench/wine_start.py [build] [build-win]        (RUNS=15 by default)
+
+The start row of win32_window.py alone, with enough starts for a tenth to be told from noise:
+dirpad.exe, bare_window.exe --controls (the same kinds of controls, empty) and bare_window.exe
+(an empty window) take turns, each started a second after the one before ended, in a private
+Xvfb with the prefix's server kept running. Each start is timed until the window is shown and
+the process is quiet (as in win32_window.py); the processor time that the process used until
+then is given beside it. Prints medians and each program's ratio to the floor with controls.
+"""
+import os
+import statistics
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import win32_window as ww  # noqa: E402
+
+
+def start_once(command, folder, env):
+    time.sleep(1)
+    start = time.monotonic()
+    process = subprocess.Popen(command, cwd=folder, env=env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+    try:
+        ww.wait_window(process.pid)
+        ready, cpu = ww.wait_quiet(process.pid)
+        return ready - start, cpu / 1e9
+    finally:
+        process.kill()
+        process.wait()
+
+
+def main():
+    windows_build = os.path.abspath(sys.argv[2] if len(sys.argv) > 2 else "build-win")
+    runs = int(os.environ.get("RUNS", "15"))
+    wine = "/usr/lib/wine/wine64" if os.path.exists("/usr/lib/wine/wine64") else "wine"
+    wineserver = "/usr/lib/wine/wineserver" if os.path.exists(
+        "/usr/lib/wine/wineserver") else "wineserver"
+    folder = os.path.join(windows_build, "start-folder")
+    os.makedirs(folder, exist_ok=True)
+    for name in ("a.txt", "b.txt", "c.txt"):
+        with open(os.path.join(folder, name), "w") as f:
+            f.write("text\n")
+    read_fd, write_fd = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24",
+                             "-nolisten", "tcp", "-noreset"], pass_fds=(write_fd,),
+                            stderr=subprocess.DEVNULL)
+    os.close(write_fd)
+    display = os.read(read_fd, 16).decode().strip()
+    os.environ["DISPLAY"] = ":" + display
+    env = dict(os.environ, LC_ALL="zh_TW.BIG5", WINEDEBUG="-all",
+               WINEPREFIX=os.path.join(windows_build, "wineprefix-window"))
+    programs = {
+        "dirpad.exe": [wine, os.path.join(windows_build, "dirpad.exe")],
+        "floor with controls": [wine, os.path.join(windows_build, "bare_window.exe"),
+                                "--controls"],
+        "empty window": [wine, os.path.join(windows_build, "bare_window.exe")],
+    }
+    try:
+        subprocess.run([wineserver, "-k"], env=env, stderr=subprocess.DEVNULL)
+        subprocess.Popen([wineserver, "-p"], env=env, stderr=subprocess.DEVNULL)
+        for command in programs.values():  # untimed, to warm the caches
+            start_once(command, folder, env)
+        times = {name: [] for name in programs}
+        for _ in range(runs):
+            for name, command in programs.items():
+                times[name].append(start_once(command, folder, env))
+        floor = [statistics.median(t[i] for t in times["floor with controls"]) for i in (0, 1)]
+        print(f"| Start under Wine (median of {runs}) | until shown and quiet | ratio "
+              f"| processor time | ratio |")
+        print("|---|---:|---:|---:|---:|")
+        for name, rows in times.items():
+            wall = statistics.median(r[0] for r in rows)
+            cpu = statistics.median(r[1] for r in rows)
+            print(f"| {name} | {wall * 1000:,.1f} ms | {wall / floor[0]:.2f}× "
+                  f"| {cpu * 1000:,.1f} ms | {cpu / floor[1]:.2f}× |")
+    finally:
+        subprocess.run([wineserver, "-k"], env=env, stderr=subprocess.DEVNULL)
+        xvfb.kill()
+
+
+if __name__ == "__main__":
+    main()

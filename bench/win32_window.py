@@ -69,15 +69,39 @@ def xdotool(*args):
     return subprocess.run(["xdotool", *args], capture_output=True, text=True).stdout.strip()
 
 
+def shown_window(pid):
+    """The program's shown window, if it has one now."""
+    # dirpad.exe's application window, which carries the taskbar entry, has no size; Wine
+    # maps it as one pixel.
+    for window in xdotool("search", "--onlyvisible", "--pid", str(pid)).split():
+        if not xdotool("getwindowgeometry", window).endswith("Geometry: 1x1"):
+            return window
+    return None
+
+
 def wait_window(pid, timeout=60.0):
     start = time.monotonic()
     while time.monotonic() - start < timeout:
-        # dirpad.exe's application window, which carries the taskbar entry, has no size; Wine
-        # maps it as one pixel.
-        for window in xdotool("search", "--onlyvisible", "--pid", str(pid)).split():
-            if not xdotool("getwindowgeometry", window).endswith("Geometry: 1x1"):
-                return window
+        window = shown_window(pid)
+        if window:
+            return window
         time.sleep(0.01)
+    raise RuntimeError("no window")
+
+
+def wait_shown_and_quiet(pid, timeout=60.0):
+    """The first moment from which the program is quiet with its window shown, and the window.
+    Only /proc is read while the program starts: asking the X server for the window in a loop
+    starts two xdotool processes every few milliseconds, which take their share of the two cores
+    from the program being timed, and more of it from a program with more windows. The window is
+    looked for once the program is quiet; a program that is quiet before its window shows goes
+    on to its next quiet moment."""
+    start = time.monotonic()
+    while time.monotonic() - start < timeout:
+        ready, cpu = wait_quiet(pid, timeout)
+        window = shown_window(pid)
+        if window:
+            return ready, cpu, window
     raise RuntimeError("no window")
 
 
@@ -117,8 +141,7 @@ def started(command, folder, env):
     process = subprocess.Popen(command, cwd=folder, env=env,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
-        window = wait_window(process.pid)
-        ready, _ = wait_quiet(process.pid)
+        ready, _, window = wait_shown_and_quiet(process.pid)
         yield process, window, ready - start
     finally:
         process.kill()

@@ -26,8 +26,7 @@ def start_once(command, folder, env):
     process = subprocess.Popen(command, cwd=folder, env=env, stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL)
     try:
-        ww.wait_window(process.pid)
-        ready, cpu = ww.wait_quiet(process.pid)
+        ready, cpu, _ = ww.wait_shown_and_quiet(process.pid)
         return ready - start, cpu / 1e9
     finally:
         process.kill()

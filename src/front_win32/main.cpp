@@ -1,5 +1,6 @@
 // dirpad.exe: the application object, Form1, the message loop, and the exit code.
 #include "Unit1.h"
+#include "platform/volumes.h"
 #include "shell/application.h"
 
 #include <memory>
@@ -9,6 +10,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 {
     using dirpad::front_win32::Application;
     try {
+        dirpad::platform::askVolumesAhead();
         Application application(instance);
         std::unique_ptr<TForm1> form;
         try {

@@ -35,4 +35,12 @@ public:
 // The volumes of this machine as the system lists them.
 [[nodiscard]] VolumeTable& systemVolumeTable();
 
+#ifdef _WIN32
+// Starts asking the system for its drives on a thread of its own; the system table's first call
+// takes that answer, and later calls ask afresh. Called first thing at start, it lets the drives'
+// round trips to the system (to Wine's mount manager, 1 to 3 ms a drive) overlap the making of
+// the window.
+void askVolumesAhead();
+#endif
+
 } // namespace dirpad::platform

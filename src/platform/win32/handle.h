@@ -47,21 +47,23 @@ private:
     HANDLE m_handle;
 };
 
-// While it lives, a drive without a medium (an empty CD or card reader) fails a call at once
-// instead of showing the system's "insert a disk" box; the old mode comes back afterwards.
+// While it lives, a drive without a medium (an empty CD or card reader) fails a call of this
+// thread at once instead of showing the system's "insert a disk" box; the old mode comes back
+// afterwards. The mode is the thread's own, so threads that ask drives at the same time cannot
+// leave each other's mode behind.
 class QuietDriveErrors {
 public:
     QuietDriveErrors()
-        : m_old(SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX))
     {
-        SetErrorMode(m_old | SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+        SetThreadErrorMode(
+            GetThreadErrorMode() | SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &m_old);
     }
-    ~QuietDriveErrors() { SetErrorMode(m_old); }
+    ~QuietDriveErrors() { SetThreadErrorMode(m_old, nullptr); }
     QuietDriveErrors(const QuietDriveErrors&) = delete;
     QuietDriveErrors& operator=(const QuietDriveErrors&) = delete;
 
 private:
-    UINT m_old;
+    DWORD m_old = 0;
 };
 
 // Where the last separator ('\\' or '/') of a path stands, npos when there is none. The path is

@@ -7,6 +7,7 @@
 #include "platform/win32/handle.h"
 
 #include <algorithm>
+#include <future>
 #include <windows.h>
 #include <winnetwk.h>
 
@@ -66,34 +67,48 @@ std::string remoteName(const std::string& root)
     return remote;
 }
 
+std::vector<Volume> askVolumes()
+{
+    std::vector<Volume> volumes;
+    std::string roots(4 * 26 + 1, '\0');
+    const DWORD n = GetLogicalDriveStringsA(static_cast<DWORD>(roots.size()), roots.data());
+    if (n == 0 || n >= roots.size())
+        return volumes;
+    // "A:\", "C:\", ... each ended by a NUL, in letter order.
+    for (std::size_t i = 0; i < n && roots[i] != '\0';) {
+        const std::string root = roots.c_str() + i;
+        i += root.size() + 1;
+        const UINT type = GetDriveTypeA(root.c_str());
+        if (type == DRIVE_NO_ROOT_DIR)
+            continue;
+        Volume volume;
+        volume.mountPoint = root;
+        volume.mountPoint[0] = asciiLower(root[0]);
+        volume.name = volume.mountPoint.substr(0, 2);
+        volume.kind = kindOf(type);
+        if (volume.kind == VolumeKind::Network)
+            volume.source = remoteName(root);
+        else if (volume.kind != VolumeKind::Removable)
+            volume.label = volumeLabel(root);
+        volumes.push_back(std::move(volume));
+    }
+    return volumes;
+}
+
+// The answer asked for ahead by askVolumesAhead, until the table's first call takes it.
+std::future<std::vector<Volume>>& aheadAnswer()
+{
+    static std::future<std::vector<Volume>> answer;
+    return answer;
+}
+
 class Win32VolumeTable final : public VolumeTable {
 public:
     std::vector<Volume> volumes() override
     {
-        std::vector<Volume> volumes;
-        std::string roots(4 * 26 + 1, '\0');
-        const DWORD n = GetLogicalDriveStringsA(static_cast<DWORD>(roots.size()), roots.data());
-        if (n == 0 || n >= roots.size())
-            return volumes;
-        // "A:\", "C:\", ... each ended by a NUL, in letter order.
-        for (std::size_t i = 0; i < n && roots[i] != '\0';) {
-            const std::string root = roots.c_str() + i;
-            i += root.size() + 1;
-            const UINT type = GetDriveTypeA(root.c_str());
-            if (type == DRIVE_NO_ROOT_DIR)
-                continue;
-            Volume volume;
-            volume.mountPoint = root;
-            volume.mountPoint[0] = asciiLower(root[0]);
-            volume.name = volume.mountPoint.substr(0, 2);
-            volume.kind = kindOf(type);
-            if (volume.kind == VolumeKind::Network)
-                volume.source = remoteName(root);
-            else if (volume.kind != VolumeKind::Removable)
-                volume.label = volumeLabel(root);
-            volumes.push_back(std::move(volume));
-        }
-        return volumes;
+        if (std::future<std::vector<Volume>>& ahead = aheadAnswer(); ahead.valid())
+            return ahead.get();
+        return askVolumes();
     }
 };
 
@@ -128,6 +143,12 @@ bool isPathUnder(std::string_view path, std::string_view dir)
     }
     return path.size() == dir.size() || dirEndsWithSeparator
         || (page.charLength(path.substr(i)) == 1 && isSeparator(path[i]));
+}
+
+void askVolumesAhead()
+{
+    if (!aheadAnswer().valid())
+        aheadAnswer() = std::async(std::launch::async, askVolumes);
 }
 
 VolumeTable& systemVolumeTable()

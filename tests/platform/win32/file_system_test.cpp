@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <map>
+#include <string>
 #include <vector>
 #include <windows.h>
 
@@ -147,6 +148,29 @@ TEST(Win32FileSystem, TheVolumeTellsItsCaseRules)
     ASSERT_TRUE(dir.valid());
     const VolumeFlags flags = systemFileSystem().volumeFlags(dir.path());
     EXPECT_TRUE(flags.casePreserving);
+}
+
+// Wine's mount manager keeps no drive that a test could add or take away between two calls
+// (a DefineDosDevice drive is listed as having no root), so this checks what the answer holds.
+TEST(Win32Volumes, AnAnswerAskedAheadIsTheSystemsAndIsTakenOnce)
+{
+    auto text = [](const std::vector<Volume>& volumes) {
+        std::string all;
+        for (const Volume& volume : volumes) {
+            all += volume.mountPoint + ' ' + std::to_string(static_cast<int>(volume.kind)) + ' '
+                + volume.label + ' ' + volume.source + '\n';
+        }
+        return all;
+    };
+    const std::string asked = text(systemVolumeTable().volumes());
+    ASSERT_NE(asked.find("c:\\"), std::string::npos);
+    dirpad::platform::askVolumesAhead();
+    // Asked on another thread, taken by the first call; the next ones ask again.
+    EXPECT_EQ(text(systemVolumeTable().volumes()), asked);
+    EXPECT_EQ(text(systemVolumeTable().volumes()), asked);
+    dirpad::platform::askVolumesAhead();
+    dirpad::platform::askVolumesAhead();
+    EXPECT_EQ(text(systemVolumeTable().volumes()), asked);
 }
 
 TEST(Win32Volumes, ListsTheDrivesWithTheirKinds)

@@ -131,10 +131,12 @@ int linkUnnamed(int fd, const std::string& path)
     return errno;
 }
 
-// A new file in `folder` for the old content of `path`, held under the lock: unnamed where the
-// file system makes such files and `naming` allows (`temporary` then stays empty), else a save's
-// temporary, `temporary`, which the next save in the folder removes once nothing holds it.
-Descriptor createOldContentFile(const std::string& folder, Naming naming, std::string& temporary)
+// A new, empty file of a save in `folder`, held under the lock from before it ever has a name,
+// so that no other save can take it for stale: unnamed where the file system makes such files and
+// `naming` allows (`temporary` then stays empty), else a save's temporary, `temporary`, which the
+// next save in the folder removes once nothing holds it. An invalid descriptor, with errno, when
+// the folder takes no new file.
+Descriptor createSaveFile(const std::string& folder, Naming naming, std::string& temporary)
 {
     temporary.clear();
     if (naming == Naming::Unnamed) {
@@ -143,6 +145,8 @@ Descriptor createOldContentFile(const std::string& folder, Naming naming, std::s
             lockExclusively(unnamed.get());
             return unnamed;
         }
+        // Only a file system without unnamed files is worth a named one; a directory that
+        // refuses new files refuses both.
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
             return unnamed;
     }
@@ -150,40 +154,15 @@ Descriptor createOldContentFile(const std::string& folder, Naming naming, std::s
     return createNamed(folder, temporary);
 }
 
-// Moves the save's temporary `temporary` to a name in `folder` for the old content of `path`,
-// `made`, never over another file. Returns 0 or an errno.
-int moveOldContentFile(const std::string& temporary, const std::string& folder,
-    const std::string& path, std::string& made)
+// Puts a file under the first free name of `attempts` names, `nameFor(attempt)`, by `put(name)`,
+// which returns 0 or an errno (EEXIST: the name is taken). `made` is the name given, empty when
+// none was. Returns 0 or an errno.
+template <typename NameFor, typename Put>
+int putUnderNewName(int attempts, NameFor nameFor, Put put, std::string& made)
 {
-    for (int attempt = 0; attempt <= kNameAttempts; ++attempt) {
-        made = oldContentName(folder, path, attempt);
-        if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, made.c_str(), RENAME_NOREPLACE) == 0)
-            return 0;
-        int error = errno;
-        if (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP) {
-            // No such rename on this file system: a second link, then the first one goes.
-            if (::link(temporary.c_str(), made.c_str()) == 0) {
-                ::unlink(temporary.c_str());
-                return 0;
-            }
-            error = errno;
-        }
-        if (error != EEXIST) {
-            made.clear();
-            return error;
-        }
-    }
-    made.clear();
-    return EEXIST;
-}
-
-// Gives the unnamed old content `fd` a name in `folder`, `made`. Returns 0 or an errno.
-int nameOldContentFile(
-    int fd, const std::string& folder, const std::string& path, std::string& made)
-{
-    for (int attempt = 0; attempt <= kNameAttempts; ++attempt) {
-        made = oldContentName(folder, path, attempt);
-        const int error = linkUnnamed(fd, made);
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        made = nameFor(attempt);
+        const int error = put(made);
         if (error != EEXIST) {
             if (error != 0)
                 made.clear();
@@ -192,6 +171,37 @@ int nameOldContentFile(
     }
     made.clear();
     return EEXIST;
+}
+
+// Moves the save's temporary `temporary` to a name in `folder` for the old content of `path`,
+// `made`, never over another file. Returns 0 or an errno.
+int moveOldContentFile(const std::string& temporary, const std::string& folder,
+    const std::string& path, std::string& made)
+{
+    return putUnderNewName(
+        kNameAttempts + 1, [&](int attempt) { return oldContentName(folder, path, attempt); },
+        [&](const std::string& name) {
+            if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE)
+                == 0)
+                return 0;
+            if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+                return errno;
+            // No such rename on this file system: a second link, then the first one goes.
+            if (::link(temporary.c_str(), name.c_str()) != 0)
+                return errno;
+            ::unlink(temporary.c_str());
+            return 0;
+        },
+        made);
+}
+
+// Gives the unnamed old content `fd` a name in `folder`, `made`. Returns 0 or an errno.
+int nameOldContentFile(
+    int fd, const std::string& folder, const std::string& path, std::string& made)
+{
+    return putUnderNewName(
+        kNameAttempts + 1, [&](int attempt) { return oldContentName(folder, path, attempt); },
+        [fd](const std::string& name) { return linkUnnamed(fd, name); }, made);
 }
 
 // Copies with a read and a write per megabyte, for file systems that copy_file_range refuses.
@@ -351,21 +361,8 @@ SaveTemporary::~SaveTemporary()
 
 std::optional<SaveTemporary> SaveTemporary::create(const std::string& directory, Naming naming)
 {
-    if (naming == Naming::Unnamed) {
-        Descriptor fd(::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
-        if (fd.valid()) {
-            // Locked before it ever has a name, so that no other save can take it for stale.
-            lockExclusively(fd.get());
-            return SaveTemporary(std::move(fd), directory, {});
-        }
-        // Only a file system without unnamed files is worth a named one; a directory that
-        // refuses new files refuses both.
-        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-            return std::nullopt;
-    }
-    removeStaleTemporaries(directory);
     std::string path;
-    Descriptor fd = createNamed(directory, path);
+    Descriptor fd = createSaveFile(directory, naming, path);
     if (!fd.valid())
         return std::nullopt;
     return SaveTemporary(std::move(fd), directory, std::move(path));
@@ -373,16 +370,14 @@ std::optional<SaveTemporary> SaveTemporary::create(const std::string& directory,
 
 int SaveTemporary::giveName()
 {
-    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        std::string path = m_directory;
-        path.append("/").append(kTemporaryPrefix).append(randomSuffix());
-        const int error = linkUnnamed(m_fd.get(), path);
-        if (error == 0)
-            m_name = std::move(path);
-        if (error != EEXIST)
-            return error;
-    }
-    return EEXIST;
+    // The name is the temporary's only once it is given: the destructor removes m_name.
+    std::string made;
+    const int error = putUnderNewName(
+        kNameAttempts,
+        [this](int) { return m_directory + "/" + kTemporaryPrefix + randomSuffix(); },
+        [this](const std::string& name) { return linkUnnamed(m_fd.get(), name); }, made);
+    m_name = std::move(made);
+    return error;
 }
 
 int SaveTemporary::replace(const std::string& target)
@@ -459,7 +454,7 @@ std::optional<SaveJournal> SaveJournal::make(const std::string& path, int fd, co
         if (place.empty())
             continue;
         // Held from the start: a journal that is being made is never taken for one left behind.
-        journal = createOldContentFile(place, naming, temporary);
+        journal = createSaveFile(place, naming, temporary);
         if (journal.valid()) {
             folder = place;
             break;

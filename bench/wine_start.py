@@ -2,6 +2,7 @@
 """The start of dirpad.exe under Wine against its floor, many starts taking turns.
 
     python3 bench/wine_start.py [build] [build-win]        (RUNS=15 by default)
+    BEFORE=other/dirpad.exe python3 bench/wine_start.py ... (another build of it takes turns too)
 
 The start row of win32_window.py alone, with enough starts for a tenth to be told from noise:
 dirpad.exe, bare_window.exe --controls (the same kinds of controls, empty) and bare_window.exe
@@ -59,6 +60,8 @@ def main():
                                 "--controls"],
         "empty window": [wine, os.path.join(windows_build, "bare_window.exe")],
     }
+    if os.environ.get("BEFORE"):
+        programs["dirpad.exe before"] = [wine, os.path.abspath(os.environ["BEFORE"])]
     try:
         subprocess.run([wineserver, "-k"], env=env, stderr=subprocess.DEVNULL)
         subprocess.Popen([wineserver, "-p"], env=env, stderr=subprocess.DEVNULL)

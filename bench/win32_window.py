@@ -65,6 +65,27 @@ def wait_quiet(pid, timeout=120.0):
     raise RuntimeError("the program did not go quiet")
 
 
+def wine_programs():
+    """Wine's loader and its server, as Debian installs them."""
+    wine = "/usr/lib/wine/wine64" if os.path.exists("/usr/lib/wine/wine64") else "wine"
+    wineserver = "/usr/lib/wine/wineserver" if os.path.exists(
+        "/usr/lib/wine/wineserver") else "wineserver"
+    return wine, wineserver
+
+
+def start_xvfb():
+    """A private Xvfb without a window manager; gives its process, with DISPLAY set to it."""
+    # The pipe's read end stays open for the server's life: with it closed, a program started a
+    # few seconds later found no server to show its window on.
+    read_fd, write_fd = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24",
+                             "-nolisten", "tcp", "-noreset"], pass_fds=(write_fd,),
+                            stderr=subprocess.DEVNULL)
+    os.close(write_fd)
+    os.environ["DISPLAY"] = ":" + os.read(read_fd, 16).decode().strip()  # for xdotool too
+    return xvfb
+
+
 def xdotool(*args):
     return subprocess.run(["xdotool", *args], capture_output=True, text=True).stdout.strip()
 
@@ -226,23 +247,15 @@ def main():
     linux_build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build")
     windows_build = os.path.abspath(sys.argv[2] if len(sys.argv) > 2 else "build-win")
     runs = int(os.environ.get("RUNS", "3"))
-    wine = "/usr/lib/wine/wine64" if os.path.exists("/usr/lib/wine/wine64") else "wine"
-    wineserver = "/usr/lib/wine/wineserver" if os.path.exists(
-        "/usr/lib/wine/wineserver") else "wineserver"
+    wine, wineserver = wine_programs()
     work = tempfile.mkdtemp()
     xvfb = None
     try:
         folder = os.path.join(work, "files")
         os.mkdir(folder)
         make_files(folder)
-        read_fd, write_fd = os.pipe()
-        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
-                                 "1024x768x24", "-nolisten", "tcp", "-noreset"],
-                                pass_fds=(write_fd,), stderr=subprocess.DEVNULL)
-        os.close(write_fd)
-        display = os.read(read_fd, 16).decode().strip()
-        os.environ["DISPLAY"] = ":" + display  # for xdotool
-        env = dict(os.environ, DISPLAY=":" + display, LC_ALL="zh_TW.BIG5", WINEDEBUG="-all",
+        xvfb = start_xvfb()
+        env = dict(os.environ, LC_ALL="zh_TW.BIG5", WINEDEBUG="-all",
                    WINEPREFIX=os.path.join(windows_build, "wineprefix-window"),
                    QT_QPA_PLATFORM="xcb")
         # The prefix's server is kept running, as on a Windows machine where the system is up.

@@ -20,7 +20,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from win32_window import wait_quiet, wait_window, xdotool  # noqa: E402
+from win32_window import (start_xvfb, wait_quiet, wait_window, wine_programs,  # noqa: E402
+                          xdotool)
 
 
 def window_gone(window):
@@ -60,9 +61,7 @@ def close_and_time(command, folder, env, keys, menu):
 def main():
     windows_build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build-win")
     runs = int(os.environ.get("RUNS", "5"))
-    wine = "/usr/lib/wine/wine64" if os.path.exists("/usr/lib/wine/wine64") else "wine"
-    wineserver = "/usr/lib/wine/wineserver" if os.path.exists(
-        "/usr/lib/wine/wineserver") else "wineserver"
+    wine, wineserver = wine_programs()
     work = tempfile.mkdtemp()
     xvfb = None
     prefix = os.path.join(windows_build, "wineprefix-exit")
@@ -71,14 +70,8 @@ def main():
         os.mkdir(folder)
         with open(os.path.join(folder, "a.txt"), "wb") as f:
             f.write(b"alpha\r\n")
-        read_fd, write_fd = os.pipe()
-        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
-                                 "1024x768x24", "-nolisten", "tcp", "-noreset"],
-                                pass_fds=(write_fd,), stderr=subprocess.DEVNULL)
-        os.close(write_fd)
-        display = os.read(read_fd, 16).decode().strip()
-        os.environ["DISPLAY"] = ":" + display  # for xdotool
-        env = dict(os.environ, DISPLAY=":" + display, LC_ALL="zh_TW.BIG5", WINEDEBUG="-all",
+        xvfb = start_xvfb()
+        env = dict(os.environ, LC_ALL="zh_TW.BIG5", WINEDEBUG="-all",
                    WINEPREFIX=prefix)
         subprocess.run([wineserver, "-k"], env=env, stderr=subprocess.DEVNULL)
         subprocess.run([wine, "wineboot", "-i"], env=env, stdout=subprocess.DEVNULL,

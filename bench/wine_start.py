@@ -37,21 +37,13 @@ def start_once(command, folder, env):
 def main():
     windows_build = os.path.abspath(sys.argv[2] if len(sys.argv) > 2 else "build-win")
     runs = int(os.environ.get("RUNS", "15"))
-    wine = "/usr/lib/wine/wine64" if os.path.exists("/usr/lib/wine/wine64") else "wine"
-    wineserver = "/usr/lib/wine/wineserver" if os.path.exists(
-        "/usr/lib/wine/wineserver") else "wineserver"
+    wine, wineserver = ww.wine_programs()
     folder = os.path.join(windows_build, "start-folder")
     os.makedirs(folder, exist_ok=True)
     for name in ("a.txt", "b.txt", "c.txt"):
         with open(os.path.join(folder, name), "w") as f:
             f.write("text\n")
-    read_fd, write_fd = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24",
-                             "-nolisten", "tcp", "-noreset"], pass_fds=(write_fd,),
-                            stderr=subprocess.DEVNULL)
-    os.close(write_fd)
-    display = os.read(read_fd, 16).decode().strip()
-    os.environ["DISPLAY"] = ":" + display
+    xvfb = ww.start_xvfb()
     env = dict(os.environ, LC_ALL="zh_TW.BIG5", WINEDEBUG="-all",
                WINEPREFIX=os.path.join(windows_build, "wineprefix-window"))
     programs = {

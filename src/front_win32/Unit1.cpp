@@ -196,7 +196,7 @@ HMENU TForm1::prepareMenu()
 void TForm1::show()
 {
     // The lists fill themselves as the window is first shown, right before it is on the screen,
-    // so that the window is drawn once, with its rows.
+    // so that its first paint already has their rows.
     DriveComboBox1.shown();
     DirectoryListBox1.shown();
     FileListBox1.shown();

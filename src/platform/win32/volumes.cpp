@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <future>
+#include <system_error>
 #include <windows.h>
 #include <winnetwk.h>
 
@@ -147,8 +148,13 @@ bool isPathUnder(std::string_view path, std::string_view dir)
 
 void askVolumesAhead()
 {
-    if (!aheadAnswer().valid())
+    if (aheadAnswer().valid())
+        return;
+    try {
         aheadAnswer() = std::async(std::launch::async, askVolumes);
+    } catch (const std::system_error&) {
+        // No thread to spare: the first call asks, as every later one does.
+    }
 }
 
 VolumeTable& systemVolumeTable()

@@ -15,7 +15,9 @@ loads can be set against what the system itself, or Wine, costs for the read. "Q
 of processor time over the next 250 ms; that moment is what is timed. Prints the medians as a
 Markdown table, with the processor time used by the key and with the 1 GB load's peak memory
 over what the program held right before it, set against the file. Both programs run in the Big5
-locale; each start is made a second after the process before it ended.
+locale; each start is made a second after the process before it ended, and the program's start
+is timed in a start of its own, right before its floors' starts, so that all three start from the
+same state of the machine.
 
 Every load and every floor starts from the same memory: right before it, an untimed read_floor
 of the same file takes as much fresh memory and gives it back. This machine is a virtual one
@@ -286,10 +288,15 @@ def main():
         }
         for _ in range(runs):
             for name, command in programs.items():
-                results[name].append(measure(command, folder, env, settle))
+                # The program's start and its floors' one after the other, from the same state
+                # of the machine: right after a load of 1 GB has freed its memory, a start pays
+                # for the memory handed back to the host.
+                start = measure_start(command, folder, env)
                 floors[name]["start"].append(measure_start(bare_windows[name], folder, env))
                 floors[name]["start, controls"].append(
                     measure_start([*bare_windows[name], "--controls"], folder, env))
+                results[name].append(measure(command, folder, env, settle))
+                results[name][-1]["start"] = start
                 floor, drive = floor_commands[name]
                 for key, file in (("100 MB", "lines100.txt"), ("1 GB", "lines1g.txt")):
                     settle(file)

@@ -156,7 +156,8 @@ def double_click(window, row):
 @contextlib.contextmanager
 def started(command, folder, env):
     """Starts a program and waits until its window is shown and it is quiet; gives the process,
-    its window and the time that took, and ends the process on the way out."""
+    its window, the time that took and the processor time the process used in it (seconds), and
+    ends the process on the way out."""
     # A moment first: the process ended just before is still being taken down by the X server
     # and Wine's, and a start right then pays for it.
     time.sleep(1)
@@ -164,8 +165,8 @@ def started(command, folder, env):
     process = subprocess.Popen(command, cwd=folder, env=env,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
-        ready, _, window = wait_shown_and_quiet(process.pid)
-        yield process, window, ready - start
+        ready, cpu, window = wait_shown_and_quiet(process.pid)
+        yield process, window, ready - start, cpu / 1e9
     finally:
         process.kill()
         process.wait()
@@ -174,7 +175,7 @@ def started(command, folder, env):
 def measure(command, folder, env, settle):
     """One run of one program: start, 100 MB, 1 GB, a key at the end of a 100 MB line.
     `settle(file)` runs right before each load."""
-    with started(command, folder, env) as (process, window, start):
+    with started(command, folder, env) as (process, window, start, _):
         row = {"start": start}
         for name, index, file in (("100 MB", 1, "lines100.txt"), ("1 GB", 2, "lines1g.txt"),
                                   ("line", 0, "line100.txt")):
@@ -204,7 +205,7 @@ def measure(command, folder, env, settle):
 
 def measure_start(command, folder, env):
     """The start of a program until its window is shown and it is quiet."""
-    with started(command, folder, env) as (_, _, start):
+    with started(command, folder, env) as (_, _, start, _):
         return start
 
 

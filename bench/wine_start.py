@@ -15,23 +15,15 @@ import os
 import statistics
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import win32_window as ww  # noqa: E402
 
 
 def start_once(command, folder, env):
-    time.sleep(1)
-    start = time.monotonic()
-    process = subprocess.Popen(command, cwd=folder, env=env, stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL)
-    try:
-        ready, cpu, _ = ww.wait_shown_and_quiet(process.pid)
-        return ready - start, cpu / 1e9
-    finally:
-        process.kill()
-        process.wait()
+    """The time until shown and quiet, and the processor time used in it (seconds)."""
+    with ww.started(command, folder, env) as (_, _, start, cpu):
+        return start, cpu
 
 
 def main():

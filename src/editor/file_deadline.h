@@ -25,7 +25,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 
 namespace dirpad::editor {
@@ -105,24 +104,25 @@ public:
         const std::shared_ptr<CallState> state = shared->state;
         std::shared_ptr<const CallState> before = follow(path, state);
         try {
-            std::thread([shared, before = std::move(before), call = std::move(call)]() mutable {
-                if (before)
-                    before->waitUntilDone();
-                before.reset();
-                try {
-                    shared->state->blocked.enter();
-                    shared->result.emplace(call());
-                } catch (...) {
-                    shared->error = std::current_exception();
-                }
-                shared->state->blocked.leave();
-                const std::shared_ptr<CallState> ended = shared->state;
-                // A result that nobody takes any more goes here, with the call's inputs, before
-                // the call is seen ended.
-                shared.reset();
-                call = nullptr;
-                ended->finish();
-            }).detach();
+            platform::startDetachedThread(
+                [shared, before = std::move(before), call = std::move(call)]() mutable {
+                    if (before)
+                        before->waitUntilDone();
+                    before.reset();
+                    try {
+                        shared->state->blocked.enter();
+                        shared->result.emplace(call());
+                    } catch (...) {
+                        shared->error = std::current_exception();
+                    }
+                    shared->state->blocked.leave();
+                    const std::shared_ptr<CallState> ended = shared->state;
+                    // A result that nobody takes any more goes here, with the call's inputs, before
+                    // the call is seen ended.
+                    shared.reset();
+                    call = nullptr;
+                    ended->finish();
+                });
         } catch (...) {
             state->finish(); // no call runs: none that follows may wait for it
             throw;

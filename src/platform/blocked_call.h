@@ -5,6 +5,7 @@
 // cancel() does nothing there and the call ends when the file system answers or fails.
 #pragma once
 
+#include <functional>
 #include <mutex>
 
 namespace dirpad::platform {
@@ -28,5 +29,12 @@ private:
     // The calling thread's handle while it calls (Windows only).
     [[maybe_unused]] void* m_thread = nullptr;
 };
+
+// Runs `body` on a thread of its own that nobody joins; `body` must own everything it uses. Throws
+// std::system_error when no thread can be made. On Windows this is a system thread, not one of
+// the C++ library's: the library's detached threads on the Windows targets we build for now and
+// then never run their function when a few are made and end in quick succession (seen under
+// Wine: the thread's function never started, and whatever waited for it waited forever).
+void startDetachedThread(std::function<void()> body);
 
 } // namespace dirpad::platform

@@ -1,8 +1,33 @@
 #include "platform/blocked_call.h"
 
+#include <memory>
+#include <system_error>
+#include <utility>
 #include <windows.h>
 
 namespace dirpad::platform {
+
+namespace {
+
+DWORD WINAPI runBody(void* given)
+{
+    const std::unique_ptr<std::function<void()>> body(static_cast<std::function<void()>*>(given));
+    (*body)();
+    return 0;
+}
+
+} // namespace
+
+void startDetachedThread(std::function<void()> body)
+{
+    auto owned = std::make_unique<std::function<void()>>(std::move(body));
+    HANDLE thread = CreateThread(nullptr, 0, runBody, owned.get(), 0, nullptr);
+    if (thread == nullptr)
+        throw std::system_error(
+            static_cast<int>(GetLastError()), std::system_category(), "CreateThread");
+    (void)owned.release(); // the thread owns it now
+    CloseHandle(thread);
+}
 
 BlockedCall::~BlockedCall()
 {

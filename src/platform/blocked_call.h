@@ -31,10 +31,11 @@ private:
 };
 
 // Runs `body` on a thread of its own that nobody joins; `body` must own everything it uses. Throws
-// std::system_error when no thread can be made. On Windows this is a system thread, not one of
-// the C++ library's: the library's detached threads on the Windows targets we build for now and
-// then never run their function when a few are made and end in quick succession (seen under
-// Wine: the thread's function never started, and whatever waited for it waited forever).
+// std::system_error when no thread can be made. On Windows this is a system thread whose handle is
+// closed at once. The C++ library's threads there come from a pthreads layer that, when a thread
+// is detached after its function has returned, gives the thread's record to the next thread made
+// while the first is still leaving; that next thread may then never run its function (seen under
+// Wine as a file call that never started, and every call queued behind it waiting forever).
 void startDetachedThread(std::function<void()> body);
 
 } // namespace dirpad::platform

@@ -1,5 +1,7 @@
 #include "platform/blocked_call.h"
 
+#include "platform/win32/handle.h"
+
 #include <memory>
 #include <system_error>
 #include <utility>
@@ -21,12 +23,11 @@ DWORD WINAPI runBody(void* given)
 void startDetachedThread(std::function<void()> body)
 {
     auto owned = std::make_unique<std::function<void()>>(std::move(body));
-    HANDLE thread = CreateThread(nullptr, 0, runBody, owned.get(), 0, nullptr);
-    if (thread == nullptr)
+    const Handle thread(CreateThread(nullptr, 0, runBody, owned.get(), 0, nullptr));
+    if (!thread.valid())
         throw std::system_error(
             static_cast<int>(GetLastError()), std::system_category(), "CreateThread");
     (void)owned.release(); // the thread owns it now
-    CloseHandle(thread);
 }
 
 BlockedCall::~BlockedCall()

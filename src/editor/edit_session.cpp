@@ -314,8 +314,19 @@ EditResult EditSession::takeBack(std::optional<TextRange> range)
 
 // A new text.
 
+void EditSession::awaitPaste()
+{
+    PasteArrival* arrival = m_arrival;
+    if (arrival == nullptr)
+        return;
+    arrival->awaitArrival();
+    // However it ended, it is over for this session.
+    m_arrival = nullptr;
+}
+
 EditResult EditSession::replaceText(std::string_view bytes)
 {
+    awaitPaste();
     if (m_store.equals(bytes))
         return {};
     if (bytes.size() > m_capacity)
@@ -332,6 +343,7 @@ EditResult EditSession::replaceText(std::string_view bytes)
 
 EditResult EditSession::loadFile(const std::string& path)
 {
+    awaitPaste();
     LoadedText loaded;
     try {
         loaded = loadText(path, m_chars.page(), m_deadline);
@@ -351,8 +363,9 @@ EditResult EditSession::loadFile(const std::string& path)
     return takeStore(std::move(fresh));
 }
 
-void EditSession::saveFile(const std::string& path) const
+void EditSession::saveFile(const std::string& path)
 {
+    awaitPaste();
     saveText(path, m_store, m_deadline);
 }
 

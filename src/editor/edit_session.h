@@ -10,6 +10,7 @@
 #include "editor/char_offset_index.h"
 #include "editor/line_advances.h"
 #include "editor/memo_layout.h"
+#include "editor/paste_arrival.h"
 #include "editor/pasted_text.h"
 #include "editor/text_chars.h"
 #include "editor/text_metrics.h"
@@ -180,18 +181,24 @@ public:
     EditResult pasteText(PastedText& text);
     // A new PastedText in this session's code set.
     [[nodiscard]] PastedText startPaste() const { return PastedText(page()); }
+    // Another program's text is on its way through `arrival`, which must outlive it: until
+    // pasteEnded, replaceText, loadFile and saveFile wait for it first.
+    void pasteArriving(PasteArrival& arrival) { m_arrival = &arrival; }
+    void pasteEnded() { m_arrival = nullptr; }
+    [[nodiscard]] bool pasteInProgress() const { return m_arrival != nullptr; }
 
     EditResult undo();
     EditResult redo();
 
     // Replaces the whole text, with a fresh undo history and the caret at the start, unless it
     // already equals `bytes`: then nothing moves. A text beyond the capacity is refused with an
-    // error and the previous one kept whole.
+    // error and the previous one kept whole. A paste on its way is pasted first.
     EditResult replaceText(std::string_view bytes);
     // The same for a file, read through the line-break rule. File errors are thrown as the
     // loader raises them (EFOpenError); the text is then kept.
     EditResult loadFile(const std::string& path);
-    void saveFile(const std::string& path) const;
+    // Writes the text, with a paste on its way pasted first.
+    void saveFile(const std::string& path);
     // Loads and saves from here on run under `deadline` (file_deadline.h), which must outlive
     // this session; null: they run on the calling thread.
     void setFileDeadline(FileDeadline* deadline) { m_deadline = deadline; }
@@ -215,6 +222,8 @@ private:
     EditResult takeBack(std::optional<TextRange> range);
     EditResult takeStore(TextStore store);
     [[nodiscard]] std::optional<std::string> encode(std::u32string_view text) const;
+    // Waits for a paste on its way, so that what follows sees the text with it.
+    void awaitPaste();
 
     TextStore m_store;
     TextChars m_chars;
@@ -224,6 +233,7 @@ private:
     mutable LineAdvances m_advances;
     std::uint64_t m_capacity;
     FileDeadline* m_deadline = nullptr;
+    PasteArrival* m_arrival = nullptr;
     std::uint64_t m_pageRows = 1;
     TextPos m_caret = 0;
     TextPos m_anchor = 0;

@@ -56,6 +56,43 @@ paste_and_save "$work/large.txt"
 wait_for_file "$work/files/t.txt" "$work/large.big5" \
   || fail "the large text: $(stat -c %s "$work/files/t.txt") bytes saved, $(stat -c %s "$work/large.big5") expected"
 
+# A save clicked 0.1 s into a paste of about 100 MB waits for the paste and writes the pasted
+# text, as after a paste that takes no time; the file is written once, when the text is whole.
+head -n 1700000 < <(yes "$line") >"$work/huge.txt"
+iconv -f UTF-8 -t BIG5 "$work/huge.txt" | sed 's/$/\r/' >"$work/huge.big5"
+xclip -i -selection clipboard -target UTF8_STRING "$work/huge.txt"
+xdotool mousemove --window "$window" 43 14 click 1
+xdotool key ctrl+a ctrl+v
+sleep 0.1
+xdotool mousemove --window "$window" 229 324 click 1
+wait_idle
+cmp -s "$work/files/t.txt" "$work/huge.big5" \
+  || fail "a save during a paste: $(stat -c %s "$work/files/t.txt") bytes saved, $(stat -c %s "$work/huge.big5") expected"
+
+# The same, made sure of: the program that holds the clipboard is stopped before the paste and
+# goes on only after "save" was clicked. It has the clipboard once it hands out its own text.
+xclip -quiet -i -selection clipboard -target UTF8_STRING "$work/short.txt" >/dev/null 2>&1 &
+owner=$!
+for _ in $(seq 100); do
+  xclip -o -selection clipboard 2>/dev/null | cmp -s - "$work/short.txt" && break
+  sleep 0.1
+done
+kill -STOP "$owner"
+xdotool mousemove --window "$window" 43 14 click 1
+xdotool key ctrl+a ctrl+v
+wait_idle
+xdotool mousemove --window "$window" 229 324 click 1
+sleep 0.5
+kill -CONT "$owner"
+wait_idle
+cmp -s "$work/files/t.txt" "$work/short.big5" \
+  || fail "a save during a stopped paste: got $(od -An -tx1 "$work/files/t.txt" | head -3)"
+kill "$owner" 2>/dev/null || true
+wait "$owner" 2>/dev/null || true
+# Back to the large text for the rows below.
+paste_and_save "$work/large.txt"
+wait_for_file "$work/files/t.txt" "$work/large.big5" || fail "the large text again"
+
 # Waits for the error box, shows it in $SHOT when that is set, closes it with Enter, and checks
 # that "save" then writes the text as it was before the paste ($1 says which paste).
 expect_error_box() {
@@ -84,7 +121,8 @@ xdotool key ctrl+a ctrl+v
 wait_idle
 expect_error_box "a text that Big5 cannot hold" refused
 
-# Starts xclip offering the short text and stops it before it can answer; sets `owner`.
+# Starts xclip offering the short text and stops it before it can answer, then selects all and
+# pastes; sets `owner`.
 stopped_owner() {
   xclip -quiet -i -selection clipboard -target UTF8_STRING "$work/short.txt" >/dev/null 2>&1 &
   owner=$!
@@ -114,6 +152,20 @@ end_owner
 xdotool mousemove --window "$window" 229 324 click 1
 wait_idle
 cmp -s "$work/files/t.txt" "$work/large.big5" || fail "the text changed after Esc"
+
+# A save that waits for a paste the program holding the clipboard does not answer: Esc gives the
+# paste up, and the save writes the text as it was.
+stopped_owner
+xdotool mousemove --window "$window" 229 324 click 1
+sleep 0.5
+touch -d '2000-01-01' "$work/files/t.txt"
+xdotool key Escape
+wait_idle
+end_owner
+[ -z "$(xdotool search --onlyvisible --pid "$dirpad_pid" 2>/dev/null | grep -vx "$window")" ] \
+  || fail "an error box after Esc in a save's wait"
+[ "$(stat -c %Y "$work/files/t.txt")" -gt 946684800 ] || fail "no save after Esc in its wait"
+cmp -s "$work/files/t.txt" "$work/large.big5" || fail "the text changed after Esc in a save's wait"
 
 # The program that holds the clipboard stops answering and then goes: the error box.
 stopped_owner

@@ -2,6 +2,7 @@
 # picks its own display, and the clean-up of the server, the program and the work folder.
 # Set before sourcing: `tools` (the commands needed). Defines: work, fail, start_x_server, and
 # dirpad_pid, which the caller sets to the program's pid so that it is ended on the way out.
+# KEEP_LOG=FILE keeps what the program printed in FILE.
 
 for tool in "${tools[@]}"; do
   if ! command -v "$tool" >/dev/null; then
@@ -21,6 +22,7 @@ cleanup() {
     kill "$xvfb_pid" 2>/dev/null || true
     wait "$xvfb_pid" 2>/dev/null || true
   fi
+  [ -z "${KEEP_LOG:-}" ] || cp "$work/dirpad.log" "$KEEP_LOG" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT

@@ -1,8 +1,10 @@
 // The editing model without a window: keys as session commands, with the caret, the selection
 // and the bytes after them, in UTF-8, Big5 and GB18030; undo steps, refusals and the capacity.
 #include "editor/edit_session.h"
+#include "support/file_bytes.h"
 #include "support/locale_scope.h"
 
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -274,6 +276,86 @@ TEST_F(EditSessionTest, CapacityRefusesWithAnErrorAndKeepsTheText)
     }
     EXPECT_EQ(session.type(U"!").feedback, Feedback::None);
     EXPECT_EQ(session.text(), "!kept");
+}
+
+// Another program's text on its way, as a front end receives it: it is pasted when the session
+// waits for it, or given up there.
+class ArrivingPaste : public dirpad::editor::PasteArrival {
+public:
+    ArrivingPaste(EditSession& session, std::u32string text, bool givenUp)
+        : m_session(session)
+        , m_text(std::move(text))
+        , m_givenUp(givenUp)
+    {
+    }
+    void awaitArrival() override
+    {
+        ++waits;
+        if (!m_givenUp)
+            (void)m_session.pasteText(m_text);
+        m_session.pasteEnded();
+    }
+    int waits = 0;
+
+private:
+    EditSession& m_session;
+    std::u32string m_text;
+    bool m_givenUp;
+};
+
+TEST_F(EditSessionTest, ACommandOnTheWholeTextWaitsForAPasteOnItsWay)
+{
+    const std::string dir = ::testing::TempDir() + "dirpad-paste-arrival";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string file = dir + "/t.txt";
+    const std::string other = dir + "/other.txt";
+    dirpad::testing::write(other, "other");
+    struct Row {
+        const char* name;
+        bool givenUp;
+        std::function<void()> command;
+        // The editor's text and the file's bytes after the command.
+        std::string text;
+        std::string saved;
+    };
+    const std::vector<Row> rows = {
+        {"a save writes the pasted text", false, [&] { session.saveFile(file); }, "aXY\r\nb",
+            "aXY\r\nb"},
+        {"a save after Esc writes the text before the paste", true,
+            [&] { session.saveFile(file); }, "ab", "ab"},
+        {"a new text equal to the pasted one leaves it in place", false,
+            [&] {
+                const EditResult result = session.replaceText("aXY\r\nb");
+                EXPECT_FALSE(result.replaced);
+                EXPECT_EQ(session.caret(), 5U);
+            },
+            "aXY\r\nb", "none"},
+        {"a load comes after the paste", false,
+            [&] {
+                (void)session.loadFile(other);
+                EXPECT_FALSE(session.canUndo());
+            },
+            "other", "none"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        dirpad::testing::write(file, "none");
+        (void)session.replaceText("ab");
+        (void)session.moveTo(1, Extend::No);
+        ArrivingPaste arrival(session, U"XY\n", row.givenUp);
+        session.pasteArriving(arrival);
+        EXPECT_TRUE(session.pasteInProgress());
+        row.command();
+        EXPECT_EQ(arrival.waits, 1);
+        EXPECT_FALSE(session.pasteInProgress());
+        EXPECT_EQ(session.text(), row.text);
+        EXPECT_EQ(dirpad::testing::contents(file), row.saved);
+        // Once over, nothing waits for it again.
+        session.saveFile(file);
+        EXPECT_EQ(arrival.waits, 1);
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(EditSessionTest, PasteEndsAtNulWithCrLfBreaksAndKeepsOtherBytes)

@@ -93,18 +93,16 @@ void TMemo::apply(const EditResult& result)
 
 void TMemo::setTextBytes(std::string_view text)
 {
-    m_transfer.reset();
     apply(m_session.replaceText(text));
 }
 
 void TMemo::loadFromFile(const std::string& path)
 {
-    m_transfer.reset();
     const WaitCursor wait;
     apply(m_session.loadFile(path));
 }
 
-void TMemo::saveToFile(const std::string& path) const
+void TMemo::saveToFile(const std::string& path)
 {
     const WaitCursor wait;
     m_session.saveFile(path);
@@ -158,12 +156,14 @@ void TMemo::paste()
 
 void TMemo::pasteFrom(QClipboard::Mode mode)
 {
-    m_transfer.reset();
+    dropTransfer();
     if (dirpad::controls::heldByAnotherXClient(mode)) {
         m_transfer = XClipboardTransfer::start(mode, m_session.startPaste(),
             [this](XClipboardTransfer::Outcome outcome) { pasteReceived(outcome); });
-        if (m_transfer)
+        if (m_transfer) {
+            m_session.pasteArriving(*this);
             return;
+        }
     }
     using Kind = dirpad::controls::ClipboardContent::Kind;
     const dirpad::controls::ClipboardContent content = dirpad::controls::clipboardContent(mode);
@@ -176,6 +176,9 @@ void TMemo::pasteFrom(QClipboard::Mode mode)
         text.appendUtf8({content.utf8.constData(), static_cast<std::size_t>(content.utf8.size())});
         text.finish();
         apply(m_session.pasteText(text));
+    } else if (content.kind == Kind::Unreceived) {
+        throw dirpad::EInvalidOperation(
+            std::string(dirpad::messageText(dirpad::Message::ClipboardNotReceived)));
     }
 }
 
@@ -184,6 +187,7 @@ void TMemo::pasteReceived(XClipboardTransfer::Outcome outcome)
     // Called by the transfer itself, which goes once it is back in the event loop.
     XClipboardTransfer* transfer = m_transfer.release();
     transfer->deleteLater();
+    m_session.pasteEnded();
     dirpad::controls::callHandler([&] {
         switch (outcome) {
         case XClipboardTransfer::Outcome::Text:
@@ -193,6 +197,7 @@ void TMemo::pasteReceived(XClipboardTransfer::Outcome outcome)
             apply(m_session.paste(transfer->bytes()));
             return;
         case XClipboardTransfer::Outcome::Nothing:
+        case XClipboardTransfer::Outcome::GivenUp:
             return;
         case XClipboardTransfer::Outcome::Failed:
             throw dirpad::EInvalidOperation(
@@ -202,6 +207,27 @@ void TMemo::pasteReceived(XClipboardTransfer::Outcome outcome)
                 std::string(dirpad::messageText(dirpad::Message::TextExceedsMemoCapacity)));
         }
     });
+}
+
+void TMemo::dropTransfer()
+{
+    m_transfer.reset();
+    m_session.pasteEnded();
+}
+
+// A command that reads or replaces the whole text waits here for the paste on its way. The
+// window goes on painting meanwhile, while the user's keys and clicks wait in their queue, as
+// they would behind a paste that took no time; Esc, which the transfer hears itself, gives the
+// paste up. The transfer's wait cursor shows.
+void TMemo::awaitArrival()
+{
+    if (m_transfer)
+        m_transfer->giveUpOnEscapeIn(static_cast<std::uint32_t>(window()->winId()));
+    while (m_transfer) {
+        QCoreApplication::processEvents(
+            QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);
+    }
+    m_session.pasteEnded();
 }
 
 bool TMemo::canPaste() const
@@ -279,12 +305,12 @@ void TMemo::keyPressEvent(QKeyEvent* event)
         // Esc only cancels a paste on its way; any other key of the editor cancels it too, and
         // then does what it does.
         if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-            m_transfer.reset();
+            dropTransfer();
             event->accept();
             return;
         }
         if (key.action != MemoAction::None)
-            m_transfer.reset();
+            dropTransfer();
     }
     switch (key.action) {
     case MemoAction::None:
@@ -375,7 +401,7 @@ QVariant TMemo::inputMethodQuery(Qt::InputMethodQuery query) const
 
 void TMemo::mousePressEvent(QMouseEvent* event)
 {
-    m_transfer.reset();
+    dropTransfer();
     setFocus(Qt::MouseFocusReason);
     const TextPos pos = positionAtPoint(event->position().toPoint());
     switch (event->button()) {

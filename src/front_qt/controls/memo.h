@@ -11,6 +11,7 @@
 #include "controls/x_clipboard.h"
 #include "editor/edit_session.h"
 #include "editor/file_deadline.h"
+#include "editor/paste_arrival.h"
 
 #include <QAbstractScrollArea>
 #include <QClipboard>
@@ -24,7 +25,7 @@ namespace dirpad::controls {
 class GlyphCache;
 } // namespace dirpad::controls
 
-class TMemo : public QAbstractScrollArea {
+class TMemo : public QAbstractScrollArea, private dirpad::editor::PasteArrival {
     Q_OBJECT
 
 public:
@@ -42,7 +43,7 @@ public:
     void setTextBytes(std::string_view text);
     // Loads a file through the line-break rule under the same rules as setTextBytes.
     void loadFromFile(const std::string& path);
-    void saveToFile(const std::string& path) const;
+    void saveToFile(const std::string& path);
 
     // The largest text the memo takes. Lowered by tests to reach the capacity error.
     void setCapacity(std::uint64_t bytes) { m_session.setCapacity(bytes); }
@@ -106,6 +107,9 @@ private:
     void apply(const dirpad::editor::EditResult& result);
     void pasteFrom(QClipboard::Mode mode);
     void pasteReceived(dirpad::controls::XClipboardTransfer::Outcome outcome);
+    // Gives up a paste on its way.
+    void dropTransfer();
+    void awaitArrival() override;
     void updateScrollBars();
     void tellTextChanged(const dirpad::editor::TextChange& change);
     void tellCaretMoved();
@@ -129,6 +133,6 @@ private:
     QTimer m_measureAhead;
     QString m_preedit;
     // Another program's text on its way from an X selection; a new paste, Esc, a key of the
-    // editor, a click in it or a new text cancels it.
+    // editor or a click in it gives it up, and a save, a load or a new text waits for it.
     std::unique_ptr<dirpad::controls::XClipboardTransfer> m_transfer;
 };

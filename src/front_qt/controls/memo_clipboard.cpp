@@ -125,6 +125,14 @@ private:
     TextRange m_range;
 };
 
+// On Wayland the toolkit reads another program's offer itself and gives up after a second of
+// silence from that program, handing back no data and no error: an offer of text that brings
+// none is taken as one that did not come, so that a paste of it does not delete the selection.
+bool offerMayGoUnread()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 } // namespace
 
 QMimeData* mimeForCopy(TextSnapshot copied, const CodePage& page)
@@ -145,10 +153,14 @@ ClipboardContent clipboardContent(QClipboard::Mode mode)
     } else if (data->hasFormat(kBytesMimeType)) {
         content.kind = ClipboardContent::Kind::Bytes;
         content.bytes = data->data(kBytesMimeType).toStdString();
+        if (content.bytes.empty() && offerMayGoUnread())
+            content.kind = ClipboardContent::Kind::Unreceived;
     } else if (data->hasText()) {
         content.kind = ClipboardContent::Kind::Text;
         content.utf8 = data->hasFormat(kUtf8TextMimeType) ? data->data(kUtf8TextMimeType)
                                                           : data->text().toUtf8();
+        if (content.utf8.isEmpty() && offerMayGoUnread())
+            content.kind = ClipboardContent::Kind::Unreceived;
     }
     return content;
 }

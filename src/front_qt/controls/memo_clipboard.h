@@ -21,7 +21,8 @@ namespace dirpad::controls {
 
 // What a clipboard offers to paste.
 struct ClipboardContent {
-    enum class Kind { Nothing, Copied, Bytes, Text };
+    // Unreceived: text was offered and did not come.
+    enum class Kind { Nothing, Copied, Bytes, Text, Unreceived };
     Kind kind = Kind::Nothing;
     editor::TextSnapshot copied; // a copy made in this program
     std::string bytes; // another dirpad's bytes

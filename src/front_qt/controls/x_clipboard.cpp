@@ -110,6 +110,35 @@ bool XClipboardTransfer::begin(QClipboard::Mode mode)
     return true;
 }
 
+void XClipboardTransfer::giveUpOnEscapeIn(std::uint32_t window)
+{
+    constexpr xcb_keysym_t kEscapeSym = 0xFF1B;
+    const xcb_setup_t* setup = xcb_get_setup(m_connection);
+    const auto first = setup->min_keycode;
+    const auto count = static_cast<std::uint8_t>(setup->max_keycode - first + 1);
+    const Reply<xcb_get_keyboard_mapping_reply_t> mapping(xcb_get_keyboard_mapping_reply(
+        m_connection, xcb_get_keyboard_mapping(m_connection, first, count), nullptr));
+    if (mapping && mapping->keysyms_per_keycode != 0) {
+        const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(mapping.get());
+        const auto symCount
+            = static_cast<std::size_t>(xcb_get_keyboard_mapping_keysyms_length(mapping.get()));
+        for (std::size_t i = 0; i < symCount && m_escape == 0; ++i) {
+            if (syms[i] == kEscapeSym)
+                m_escape = first + i / mapping->keysyms_per_keycode;
+        }
+    }
+    if (m_escape != 0) {
+        // Each client has its own events of a window: selecting the keys here takes none from
+        // the toolkit's own connection.
+        const std::uint32_t events = XCB_EVENT_MASK_KEY_PRESS;
+        xcb_change_window_attributes(m_connection, window, XCB_CW_EVENT_MASK, &events);
+        xcb_flush(m_connection);
+    }
+    // Waiting for the reply may have queued the transfer's own events inside xcb, where the
+    // socket's notifier no longer sees them.
+    QTimer::singleShot(0, this, &XClipboardTransfer::serve);
+}
+
 void XClipboardTransfer::request()
 {
     xcb_convert_selection(
@@ -159,6 +188,12 @@ void XClipboardTransfer::handle(const void* raw)
         if (m_incremental && notify.window == m_window && notify.atom == m_property
             && notify.state == XCB_PROPERTY_NEW_VALUE)
             readIncrement();
+        return;
+    }
+    case XCB_KEY_PRESS: {
+        const auto& key = *static_cast<const xcb_key_press_event_t*>(raw);
+        if (m_escape != 0 && key.detail == m_escape)
+            end(Outcome::GivenUp);
         return;
     }
     case XCB_DESTROY_NOTIFY: {

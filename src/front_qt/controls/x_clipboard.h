@@ -35,6 +35,7 @@ public:
         Nothing, // no program holds the selection, or it offers no text
         Failed, // the program that holds it stopped answering or gave up
         OutOfMemory,
+        GivenUp, // Esc, pressed while the memo waited for the text
     };
     using Done = std::function<void(Outcome)>;
 
@@ -48,6 +49,10 @@ public:
     XClipboardTransfer& operator=(const XClipboardTransfer&) = delete;
     XClipboardTransfer(XClipboardTransfer&&) = delete;
     XClipboardTransfer& operator=(XClipboardTransfer&&) = delete;
+
+    // From now on, Esc pressed in the X window `window` (the memo's top-level window) gives the
+    // transfer up. The window still gets the key, and handles it once it handles keys again.
+    void giveUpOnEscapeIn(std::uint32_t window);
 
     [[nodiscard]] editor::PastedText& text() { return m_text; }
     [[nodiscard]] std::string& bytes() { return m_bytes; }
@@ -78,6 +83,8 @@ private:
     std::uint32_t m_owner = 0; // the window of the program that holds the selection
     std::uint32_t m_property = 0;
     std::uint32_t m_incrAtom = 0;
+    // The key code of Esc, once the transfer listens for it.
+    std::uint32_t m_escape = 0;
     // The formats asked for, best first, and the one asked for now.
     std::uint32_t m_targets[4] = {};
     std::size_t m_target = 0;

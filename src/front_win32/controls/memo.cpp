@@ -181,7 +181,7 @@ void Memo::loadFromFile(const std::string& path)
     apply(m_session.loadFile(path));
 }
 
-void Memo::saveToFile(const std::string& path) const
+void Memo::saveToFile(const std::string& path)
 {
     const HCURSOR previous = SetCursor(LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_WAIT)));
     struct Restore {

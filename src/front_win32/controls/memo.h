@@ -42,7 +42,7 @@ public:
     [[nodiscard]] int lineHeight() const { return m_metrics.lineHeight(); }
 
     void loadFromFile(const std::string& path);
-    void saveToFile(const std::string& path) const;
+    void saveToFile(const std::string& path);
     // Shows what a command did; an error becomes an EInvalidOperation.
     void apply(const editor::EditResult& result);
 

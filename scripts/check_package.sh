@@ -25,6 +25,10 @@ for file in ./usr/bin/dirpad ./usr/share/applications/dirpad.desktop \
 done
 dpkg-deb --field "$deb" Depends | grep -q libqt6widgets6 \
   || { echo "package: the dependencies were not computed from the binary"; exit 1; }
+dpkg-deb --field "$deb" Depends | grep -q libwayland-client0 \
+  || { echo "package: the Wayland client library is not a dependency"; exit 1; }
+dpkg-deb --field "$deb" Recommends | grep -qw qt6-wayland \
+  || { echo "package: the Wayland platform is not recommended"; exit 1; }
 # The component id is the program's name rather than a reverse domain name, which AppStream
 # warns about; errors fail.
 appstreamcli validate --no-net "$build/package-files/dirpad.metainfo.xml" >"$build/appstream.txt" 2>&1 || true

@@ -8,18 +8,22 @@
 # Several groups may be named at once; without a name, run.
 set -euo pipefail
 
-# Compiler, build tools, Qt and the fonts and locales that the window shows its captions in.
+# Compiler, build tools, Qt with its Wayland platform, the X and Wayland client libraries that the
+# editor reads other programs' clipboards with (and Qt's platform headers, which hand over the
+# toolkit's Wayland connection), and the fonts and locales that the window shows its captions in.
 group_run=(
   build-essential cmake ninja-build ccache pkg-config
-  qt6-base-dev libxcb1-dev
+  qt6-base-dev qt6-base-private-dev qt6-wayland libxcb1-dev libwayland-dev
   fonts-dejavu-core fonts-wqy-microhei locales
 )
-# GoogleTest and Google Benchmark, the X tools that drive the window, the sanitizers, the format
-# and tidy checks, the FUSE and btrfs volumes of the file tests, and the package checks.
+# GoogleTest and Google Benchmark, the X tools and the Wayland compositor with its tools that
+# drive the window, the sanitizers, the format and tidy checks, the FUSE and btrfs volumes of the
+# file tests, and the package checks.
 group_test=(
   "${group_run[@]}"
   libgtest-dev libbenchmark-dev
   xvfb xdotool xclip x11-utils imagemagick python3
+  sway wtype wl-clipboard grim
   python3-pyatspi dbus-x11 at-spi2-core
   clang-14 libclang-rt-14-dev clang-format-14 clang-tidy-14
   fuse3 libfuse3-dev btrfs-progs

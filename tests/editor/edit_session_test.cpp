@@ -322,8 +322,8 @@ TEST_F(EditSessionTest, ACommandOnTheWholeTextWaitsForAPasteOnItsWay)
     const std::vector<Row> rows = {
         {"a save writes the pasted text", false, [&] { session.saveFile(file); }, "aXY\r\nb",
             "aXY\r\nb"},
-        {"a save after Esc writes the text before the paste", true,
-            [&] { session.saveFile(file); }, "ab", "ab"},
+        {"a save after Esc writes the text before the paste", true, [&] { session.saveFile(file); },
+            "ab", "ab"},
         {"a new text equal to the pasted one leaves it in place", false,
             [&] {
                 const EditResult result = session.replaceText("aXY\r\nb");

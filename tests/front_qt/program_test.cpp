@@ -116,8 +116,11 @@ private slots:
         QCOMPARE(dirpad.exitStatus(), QProcess::NormalExit);
         QCOMPARE(dirpad.exitCode(), 1);
         QString written = QString::fromUtf8(dirpad.readAllStandardError());
+        // What the toolkit said of the displays it tried stands in the box, on one line.
         QRegularExpression fatal("Application Error\nException EOutOfResources in module dirpad "
-                                 "at [0-9A-F]{8}\\.\r\nCannot open the display\\.\r\n");
+                                 "at [0-9A-F]{8}\\.\r\nCannot open the display: [^\r\n]*"
+                                 "could not connect to display[^\r\n]*Available platform "
+                                 "plugins are: [^\r\n]*xcb[^\r\n]*\\.\r\n");
         QVERIFY2(fatal.match(written).hasMatch(), qPrintable(written));
     }
 

@@ -12,6 +12,7 @@
 #include "controls/memo_painter.h"
 #include "controls/qt_text.h"
 #include "controls/wait_cursor.h"
+#include "controls/wayland_clipboard.h"
 #include "editor/memo_viewport.h"
 
 #include <QAccessible>
@@ -26,10 +27,10 @@
 #include <climits>
 #include <cmath>
 
+using dirpad::controls::ClipboardTransfer;
 using dirpad::controls::GlyphCache;
 using dirpad::controls::MemoAccessible;
 using dirpad::controls::WaitCursor;
-using dirpad::controls::XClipboardTransfer;
 using dirpad::editor::EditResult;
 using dirpad::editor::Extend;
 using dirpad::editor::Feedback;
@@ -48,6 +49,7 @@ TMemo::TMemo(QWidget* parent)
     m_deadline = std::make_unique<dirpad::editor::FileDeadline>(*m_hangBox);
     m_session.setFileDeadline(m_deadline.get());
     MemoAccessible::install();
+    dirpad::controls::WaylandClipboardTransfer::follow();
     setAttribute(Qt::WA_InputMethodEnabled);
     setFocusPolicy(Qt::StrongFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -157,13 +159,11 @@ void TMemo::paste()
 void TMemo::pasteFrom(QClipboard::Mode mode)
 {
     dropTransfer();
-    if (dirpad::controls::heldByAnotherXClient(mode)) {
-        m_transfer = XClipboardTransfer::start(mode, m_session.startPaste(),
-            [this](XClipboardTransfer::Outcome outcome) { pasteReceived(outcome); });
-        if (m_transfer) {
-            m_session.pasteArriving(*this);
-            return;
-        }
+    m_transfer = dirpad::controls::startReading(mode, m_session.startPaste(),
+        [this](ClipboardTransfer::Outcome outcome) { pasteReceived(outcome); });
+    if (m_transfer) {
+        m_session.pasteArriving(*this);
+        return;
     }
     using Kind = dirpad::controls::ClipboardContent::Kind;
     const dirpad::controls::ClipboardContent content = dirpad::controls::clipboardContent(mode);
@@ -182,27 +182,27 @@ void TMemo::pasteFrom(QClipboard::Mode mode)
     }
 }
 
-void TMemo::pasteReceived(XClipboardTransfer::Outcome outcome)
+void TMemo::pasteReceived(ClipboardTransfer::Outcome outcome)
 {
     // Called by the transfer itself, which goes once it is back in the event loop.
-    XClipboardTransfer* transfer = m_transfer.release();
+    ClipboardTransfer* transfer = m_transfer.release();
     transfer->deleteLater();
     m_session.pasteEnded();
     dirpad::controls::callHandler([&] {
         switch (outcome) {
-        case XClipboardTransfer::Outcome::Text:
+        case ClipboardTransfer::Outcome::Text:
             apply(m_session.pasteText(transfer->text()));
             return;
-        case XClipboardTransfer::Outcome::Bytes:
+        case ClipboardTransfer::Outcome::Bytes:
             apply(m_session.paste(transfer->bytes()));
             return;
-        case XClipboardTransfer::Outcome::Nothing:
-        case XClipboardTransfer::Outcome::GivenUp:
+        case ClipboardTransfer::Outcome::Nothing:
+        case ClipboardTransfer::Outcome::GivenUp:
             return;
-        case XClipboardTransfer::Outcome::Failed:
+        case ClipboardTransfer::Outcome::Failed:
             throw dirpad::EInvalidOperation(
                 std::string(dirpad::messageText(dirpad::Message::ClipboardNotReceived)));
-        case XClipboardTransfer::Outcome::OutOfMemory:
+        case ClipboardTransfer::Outcome::OutOfMemory:
             throw dirpad::EInvalidOperation(
                 std::string(dirpad::messageText(dirpad::Message::TextExceedsMemoCapacity)));
         }
@@ -222,7 +222,7 @@ void TMemo::dropTransfer()
 void TMemo::awaitArrival()
 {
     if (m_transfer)
-        m_transfer->giveUpOnEscapeIn(static_cast<std::uint32_t>(window()->winId()));
+        m_transfer->giveUpOnEscapeIn(*window()->windowHandle());
     while (m_transfer) {
         QCoreApplication::processEvents(
             QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);

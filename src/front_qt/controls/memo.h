@@ -6,9 +6,9 @@
 // its lines.
 #pragma once
 
+#include "controls/clipboard_transfer.h"
 #include "controls/memo_clipboard.h"
 #include "controls/memo_scroller.h"
-#include "controls/x_clipboard.h"
 #include "editor/edit_session.h"
 #include "editor/file_deadline.h"
 #include "editor/paste_arrival.h"
@@ -106,7 +106,7 @@ private:
     // Carries out what a command of the session asks of the view; throws the session's errors.
     void apply(const dirpad::editor::EditResult& result);
     void pasteFrom(QClipboard::Mode mode);
-    void pasteReceived(dirpad::controls::XClipboardTransfer::Outcome outcome);
+    void pasteReceived(dirpad::controls::ClipboardTransfer::Outcome outcome);
     // Gives up a paste on its way.
     void dropTransfer();
     void awaitArrival() override;
@@ -132,7 +132,8 @@ private:
     // Measures long lines that were drawn in part, a little at a time while the window is idle.
     QTimer m_measureAhead;
     QString m_preedit;
-    // Another program's text on its way from an X selection; a new paste, Esc, a key of the
-    // editor or a click in it gives it up, and a save, a load or a new text waits for it.
-    std::unique_ptr<dirpad::controls::XClipboardTransfer> m_transfer;
+    // Another program's text on its way from an X selection or the Wayland clipboard; a new paste,
+    // Esc, a key of the editor or a click in it gives it up, and a save, a load or a new text waits
+    // for it.
+    std::unique_ptr<dirpad::controls::ClipboardTransfer> m_transfer;
 };

@@ -1,5 +1,7 @@
 #include "controls/memo_clipboard.h"
 
+#include "controls/wayland_clipboard.h"
+#include "controls/x_clipboard.h"
 #include "editor/plain_text.h"
 
 #include <QGuiApplication>
@@ -125,9 +127,10 @@ private:
     TextRange m_range;
 };
 
-// On Wayland the toolkit reads another program's offer itself and gives up after a second of
-// silence from that program, handing back no data and no error: an offer of text that brings
-// none is taken as one that did not come, so that a paste of it does not delete the selection.
+// Where the toolkit reads a Wayland offer itself (the primary selection), it gives up after a
+// second of silence from the program that offers it, handing back no data and no error: an offer
+// of text that brings none is taken as one that did not come, so that a paste of it does not
+// delete the selection.
 bool offerMayGoUnread()
 {
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
@@ -165,14 +168,22 @@ ClipboardContent clipboardContent(QClipboard::Mode mode)
     return content;
 }
 
-bool heldByAnotherXClient(QClipboard::Mode mode)
+std::unique_ptr<ClipboardTransfer> startReading(
+    QClipboard::Mode mode, editor::PastedText text, ClipboardTransfer::Done done)
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return false;
     const QClipboard* clipboard = QGuiApplication::clipboard();
-    if (mode == QClipboard::Selection)
-        return clipboard->supportsSelection() && !clipboard->ownsSelection();
-    return mode == QClipboard::Clipboard && !clipboard->ownsClipboard();
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("xcb")) {
+        const bool another = mode == QClipboard::Selection
+            ? clipboard->supportsSelection() && !clipboard->ownsSelection()
+            : mode == QClipboard::Clipboard && !clipboard->ownsClipboard();
+        if (another)
+            return XClipboardTransfer::start(mode, std::move(text), std::move(done));
+    } else if (platform.startsWith(QLatin1String("wayland")) && mode == QClipboard::Clipboard
+        && !clipboard->ownsClipboard()) {
+        return WaylandClipboardTransfer::start(std::move(text), std::move(done));
+    }
+    return nullptr;
 }
 
 bool clipboardHasContent()

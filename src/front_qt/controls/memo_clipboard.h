@@ -3,15 +3,17 @@
 // for it: the exact bytes under a type of dirpad's own, UTF-8 plain text for everyone else. A
 // paste inside this program takes the snapshot itself, so that a copy and paste never changes a
 // byte nor copies one; another dirpad's bytes come as bytes, and any other program's text as
-// UTF-8 for the session to encode. On an X server another program's text is read by the memo
-// itself (controls/x_clipboard.h), so that a transfer of any size comes whole. The selection
-// clipboard is served from the session itself, only when a program asks.
+// UTF-8 for the session to encode. On an X server and on Wayland another program's text is read
+// by the memo itself (controls/clipboard_transfer.h), so that a transfer of any size comes whole.
+// The selection clipboard is served from the session itself, only when a program asks.
 #pragma once
 
+#include "controls/clipboard_transfer.h"
 #include "editor/edit_session.h"
 
 #include <QClipboard>
 #include <QPointer>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -32,9 +34,10 @@ struct ClipboardContent {
 // The clipboard data of a copy.
 [[nodiscard]] QMimeData* mimeForCopy(editor::TextSnapshot copied, const CodePage& page);
 [[nodiscard]] ClipboardContent clipboardContent(QClipboard::Mode mode);
-// Is `mode`'s clipboard held by another program on an X server, to be read by the memo itself
-// (controls/x_clipboard.h)?
-[[nodiscard]] bool heldByAnotherXClient(QClipboard::Mode mode);
+// Starts reading `mode`'s clipboard into `text` when another program holds it and the memo reads
+// it itself (controls/clipboard_transfer.h), on an X server or on Wayland; else nothing.
+[[nodiscard]] std::unique_ptr<ClipboardTransfer> startReading(
+    QClipboard::Mode mode, editor::PastedText text, ClipboardTransfer::Done done);
 // Does the clipboard hold something to paste?
 [[nodiscard]] bool clipboardHasContent();
 

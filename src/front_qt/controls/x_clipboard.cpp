@@ -1,6 +1,8 @@
 #include "controls/x_clipboard.h"
 
 #include <QSocketNotifier>
+#include <QTimer>
+#include <QWindow>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -12,9 +14,6 @@ namespace dirpad::controls {
 
 namespace {
 
-// How long the program that holds the selection may keep silent, at the start or between two
-// increments, before the transfer counts as failed. A transfer that keeps coming is never cut.
-constexpr int kPatienceMs = 30000;
 // The most of a property read at once, in 32-bit units (16 MiB).
 constexpr std::uint32_t kReadUnits = std::uint32_t {1} << 22;
 
@@ -57,9 +56,8 @@ std::unique_ptr<XClipboardTransfer> XClipboardTransfer::start(
 
 XClipboardTransfer::XClipboardTransfer(
     xcb_connection_t* connection, editor::PastedText text, Done done)
-    : m_connection(connection)
-    , m_text(std::move(text))
-    , m_done(std::move(done))
+    : ClipboardTransfer(std::move(text), std::move(done))
+    , m_connection(connection)
 {
 }
 
@@ -91,15 +89,11 @@ bool XClipboardTransfer::begin(QClipboard::Mode mode)
     m_notifier = std::make_unique<QSocketNotifier>(
         xcb_get_file_descriptor(m_connection), QSocketNotifier::Read);
     connect(m_notifier.get(), &QSocketNotifier::activated, this, &XClipboardTransfer::serve);
-    m_patience.setSingleShot(true);
-    m_patience.setInterval(kPatienceMs);
-    connect(&m_patience, &QTimer::timeout, this, [this] { end(Outcome::Failed); });
 
     const Reply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
         m_connection, xcb_get_selection_owner(m_connection, m_selection), nullptr));
     if (!owner || owner->owner == XCB_NONE) {
-        // Told from the event loop, as every other end.
-        QTimer::singleShot(0, this, [this] { end(Outcome::Nothing); });
+        endSoon(Outcome::Nothing);
         return true;
     }
     // A program that goes away in the middle of a transfer ends it at once.
@@ -110,7 +104,7 @@ bool XClipboardTransfer::begin(QClipboard::Mode mode)
     return true;
 }
 
-void XClipboardTransfer::giveUpOnEscapeIn(std::uint32_t window)
+void XClipboardTransfer::giveUpOnEscapeIn(QWindow& window)
 {
     constexpr xcb_keysym_t kEscapeSym = 0xFF1B;
     const xcb_setup_t* setup = xcb_get_setup(m_connection);
@@ -131,7 +125,8 @@ void XClipboardTransfer::giveUpOnEscapeIn(std::uint32_t window)
         // Each client has its own events of a window: selecting the keys here takes none from
         // the toolkit's own connection.
         const std::uint32_t events = XCB_EVENT_MASK_KEY_PRESS;
-        xcb_change_window_attributes(m_connection, window, XCB_CW_EVENT_MASK, &events);
+        xcb_change_window_attributes(
+            m_connection, static_cast<std::uint32_t>(window.winId()), XCB_CW_EVENT_MASK, &events);
         xcb_flush(m_connection);
     }
     // Waiting for the reply may have queued the transfer's own events inside xcb, where the
@@ -144,20 +139,20 @@ void XClipboardTransfer::request()
     xcb_convert_selection(
         m_connection, m_window, m_selection, m_targets[m_target], m_property, XCB_CURRENT_TIME);
     xcb_flush(m_connection);
-    m_patience.start();
+    heardFrom();
 }
 
 void XClipboardTransfer::serve()
 {
     try {
-        while (!m_ended) {
+        while (!ended()) {
             xcb_generic_event_t* event = xcb_poll_for_event(m_connection);
             if (event == nullptr)
                 break;
             const Reply<xcb_generic_event_t> owned(event);
             handle(event);
         }
-        if (!m_ended && xcb_connection_has_error(m_connection) != 0)
+        if (!ended() && xcb_connection_has_error(m_connection) != 0)
             end(Outcome::Failed);
     } catch (const std::bad_alloc&) {
         end(Outcome::OutOfMemory);
@@ -210,7 +205,7 @@ void XClipboardTransfer::handle(const void* raw)
 // The answer to the request: the whole text, or the start of an incremental transfer.
 void XClipboardTransfer::received(std::uint32_t property)
 {
-    m_patience.start();
+    heardFrom();
     std::uint32_t offset = 0;
     for (;;) {
         const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(m_connection,
@@ -227,7 +222,7 @@ void XClipboardTransfer::received(std::uint32_t property)
                 // A size that the increments reach at least.
                 std::uint32_t total = 0;
                 std::memcpy(&total, xcb_get_property_value(reply.get()), sizeof total);
-                m_bytes.reserve(total);
+                bytes().reserve(total);
             }
             // Deleting the property asks for the first increment.
             m_incremental = true;
@@ -248,7 +243,7 @@ void XClipboardTransfer::received(std::uint32_t property)
 
 void XClipboardTransfer::readIncrement()
 {
-    m_patience.start();
+    heardFrom();
     // Read and deleted at once: the deletion asks for the next increment.
     const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(m_connection,
         xcb_get_property(
@@ -284,13 +279,13 @@ void XClipboardTransfer::take(std::uint32_t type, const char* data, std::size_t 
     const std::string_view part(data, size);
     switch (m_format) {
     case DirpadBytes:
-        m_bytes.append(part);
+        ClipboardTransfer::take(Format::DirpadBytes, part);
         return;
     case Latin1String:
-        m_text.appendLatin1(part);
+        ClipboardTransfer::take(Format::Latin1, part);
         return;
     default:
-        m_text.appendUtf8(part);
+        ClipboardTransfer::take(Format::Utf8, part);
         return;
     }
 }
@@ -300,18 +295,9 @@ XClipboardTransfer::Outcome XClipboardTransfer::arrived() const
     return (m_formatKnown ? m_format : m_target) == DirpadBytes ? Outcome::Bytes : Outcome::Text;
 }
 
-void XClipboardTransfer::end(Outcome outcome)
+void XClipboardTransfer::stop()
 {
-    if (m_ended)
-        return;
-    m_ended = true;
-    m_patience.stop();
     m_notifier->setEnabled(false);
-    if (outcome == Outcome::Text)
-        m_text.finish();
-    // The receiver may destroy this object.
-    const Done done = std::move(m_done);
-    done(outcome);
 }
 
 } // namespace dirpad::controls

@@ -7,6 +7,7 @@
 
 #include <QtGlobal>
 #include <clocale>
+#include <string>
 #include <unistd.h>
 
 namespace dirpad::shell {
@@ -14,27 +15,83 @@ namespace dirpad::shell {
 namespace {
 
 QtMessageHandler g_previousHandler = nullptr;
+// What the toolkit said while the application object was being made: which displays it tried
+// and why each failed, and which platform plugins it has. A failed start shows it in its box.
+std::string g_startUpWords;
+// Set when the program itself asked the Wayland platform for no buffer integration.
+bool g_noBufferIntegration = false;
+
+// The toolkit's notice that the buffer integration that the program asked it to leave out was
+// left out.
+bool isNoBufferIntegrationNotice(const QMessageLogContext& context, const QString& text)
+{
+    return g_noBufferIntegration && qstrcmp(context.category, "qt.qpa.wayland") == 0
+        && (text.startsWith(QLatin1String("Failed to load client buffer integration"))
+            || text.startsWith(QLatin1String("Available client buffer integrations")));
+}
+
+// Each message as a sentence of its own, on one line.
+void keepWords(const QString& text)
+{
+    QString words = text.simplified();
+    if (words.isEmpty())
+        return;
+    if (!words.endsWith(QLatin1Char('.')) && !words.endsWith(QLatin1Char('!')))
+        words += QLatin1Char('.');
+    if (!g_startUpWords.empty())
+        g_startUpWords += ' ';
+    g_startUpWords += words.toStdString();
+}
+
+// For the program's whole life: the notice of the buffer integration left out is no news.
+void quietMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (isNoBufferIntegrationNotice(context, text))
+        return;
+    if (g_previousHandler)
+        g_previousHandler(type, context, text);
+}
 
 // Qt ends the process when no display can be opened. While the application object is being
-// created, that end becomes the fatal error box on standard error and exit code 1.
+// created, that end becomes the fatal error box on standard error and exit code 1, with what the
+// toolkit said on the way.
 void startUpMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
+    if (isNoBufferIntegrationNotice(context, text))
+        return;
+    keepWords(text);
     if (type != QtFatalMsg) {
         if (g_previousHandler)
             g_previousHandler(type, context, text);
         return;
     }
-    std::exception_ptr error = std::make_exception_ptr(
-        EOutOfResources(std::string(messageText(Message::CannotOpenDisplay))));
+    std::string message(messageText(Message::CannotOpenDisplay));
+    if (!g_startUpWords.empty()) {
+        // The last full stop is the error box's own.
+        message += ": " + g_startUpWords.substr(0, g_startUpWords.size() - 1);
+    }
+    std::exception_ptr error = std::make_exception_ptr(EOutOfResources(message));
     showFatalErrorBox(fatalErrorTextFor(describeError(error)), Display::None);
     _exit(1);
 }
 
+// The window is drawn by the processor into shared memory on every platform. On Wayland the
+// toolkit would still load EGL, and with it the graphics drivers' compiler (about 50 MB), for
+// a buffer integration that such a window never uses; unless the user chose one, none is loaded.
+void leaveOutGraphicsDrivers()
+{
+    if (qEnvironmentVariableIsSet("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION"))
+        return;
+    qputenv("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION", "none");
+    g_noBufferIntegration = true;
+}
+
 std::unique_ptr<TApplication> createApplication(int& argc, char** argv)
 {
+    leaveOutGraphicsDrivers();
     g_previousHandler = qInstallMessageHandler(startUpMessageHandler);
     auto app = std::make_unique<TApplication>(argc, argv);
-    qInstallMessageHandler(g_previousHandler);
+    qInstallMessageHandler(g_noBufferIntegration ? quietMessageHandler : g_previousHandler);
     return app;
 }
 

@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# Another program's text pasted in the real program on a real Wayland compositor (headless sway),
+# natively, in a Big5 locale: wl-copy offers UTF-8 text, Ctrl+V puts it into the editor as Big5
+# with CR LF breaks, and "save" writes it. The program that offers the text may pause longer than
+# the toolkit's own second of patience and still is pasted whole; a save clicked while the paste
+# is on its way waits for it; Esc gives up the paste that the save waits for; a program that goes
+# away without handing the text over leaves the text as it was, with the error box. The window is
+# driven from the keyboard (wtype): the tab order leads from the drive box to the lists, the
+# editor and the buttons. It also starts without the graphics drivers.
+# Usage: wayland_clipboard.sh path/to/dirpad. Exits 77 (skipped) without sway, wtype, wl-copy or
+# grim, or as root without a user to run the compositor as (sway refuses root).
+set -euo pipefail
+
+dirpad=$(readlink -f "$1")
+tools=(sway wtype wl-copy wl-paste grim iconv)
+# shellcheck source=wayland_server.sh
+source "$(dirname "$0")/wayland_server.sh"
+
+locale -a 2>/dev/null | grep -qi '^zh_TW\.big5$' || { echo "SKIPPED: no zh_TW.BIG5 locale"; exit 77; }
+mkdir "$work/files"
+printf 'old\r\n' >"$work/files/t.txt"
+start_wayland_server
+export LC_ALL=zh_TW.BIG5
+start_dirpad_wayland "$work/files"
+
+# The toolkit links the GL dispatch libraries; the drivers behind them (Mesa, and LLVM with it)
+# are loaded only for a GL surface, which this window never has.
+if grep -qE 'libLLVM|libEGL_mesa|_dri\.so' "/proc/$dirpad_pid/maps"; then
+  fail "the graphics drivers were loaded: $(grep -oE '/[^ ]*(LLVM|mesa|dri)[^ ]*' "/proc/$dirpad_pid/maps" | sort -u)"
+fi
+
+# The keys: the file list is the third stop, the editor the fifth, "save" the seventh.
+keys() { as_user wtype -s 150 "$@"; }
+tabs() { for _ in $(seq "$1"); do keys -k Tab; done; }
+tabs 2
+keys t
+keys -k Return
+wait_idle
+tabs 2
+# From the editor, "save" is two stops on; back with Shift+Tab twice.
+save() {
+  tabs 2
+  keys -k space
+}
+back_to_editor() {
+  keys -M shift -k Tab -k Tab -m shift
+}
+paste_all() { keys -M ctrl a v -m ctrl; }
+
+# Waits up to 30 s for the file $1 to equal the file $2.
+wait_for_file() {
+  for _ in $(seq 300); do
+    cmp -s "$1" "$2" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# 中文, LF, "ab", CR LF, 功 (whose second Big5 byte is a backslash), a lone CR, "z".
+printf '\xe4\xb8\xad\xe6\x96\x87\nab\r\n\xe5\x8a\x9f\rz' >"$work/short.txt"
+printf '\xa4\xa4\xa4\xe5\r\nab\r\n\xa5\x5c\r\nz' >"$work/short.big5"
+line='中文字 dirpad 貼上 0123456789 abcdefghijklmnopqrstuvwxyz'
+head -n 600000 < <(yes "$line") >"$work/large.txt"
+iconv -f UTF-8 -t BIG5 "$work/large.txt" | sed 's/$/\r/' >"$work/large.big5"
+
+# The wl-copy that offers the text now.
+owner=
+# Sends the signal $1 to it.
+owner_signal() { [ -z "$owner" ] || kill "-$1" "$owner" 2>/dev/null || true; }
+# Offers the file $1 from wl-copy, stopped before it hands anything over.
+stopped_owner() {
+  end_owner
+  as_user wl-copy --foreground --type 'text/plain;charset=utf-8' <"$1" >/dev/null 2>&1 &
+  disown
+  for _ in $(seq 100); do
+    owner=$(pgrep -n -x -u "${user:-$(id -un)}" wl-copy || true)
+    [ -n "$owner" ] && as_user wl-paste --list-types 2>/dev/null | grep -q 'text/plain' && break
+    sleep 0.1
+  done
+  owner_signal STOP
+}
+end_owner() {
+  owner_signal KILL
+  owner=
+}
+go_on() { owner_signal CONT; }
+stop_more+=(end_owner)
+
+# The large text, from a program that pauses 1.5 s before it hands it over: pasted whole.
+stopped_owner "$work/large.txt"
+paste_all
+sleep 1.5
+go_on
+wait_idle
+save
+wait_for_file "$work/files/t.txt" "$work/large.big5" \
+  || fail "a paste after a pause: $(stat -c %s "$work/files/t.txt") bytes saved, $(stat -c %s "$work/large.big5") expected"
+end_owner
+back_to_editor
+
+# A save while the paste is on its way waits for it and writes the pasted text.
+stopped_owner "$work/short.txt"
+paste_all
+wait_idle
+save
+sleep 0.5
+go_on
+wait_for_file "$work/files/t.txt" "$work/short.big5" \
+  || fail "a save during a paste: got $(od -An -tx1 "$work/files/t.txt" | head -3)"
+end_owner
+back_to_editor
+
+# Esc gives up the paste that a save waits for: the save writes the text as it was.
+stopped_owner "$work/large.txt"
+paste_all
+wait_idle
+save
+sleep 0.5
+touch -d '2000-01-01' "$work/files/t.txt"
+keys -k Escape
+wait_idle
+[ "$(stat -c %Y "$work/files/t.txt")" -gt 946684800 ] || fail "no save after Esc in its wait"
+cmp -s "$work/files/t.txt" "$work/short.big5" || fail "the text changed after Esc in a save's wait"
+end_owner
+back_to_editor
+
+# A program that goes away before it hands the text over: the error box, and the text as it was.
+stopped_owner "$work/large.txt"
+paste_all
+sleep 0.5
+end_owner
+wait_idle
+[ "$(windows)" -ge 2 ] || fail "no error box for an owner that went away"
+[ -z "${SHOT:-}" ] || { as_user grim "$work/home/shot.png" && cp "$work/home/shot.png" "$SHOT"; }
+keys -k Return
+wait_idle
+save
+wait_idle
+cmp -s "$work/files/t.txt" "$work/short.big5" || fail "the text changed after the owner went away"
+[ "$(windows)" = 1 ] || fail "the error box stayed"
+echo "PASS: on Wayland another program's text is pasted whole as Big5, after pauses, or said why not"

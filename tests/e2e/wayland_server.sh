@@ -1,0 +1,127 @@
+# Shared by the real-window tests on Wayland (sourced): a check for the tools, a headless sway of
+# the test's own, run as an unprivileged user (sway refuses root: as root, the user "nobody"),
+# and the clean-up of the compositor, the program and the work folder.
+# Set before sourcing: `tools` (the commands needed) and `dirpad`. Defines: work, fail,
+# as_user, start_wayland_server, start_dirpad_wayland, wait_idle, dialogs, and dirpad_pid.
+# KEEP_LOG=FILE keeps what the program printed in FILE.
+
+for tool in "${tools[@]}"; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIPPED: $tool is not installed (scripts/setup.sh installs it)"
+    exit 77
+  fi
+done
+user=
+if [ "$(id -u)" = 0 ]; then
+  id nobody >/dev/null 2>&1 && command -v runuser >/dev/null \
+    || { echo "SKIPPED: no user to run the compositor as"; exit 77; }
+  user=nobody
+fi
+
+work=$(mktemp -d)
+chmod 755 "$work"
+mkdir -m 700 "$work/runtime" "$work/home"
+[ -z "$user" ] || chown "$user" "$work/runtime" "$work/home"
+sway_pid=
+dirpad_pid=
+# More to end on the way out: commands of the test.
+stop_more=()
+cleanup() {
+  local more
+  for more in "${stop_more[@]}"; do "$more"; done
+  if [ -n "$dirpad_pid" ]; then kill "$dirpad_pid" 2>/dev/null || true; fi
+  if [ -n "$sway_pid" ]; then
+    kill "$sway_pid" 2>/dev/null || true
+    for _ in $(seq 50); do
+      kill -0 "$sway_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+  fi
+  [ -z "${KEEP_LOG:-}" ] || cp "$work/dirpad.log" "$KEEP_LOG" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"
+  [ ! -s "$work/dirpad.log" ] || tail -5 "$work/dirpad.log"
+  exit 1
+}
+
+# Runs a command as the compositor's user, in its session.
+as_user() {
+  local env=(HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" PATH=/usr/bin:/bin
+    LANG="${LANG:-C.UTF-8}")
+  local name
+  for name in LC_ALL WAYLAND_DISPLAY SWAYSOCK; do
+    [ -z "${!name:-}" ] || env+=("$name=${!name}")
+  done
+  if [ -n "$user" ]; then
+    runuser -u "$user" -- env -i "${env[@]}" "$@"
+  else
+    env -i "${env[@]}" "$@"
+  fi
+}
+
+start_wayland_server() {
+  printf 'output HEADLESS-1 resolution 1024x768\nxwayland disable\n' >"$work/sway.conf"
+  chmod 644 "$work/sway.conf"
+  as_user env WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+    sway -c "$work/sway.conf" >"$work/sway.log" 2>&1 &
+  local socket=
+  for _ in $(seq 100); do
+    socket=$(cd "$work/runtime" && ls wayland-? 2>/dev/null | head -1 || true)
+    [ -n "$socket" ] && [ -n "$(ls "$work/runtime"/sway-ipc.* 2>/dev/null)" ] && break
+    sleep 0.1
+  done
+  # The compositor itself, not the runuser in front of it, is ended on the way out.
+  sway_pid=$(pgrep -n -f -x "sway -c $work/sway.conf" || true)
+  [ -n "$socket" ] && [ -n "$(ls "$work/runtime"/sway-ipc.* 2>/dev/null)" ] \
+    || fail "sway did not start: $(tail -5 "$work/sway.log")"
+  export WAYLAND_DISPLAY=$socket
+  SWAYSOCK=$(ls "$work/runtime"/sway-ipc.* | head -1)
+  export SWAYSOCK
+}
+
+# The windows of the program, as the compositor has them.
+windows() {
+  as_user swaymsg -t get_tree 2>/dev/null | python3 -c '
+import json, sys
+def walk(node):
+    yield node
+    for child in node.get("nodes", []) + node.get("floating_nodes", []):
+        yield from walk(child)
+try:
+    tree = json.loads(sys.stdin.buffer.read())
+except ValueError:
+    tree = {}
+print(sum(1 for n in walk(tree) if n.get("pid") == int(sys.argv[1])))' "${dirpad_pid:-0}"
+}
+
+# Starts the program natively in the folder $1 (a copy in the work folder, which the user can
+# reach) and waits for its window.
+start_dirpad_wayland() {
+  cp "$dirpad" "$work/dirpad"
+  chmod -R a+rwX "$1"
+  (cd "$1" && as_user env QT_QPA_PLATFORM=wayland "$work/dirpad") >"$work/dirpad.log" 2>&1 &
+  local runner=$!
+  for _ in $(seq 100); do
+    dirpad_pid=$(pgrep -f -x "$work/dirpad" | head -1 || true)
+    [ -n "$dirpad_pid" ] && [ "$(windows)" -ge 1 ] && break
+    sleep 0.1
+  done
+  [ -n "$dirpad_pid" ] && [ "$(windows)" -ge 1 ] \
+    || fail "no window appeared (runner $runner): $(cat "$work/dirpad.log")"
+}
+
+# Waits until the program has handled what was sent to it: its processor time stays the same
+# for 0.3 s.
+wait_idle() {
+  local last now
+  last=$(awk '{print $14 + $15}' "/proc/$dirpad_pid/stat")
+  for _ in $(seq 100); do
+    sleep 0.3
+    now=$(awk '{print $14 + $15}' "/proc/$dirpad_pid/stat")
+    [ "$now" = "$last" ] && return 0
+    last=$now
+  done
+}

@@ -2,7 +2,7 @@
 # the test's own, run as an unprivileged user (sway refuses root: as root, the user "nobody"),
 # and the clean-up of the compositor, the program and the work folder.
 # Set before sourcing: `tools` (the commands needed) and `dirpad`. Defines: work, fail,
-# as_user, start_wayland_server, start_dirpad_wayland, wait_idle, dialogs, and dirpad_pid.
+# as_user, start_wayland_server, windows, start_dirpad_wayland, wait_idle, and dirpad_pid.
 # KEEP_LOG=FILE keeps what the program printed in FILE.
 
 for tool in "${tools[@]}"; do
@@ -62,8 +62,12 @@ as_user() {
   fi
 }
 
+# The output is 1024 x 768 in logical pixels; `scale` (1 by default) is its scale factor, the
+# ratio of its pixels to logical ones.
 start_wayland_server() {
-  printf 'output HEADLESS-1 resolution 1024x768\nxwayland disable\n' >"$work/sway.conf"
+  local scale=${scale:-1}
+  printf 'output HEADLESS-1 resolution %dx%d scale %d\nxwayland disable\n' \
+    $((1024 * scale)) $((768 * scale)) "$scale" >"$work/sway.conf"
   chmod 644 "$work/sway.conf"
   as_user env WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
     sway -c "$work/sway.conf" >"$work/sway.log" 2>&1 &

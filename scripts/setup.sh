@@ -16,26 +16,26 @@ group_run=(
   qt6-base-dev qt6-base-private-dev qt6-wayland libxcb1-dev libwayland-dev
   fonts-dejavu-core fonts-wqy-microhei locales
 )
-# GoogleTest and Google Benchmark, the X tools and the Wayland compositor with its tools that
-# drive the window, the sanitizers, the format and tidy checks, the FUSE and btrfs volumes of the
-# file tests, and the package checks.
+# GoogleTest and Google Benchmark, the X tools, a window manager and the Wayland compositor with
+# its tools that drive the window, the sanitizers, the format and tidy checks, the FUSE and btrfs
+# volumes of the file tests, and the package checks.
 group_test=(
   "${group_run[@]}"
   libgtest-dev libbenchmark-dev
   xvfb xdotool xclip x11-utils imagemagick python3
-  sway wtype wl-clipboard grim
+  sway wtype wl-clipboard grim openbox
   python3-pyatspi dbus-x11 at-spi2-core
   clang-14 libclang-rt-14-dev clang-format-14 clang-tidy-14
   fuse3 libfuse3-dev btrfs-progs
   lintian appstream desktop-file-utils man-db
 )
 # The cross compiler, GoogleTest's sources to build with it, Wine to run the tests on an X server
-# of their own, ImageMagick for the program's icon, and NSIS and zip for the installer and the
-# portable archive (unzip to check it).
+# of their own (once with a window manager), ImageMagick for the program's icon, and NSIS and zip
+# for the installer and the portable archive (unzip to check it).
 group_windows=(
   cmake ninja-build ccache locales
   g++-mingw-w64-x86-64 googletest wine wine64
-  xvfb xdotool x11-utils imagemagick
+  xvfb xdotool x11-utils imagemagick openbox
   nsis zip unzip
 )
 

@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """Runs the whole-program tables against one program, as a user drives it.
 
-    driver.py --geometry FORM_GEOMETRY [--only TABLE] linux path/to/dirpad
-    driver.py --geometry FORM_GEOMETRY[.exe] [--only TABLE] wine path/to/dirpad.exe
+    driver.py --geometry FORM_GEOMETRY [--only TABLE] [--window-manager] linux path/to/dirpad
+    driver.py --geometry FORM_GEOMETRY[.exe] [--only TABLE] [--window-manager] wine path/to/dirpad.exe
       (WINE from the environment, or found as scripts/wine_tests.sh does; the Wine prefix is
       wineprefix-e2e beside dirpad.exe, and file_holder.exe is taken from there too)
 
-Both launchers start the program on a private Xvfb (1024x768, no window manager, so the X window
-is the form's client area) in zh_TW.BIG5, in a temporary folder that a table's fixture fills with
+Both launchers start the program on a private Xvfb (1024x768; no window manager, so the X window
+is the form's client area, or with --window-manager openbox, as on every user's desktop, which
+frames the window and gives an error box the keyboard) in zh_TW.BIG5, in a temporary folder that a table's fixture fills with
 exact bytes and names, and send the same clicks and keys with xdotool at the places that the form's
 description gives (FORM_GEOMETRY prints them). Each table's rows share one program start and run
 in order; a row passes when every check holds: bytes of a file on disk, the title of the error
@@ -83,6 +84,7 @@ class XServer:
     def __init__(self, work):
         self.work = work
         self.proc = None
+        self.manager = None
 
     def start(self):
         """Starts Xvfb on a free display numbered 200-399, picked at random."""
@@ -104,7 +106,28 @@ class XServer:
             self.stop()
         raise Skip("Xvfb did not start")
 
+    def start_window_manager(self, display):
+        """Starts openbox on the display with its own defaults, and waits until it manages."""
+        if not shutil.which("openbox"):
+            raise Skip("openbox is not installed (scripts/setup.sh installs it)")
+        home = os.path.join(self.work, "wm-home")
+        os.makedirs(home, exist_ok=True)
+        env = dict(os.environ, DISPLAY=display, HOME=home,
+                   XDG_CONFIG_HOME=os.path.join(home, ".config"))
+        self.manager = subprocess.Popen(["openbox", "--sm-disable"], env=env,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for _ in range(100):
+            if "_NET_SUPPORTING_WM_CHECK(WINDOW)" in run("xprop", "-root",
+                                                          "_NET_SUPPORTING_WM_CHECK", env=env,
+                                                          check=False):
+                return
+            time.sleep(0.1)
+        raise Failure("openbox did not start")
+
     def stop(self):
+        if self.manager and self.manager.poll() is None:
+            self.manager.terminate()
+            self.manager.wait()
         if self.proc and self.proc.poll() is None:
             self.proc.terminate()
             self.proc.wait()
@@ -342,9 +365,10 @@ class WineLauncher(Launcher):
 
 
 class Driver:
-    def __init__(self, launcher, geometry):
+    def __init__(self, launcher, geometry, window_manager):
         self.launcher = launcher
         self.geometry = geometry
+        self.window_manager = window_manager
         self.env = dict(os.environ, DISPLAY=launcher.display, LC_ALL="C.UTF-8")
 
     def xdotool(self, *args):
@@ -482,6 +506,22 @@ class Driver:
                 if not any(k == kind_name and rect[:fields] == bounds for k, rect in found):
                     raise Failure(f"no {kind_name} at {bounds} for {control}; found {found!r}")
             return
+        if kind == "outer":
+            # The frame's extents as the window manager gives them, around the client area.
+            env = self.env
+            frame = run("xprop", "-id", self.launcher.window, "_NET_FRAME_EXTENTS", env=env,
+                        check=False)
+            extents = [int(v) for v in re.findall(r"\d+", frame.split("=", 1)[-1])]
+            if len(extents) != 4:
+                raise Failure(f"the window has no frame: {frame.strip()!r}")
+            size = re.search(r"Geometry: (\d+)x(\d+)",
+                             run("xdotool", "getwindowgeometry", self.launcher.window, env=env))
+            outer = (int(size[1]) + extents[0] + extents[1],
+                     int(size[2]) + extents[2] + extents[3])
+            if outer != tuple(args):
+                raise Failure(f"the framed window is {outer[0]} x {outer[1]} (client {size[1]} x "
+                              f"{size[2]}, frame {extents}), expected {args[0]} x {args[1]}")
+            return
         if kind == "exit":
             code = self.launcher.wait_exit()
             if code is None:
@@ -515,6 +555,8 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--geometry", required=True)
     parser.add_argument("--only", help="run only the tables whose name holds this")
+    parser.add_argument("--window-manager", action="store_true",
+                        help="run openbox on the X server, as a desktop does")
     parser.add_argument("launcher", choices=("linux", "wine"))
     parser.add_argument("program")
     options = parser.parse_args()
@@ -553,6 +595,8 @@ def main():
     passed = 0
     try:
         display = server.start()
+        if options.window_manager:
+            server.start_window_manager(display)
         if options.launcher == "linux":
             bus.start(display)
             # Every character the tables type that no key has gets a key code of its own before
@@ -566,6 +610,9 @@ def main():
         for table in tables.TABLES:
             if options.only and options.only not in table["name"]:
                 continue
+            if not options.window_manager and all(r.get("window_manager") for r in table["rows"]):
+                print(f"n/a   {table['name']} (only with a window manager)")
+                continue
             if options.launcher == "linux":
                 launcher = LinuxLauncher(program, display, work, bus)
             else:
@@ -577,12 +624,15 @@ def main():
             helpers = []
             try:
                 launcher.start(folder)
-                driver = Driver(launcher, geometry)
+                driver = Driver(launcher, geometry, options.window_manager)
                 broken = None
                 for row in table["rows"]:
                     label = f"{launcher.name} {table['name']}: {row['name']}"
                     if launcher.name not in row.get("launchers", ("linux", "wine")):
                         print(f"n/a   {label} (only {', '.join(row['launchers'])})")
+                        continue
+                    if row.get("window_manager") and not options.window_manager:
+                        print(f"n/a   {label} (only with a window manager)")
                         continue
                     expected_failure = row.get("expected_failure", {}).get(launcher.name)
                     try:

@@ -14,10 +14,12 @@ folder) and rows that share one program start and run in order. Each row has ste
            launcher) and each matches the regular expression PATTERN (bytes)
          ("places", [(CONTROL, CLASS, FIELDS)]): a control of that class (Static, ComboBox)
            stands at the first FIELDS of the control's designed left, top, width
+         ("outer", WIDTH, HEIGHT): the window with the frame that the window manager gives it
          The texts and places are read as a screen reader reads them: window_texts.exe under
          Wine, AT-SPI (atspi_texts.py) for the Linux program, where it is installed.
 
-A row may name the launchers it applies to ("launchers") when only one program can do it, and
+A row may name the launchers it applies to ("launchers") when only one program can do it, or
+need a window manager ("window_manager": True, run only with the driver's --window-manager), and
 an expected failure per launcher ("expected_failure") with the reason, while the programs are
 known to disagree.
 """
@@ -250,4 +252,36 @@ POPUP_BY_ARROWS = {
     ],
 }
 
-TABLES = [EDITOR, FILE_LIST, DIRECTORY_LIST, ERROR_BOX, POPUP_BY_MNEMONIC, POPUP_BY_ARROWS]
+# As on every user's desktop: the window manager frames the form at its designed outer size,
+# gives an error box the keyboard (Enter closes it), and closes the form on Alt+F4.
+WINDOW_MANAGER = {
+    "name": "window manager",
+    "fixture": {b"a.txt": b"alpha\r\n"},
+    "rows": [
+        {
+            "name": "the form is framed, 544 x 375 with its frame",
+            "window_manager": True,
+            "steps": [],
+            "checks": [("outer", 544, 375)],
+            "expected_failure": {
+                "wine": "Wine gives the window manager the client area inside the frame that "
+                        "Windows would draw (536 x 348), and the window manager frames that: "
+                        "on Windows the system's own frame makes the outer size 544 x 375"},
+        },
+        {
+            "name": "save with nothing selected: the error box takes the keyboard",
+            "window_manager": True,
+            "steps": [SAVE],
+            "checks": [("error_box", "dirpad", b'Cannot create file "". ')],
+        },
+        {
+            "name": "typed text is saved after the box; Alt+F4 ends the program with 0",
+            "window_manager": True,
+            "steps": [("click", ("row", FILES, 0)), *mark("after"), SAVE, ("key", "alt+F4")],
+            "checks": [("exit", 0), ("bytes", b"a.txt", b"after")],
+        },
+    ],
+}
+
+TABLES = [EDITOR, FILE_LIST, DIRECTORY_LIST, ERROR_BOX, POPUP_BY_MNEMONIC, POPUP_BY_ARROWS,
+          WINDOW_MANAGER]

@@ -30,7 +30,7 @@ if grep -qE 'libLLVM|libEGL_mesa|_dri\.so' "/proc/$dirpad_pid/maps"; then
 fi
 
 # The keys: the file list is the third stop, the editor the fifth, "save" the seventh.
-keys() { as_user wtype -s 150 "$@"; }
+keys() { as_user wtype -s 300 "$@"; }
 tabs() { for _ in $(seq "$1"); do keys -k Tab; done; }
 tabs 2
 keys t

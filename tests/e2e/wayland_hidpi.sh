@@ -24,7 +24,7 @@ start_dirpad_wayland "$work/files"
 # no caret is drawn in the editor.
 for key in "-k Tab" "-k Tab" "t" "-k Return"; do
   # shellcheck disable=SC2086
-  as_user wtype -s 150 $key
+  as_user wtype -s 300 $key
 done
 wait_idle
 as_user grim "$work/home/shot.png"

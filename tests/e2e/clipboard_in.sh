@@ -13,24 +13,14 @@ tools=(Xvfb xdotool xclip iconv)
 # shellcheck source=x_server.sh
 source "$(dirname "$0")/x_server.sh"
 
-locale -a 2>/dev/null | grep -qi '^zh_TW\.big5$' || { echo "SKIPPED: no zh_TW.BIG5 locale"; exit 77; }
-mkdir "$work/files"
-printf 'old\r\n' >"$work/files/t.txt"
+# shellcheck source=paste_texts.sh
+source "$(dirname "$0")/paste_texts.sh"
 start_x_server
 export LC_ALL=zh_TW.BIG5
 unset LANG QT_QPA_PLATFORM
 
 start_dirpad "$work/files"
 open_first_file
-
-# Waits up to 30 s for the file $1 to equal the file $2.
-wait_for_file() {
-  for _ in $(seq 300); do
-    cmp -s "$1" "$2" && return 0
-    sleep 0.1
-  done
-  return 1
-}
 
 # Puts the UTF-8 file $1 on the clipboard from xclip, selects all, pastes, saves.
 paste_and_save() {
@@ -41,17 +31,10 @@ paste_and_save() {
   xdotool mousemove --window "$window" 229 324 click 1
 }
 
-# 中文, LF, "ab", CR LF, 功 (whose second Big5 byte is a backslash), a lone CR, "z".
-printf '\xe4\xb8\xad\xe6\x96\x87\nab\r\n\xe5\x8a\x9f\rz' >"$work/short.txt"
-printf '\xa4\xa4\xa4\xe5\r\nab\r\n\xa5\x5c\r\nz' >"$work/short.big5"
 paste_and_save "$work/short.txt"
 wait_for_file "$work/files/t.txt" "$work/short.big5" \
   || fail "the short text: got $(od -An -tx1 "$work/files/t.txt" | head -3)"
 
-# About 40 MB of Chinese and ASCII lines.
-line='中文字 dirpad 貼上 0123456789 abcdefghijklmnopqrstuvwxyz'
-head -n 600000 < <(yes "$line") >"$work/large.txt"
-iconv -f UTF-8 -t BIG5 "$work/large.txt" | sed 's/$/\r/' >"$work/large.big5"
 paste_and_save "$work/large.txt"
 wait_for_file "$work/files/t.txt" "$work/large.big5" \
   || fail "the large text: $(stat -c %s "$work/files/t.txt") bytes saved, $(stat -c %s "$work/large.big5") expected"
@@ -68,27 +51,6 @@ xdotool mousemove --window "$window" 229 324 click 1
 wait_idle
 cmp -s "$work/files/t.txt" "$work/huge.big5" \
   || fail "a save during a paste: $(stat -c %s "$work/files/t.txt") bytes saved, $(stat -c %s "$work/huge.big5") expected"
-
-# The same, made sure of: the program that holds the clipboard is stopped before the paste and
-# goes on only after "save" was clicked. It has the clipboard once it hands out its own text.
-xclip -quiet -i -selection clipboard -target UTF8_STRING "$work/short.txt" >/dev/null 2>&1 &
-owner=$!
-for _ in $(seq 100); do
-  xclip -o -selection clipboard 2>/dev/null | cmp -s - "$work/short.txt" && break
-  sleep 0.1
-done
-kill -STOP "$owner"
-xdotool mousemove --window "$window" 43 14 click 1
-xdotool key ctrl+a ctrl+v
-wait_idle
-xdotool mousemove --window "$window" 229 324 click 1
-sleep 0.5
-kill -CONT "$owner"
-wait_idle
-cmp -s "$work/files/t.txt" "$work/short.big5" \
-  || fail "a save during a stopped paste: got $(od -An -tx1 "$work/files/t.txt" | head -3)"
-kill "$owner" 2>/dev/null || true
-wait "$owner" 2>/dev/null || true
 # Back to the large text for the rows below.
 paste_and_save "$work/large.txt"
 wait_for_file "$work/files/t.txt" "$work/large.big5" || fail "the large text again"
@@ -121,13 +83,13 @@ xdotool key ctrl+a ctrl+v
 wait_idle
 expect_error_box "a text that Big5 cannot hold" refused
 
-# Starts xclip offering the short text and stops it before it can answer, then selects all and
-# pastes; sets `owner`.
+# Starts xclip offering the file $1, waits until it holds the clipboard (it hands out its own
+# text), and stops it before the paste; then selects all and pastes.
 stopped_owner() {
-  xclip -quiet -i -selection clipboard -target UTF8_STRING "$work/short.txt" >/dev/null 2>&1 &
+  xclip -quiet -i -selection clipboard -target UTF8_STRING "$1" >/dev/null 2>&1 &
   owner=$!
-  for _ in $(seq 50); do
-    xclip -o -selection clipboard -target TARGETS >/dev/null 2>&1 && break
+  for _ in $(seq 100); do
+    xclip -o -selection clipboard 2>/dev/null | cmp -s - "$1" && break
     sleep 0.1
   done
   kill -STOP "$owner"
@@ -140,35 +102,55 @@ end_owner() {
   wait "$owner" 2>/dev/null || true
   wait_idle
 }
+save() { xdotool mousemove --window "$window" 229 324 click 1; }
+# Checks, after the save that followed the mark `touch_mark` left, that no error box is open and
+# that the save wrote the file $1 ($2 says after what).
+expect_saved() {
+  [ -z "$(xdotool search --onlyvisible --pid "$dirpad_pid" 2>/dev/null | grep -vx "$window")" ] \
+    || fail "an error box after $2"
+  [ "$(stat -c %Y "$work/files/t.txt")" -gt 946684800 ] || fail "no save after $2"
+  cmp -s "$work/files/t.txt" "$1" || fail "the text saved after $2: $(stat -c %s "$work/files/t.txt") bytes"
+}
+touch_mark() { touch -d '2000-01-01' "$work/files/t.txt"; }
+
+# A save while the paste is on its way, made sure of: the program that holds the clipboard is
+# stopped before the paste and goes on only after "save" was clicked.
+stopped_owner "$work/short.txt"
+touch_mark
+save
+sleep 0.5
+kill -CONT "$owner"
+wait_idle
+expect_saved "$work/short.big5" "a save during a stopped paste"
+end_owner
+# Back to the large text for the rows below.
+paste_and_save "$work/large.txt"
+wait_for_file "$work/files/t.txt" "$work/large.big5" || fail "the large text again"
 
 # Esc gives up a paste that the program holding the clipboard does not answer: no error box
 # when that program goes afterwards, and the text as it was.
-stopped_owner
+stopped_owner "$work/short.txt"
 xdotool key Escape
 wait_idle
 end_owner
-[ -z "$(xdotool search --onlyvisible --pid "$dirpad_pid" 2>/dev/null | grep -vx "$window")" ] \
-  || fail "an error box after Esc"
-xdotool mousemove --window "$window" 229 324 click 1
+touch_mark
+save
 wait_idle
-cmp -s "$work/files/t.txt" "$work/large.big5" || fail "the text changed after Esc"
+expect_saved "$work/large.big5" "Esc"
 
 # A save that waits for a paste the program holding the clipboard does not answer: Esc gives the
 # paste up, and the save writes the text as it was.
-stopped_owner
-xdotool mousemove --window "$window" 229 324 click 1
+stopped_owner "$work/short.txt"
+save
 sleep 0.5
-touch -d '2000-01-01' "$work/files/t.txt"
+touch_mark
 xdotool key Escape
 wait_idle
 end_owner
-[ -z "$(xdotool search --onlyvisible --pid "$dirpad_pid" 2>/dev/null | grep -vx "$window")" ] \
-  || fail "an error box after Esc in a save's wait"
-[ "$(stat -c %Y "$work/files/t.txt")" -gt 946684800 ] || fail "no save after Esc in its wait"
-cmp -s "$work/files/t.txt" "$work/large.big5" || fail "the text changed after Esc in a save's wait"
+expect_saved "$work/large.big5" "Esc in a save's wait"
 
 # The program that holds the clipboard stops answering and then goes: the error box.
-stopped_owner
+stopped_owner "$work/short.txt"
 end_owner
 expect_error_box "an owner that went away" gone
 echo "PASS: another program's text is pasted whole as Big5, also in increments, or said why not"

@@ -44,38 +44,7 @@ import -window root "$work/shot.png"
 # The editor stands at 40,8 (321 x 241) in the client area, and the client area at 192,107
 # (no window manager): its text area without the frame and the scroll bars.
 convert "$work/shot.png" -crop 290x200+235+116 +repage -colorspace Gray -depth 8 "$work/text.pgm"
-python3 - "$work/text.pgm" <<'EOF' || fail "the editor's text is not drawn at the font's height (see above)"
-import sys
-data = open(sys.argv[1], "rb").read()
-# A binary PGM: "P5\n<width> <height>\n<max>\n" and then the pixels.
-fields, pos = [], 0
-while len(fields) < 4:
-    while data[pos:pos + 1].isspace():
-        pos += 1
-    end = pos
-    while not data[end:end + 1].isspace():
-        end += 1
-    fields.append(data[pos:end])
-    pos = end
-pos += 1
-width, height = int(fields[1]), int(fields[2])
-pixels = data[pos:pos + width * height]
-dark = [any(b < 110 for b in pixels[y * width:(y + 1) * width]) for y in range(height)]
-bands, start = [], None
-for y, d in enumerate(dark + [False]):
-    if d and start is None:
-        start = y
-    if not d and start is not None:
-        bands.append((start, y - start))
-        start = None
-print("bands (first row, height):", bands)
-if len(bands) < 6:
-    sys.exit(f"expected 6 lines of text, found {len(bands)} bands")
-heights = [h for _, h in bands[:6]]
-if min(heights) < 6 or max(heights) > 13:
-    sys.exit(f"line heights {heights}: capitals of an 11-pixel font are about 8 rows")
-pitches = {bands[i + 1][0] - bands[i][0] for i in range(5)}
-if len(pitches) != 1 or not 12 <= min(pitches) <= 16:
-    sys.exit(f"lines are {sorted(pitches)} rows apart; one line height (13) expected")
-EOF
+# Capitals of the 11-pixel font are about 8 rows high, one line height (13) apart.
+python3 "$(dirname "$0")/text_bands.py" "$work/text.pgm" 6 6 13 12 16 \
+  || fail "the editor's text is not drawn at the font's height (see above)"
 echo "PASS: six lines drawn at the font's height in $locale_name"

@@ -16,9 +16,8 @@ tools=(sway wtype wl-copy wl-paste grim iconv)
 # shellcheck source=wayland_server.sh
 source "$(dirname "$0")/wayland_server.sh"
 
-locale -a 2>/dev/null | grep -qi '^zh_TW\.big5$' || { echo "SKIPPED: no zh_TW.BIG5 locale"; exit 77; }
-mkdir "$work/files"
-printf 'old\r\n' >"$work/files/t.txt"
+# shellcheck source=paste_texts.sh
+source "$(dirname "$0")/paste_texts.sh"
 start_wayland_server
 export LC_ALL=zh_TW.BIG5
 start_dirpad_wayland "$work/files"
@@ -46,22 +45,6 @@ back_to_editor() {
   keys -M shift -k Tab -k Tab -m shift
 }
 paste_all() { keys -M ctrl a v -m ctrl; }
-
-# Waits up to 30 s for the file $1 to equal the file $2.
-wait_for_file() {
-  for _ in $(seq 300); do
-    cmp -s "$1" "$2" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-# 中文, LF, "ab", CR LF, 功 (whose second Big5 byte is a backslash), a lone CR, "z".
-printf '\xe4\xb8\xad\xe6\x96\x87\nab\r\n\xe5\x8a\x9f\rz' >"$work/short.txt"
-printf '\xa4\xa4\xa4\xe5\r\nab\r\n\xa5\x5c\r\nz' >"$work/short.big5"
-line='中文字 dirpad 貼上 0123456789 abcdefghijklmnopqrstuvwxyz'
-head -n 600000 < <(yes "$line") >"$work/large.txt"
-iconv -f UTF-8 -t BIG5 "$work/large.txt" | sed 's/$/\r/' >"$work/large.big5"
 
 # The wl-copy that offers the text now.
 owner=

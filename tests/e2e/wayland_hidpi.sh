@@ -44,45 +44,7 @@ for n in walk(json.loads(sys.stdin.buffer.read())):
 # the scroll bars, in the screen's pixels.
 convert "$work/home/shot.png" -crop 580x400+$((2 * (left + 43)))+$((2 * (top + 9))) +repage \
   -colorspace Gray -depth 8 "$work/text.pgm"
-python3 - "$work/text.pgm" <<'PY' || fail "the editor's text is not drawn at the screen's resolution (see above)"
-import sys
-data = open(sys.argv[1], "rb").read()
-fields, pos = [], 0
-while len(fields) < 4:
-    while data[pos:pos + 1].isspace():
-        pos += 1
-    end = pos
-    while not data[end:end + 1].isspace():
-        end += 1
-    fields.append(data[pos:end])
-    pos = end
-pos += 1
-width, height = int(fields[1]), int(fields[2])
-rows = [data[pos + y * width:pos + (y + 1) * width] for y in range(height)]
-dark = [any(b < 110 for b in row) for row in rows]
-bands, start = [], None
-for y, d in enumerate(dark + [False]):
-    if d and start is None:
-        start = y
-    if not d and start is not None:
-        bands.append((start, y - start))
-        start = None
-print("bands (first row, height):", bands)
-if len(bands) < 6:
-    sys.exit(f"expected 6 lines of text, found {len(bands)} bands")
-heights = [h for _, h in bands[:6]]
-if min(heights) < 13 or max(heights) > 26:
-    sys.exit(f"line heights {heights}: capitals of an 11-pixel font at scale 2 are about 16 rows")
-pitches = {bands[i + 1][0] - bands[i][0] for i in range(5)}
-if len(pitches) != 1 or not 24 <= min(pitches) <= 32:
-    sys.exit(f"lines are {sorted(pitches)} rows apart; two line heights (26) expected")
-pairs = same = 0
-for first, size in bands[:6]:
-    for y in range(first, first + size - 1, 2):
-        pairs += 1
-        same += rows[y] == rows[y + 1]
-print(f"identical row pairs: {same} of {pairs}")
-if same * 2 > pairs:
-    sys.exit("the rows come in identical pairs: a picture drawn at scale 1 and doubled")
-PY
+# Twice the height and the pitch of scale 1: about 16 rows high, 26 apart.
+python3 "$(dirname "$0")/text_bands.py" "$work/text.pgm" 6 13 26 24 32 --not-doubled \
+  || fail "the editor's text is not drawn at the screen's resolution (see above)"
 echo "PASS: at scale 2 the editor's text is drawn at the screen's resolution"

@@ -117,15 +117,5 @@ start_dirpad_wayland() {
     || fail "no window appeared (runner $runner): $(cat "$work/dirpad.log")"
 }
 
-# Waits until the program has handled what was sent to it: its processor time stays the same
-# for 0.3 s.
-wait_idle() {
-  local last now
-  last=$(awk '{print $14 + $15}' "/proc/$dirpad_pid/stat")
-  for _ in $(seq 100); do
-    sleep 0.3
-    now=$(awk '{print $14 + $15}' "/proc/$dirpad_pid/stat")
-    [ "$now" = "$last" ] && return 0
-    last=$now
-  done
-}
+# shellcheck source=program_idle.sh
+source "$(dirname "${BASH_SOURCE[0]}")/program_idle.sh"

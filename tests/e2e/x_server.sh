@@ -77,19 +77,8 @@ open_first_file() {
   wait_idle
 }
 
-# Waits until the program has handled what was sent to it: its processor time stays the same
-# for 0.3 s (giving up after about 30 s). xdotool only queues events; a sanitizer build on a busy
-# machine may take seconds over one of them, and the next step must not overtake it.
-wait_idle() {
-  local last now
-  last=$(awk '{print $14 + $15}' "/proc/$dirpad_pid/stat")
-  for _ in $(seq 100); do
-    sleep 0.3
-    now=$(awk '{print $14 + $15}' "/proc/$dirpad_pid/stat")
-    [ "$now" = "$last" ] && return 0
-    last=$now
-  done
-}
+# shellcheck source=program_idle.sh
+source "$(dirname "${BASH_SOURCE[0]}")/program_idle.sh"
 
 # Waits up to 5 s for the file $1 to hold exactly the bytes that printf's %b makes of $2 (a save
 # lands a moment after its click); fails when it does not.

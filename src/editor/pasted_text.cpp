@@ -3,6 +3,7 @@
 #include "base/utf16.h"
 #include "editor/line_breaks.h"
 #include "editor/plain_text.h"
+#include "platform/memory_room.h"
 
 #include <algorithm>
 #include <cstring>
@@ -82,6 +83,10 @@ void PastedText::store(const char* bytes, std::size_t n)
 {
     while (n > 0) {
         if (m_buffers.empty() || m_buffers.back().size() == kBufferSize) {
+            // Each buffer is asked for only when the memory has room for it, so that a paste too
+            // large for the memory is refused rather than the program ended by the system.
+            if (!m_buffers.empty())
+                platform::requireRoom(kBufferSize);
             m_buffers.emplace_back();
             m_buffers.back().reserve(m_buffers.size() == 1 ? kFirstBuffer : kBufferSize);
         }

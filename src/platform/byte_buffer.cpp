@@ -1,6 +1,7 @@
 #include "platform/byte_buffer.h"
 
 #include "platform/byte_buffer_system.h"
+#include "platform/memory_room.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -23,6 +24,9 @@ ByteBuffer allocateBytes(std::size_t size, std::size_t room)
         const std::size_t capacity = std::max<std::size_t>(wanted, 1);
         return ByteBuffer(new char[capacity], BytesDeleter {capacity, false, capacity});
     }
+    // A large buffer is touched whole: under a memory limit, one that does not fit would have the
+    // kernel end the program rather than fail here.
+    requireRoom(size);
     return system::allocateMapped(size, wanted);
 }
 

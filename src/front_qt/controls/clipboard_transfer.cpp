@@ -1,5 +1,8 @@
 #include "controls/clipboard_transfer.h"
 
+#include "platform/memory_room.h"
+
+#include <algorithm>
 #include <utility>
 
 namespace dirpad::controls {
@@ -23,6 +26,8 @@ void ClipboardTransfer::take(Format format, std::string_view part)
 {
     switch (format) {
     case Format::DirpadBytes:
+        if (m_bytes.size() + part.size() > m_bytes.capacity())
+            platform::requireRoom(std::max(m_bytes.capacity(), part.size()));
         m_bytes.append(part);
         return;
     case Format::Latin1:

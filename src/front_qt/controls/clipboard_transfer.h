@@ -54,7 +54,7 @@ protected:
 
     ClipboardTransfer(editor::PastedText text, Done done);
 
-    // The next part of the data.
+    // The next part of the data. Throws std::bad_alloc when the memory has no room for it.
     void take(Format format, std::string_view part);
     // The program that holds the clipboard answered: its patience starts again.
     void heardFrom() { m_patience.start(); }

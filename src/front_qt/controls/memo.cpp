@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <new>
 
 using dirpad::controls::ClipboardTransfer;
 using dirpad::controls::GlyphCache;
@@ -173,8 +174,14 @@ void TMemo::pasteFrom(QClipboard::Mode mode)
         apply(m_session.paste(content.bytes));
     } else if (content.kind == Kind::Text) {
         dirpad::editor::PastedText text = m_session.startPaste();
-        text.appendUtf8({content.utf8.constData(), static_cast<std::size_t>(content.utf8.size())});
-        text.finish();
+        try {
+            text.appendUtf8(
+                {content.utf8.constData(), static_cast<std::size_t>(content.utf8.size())});
+            text.finish();
+        } catch (const std::bad_alloc&) {
+            throw dirpad::EInvalidOperation(
+                std::string(dirpad::messageText(dirpad::Message::TextExceedsMemoCapacity)));
+        }
         apply(m_session.pasteText(text));
     } else if (content.kind == Kind::Unreceived) {
         throw dirpad::EInvalidOperation(

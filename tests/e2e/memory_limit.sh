@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# The real program in a memory cgroup of its own, limited to a little more than it needs for a
+# small file, as on a small laptop, in a container or under a desktop's limit for each program:
+# a file larger than the limit, and another program's paste larger than it, are refused with
+# "Text exceeds memo capacity." where the kernel would otherwise end the program; the text typed
+# before is kept and saved whole, and the kernel ends nothing in the cgroup.
+# Usage: memory_limit.sh path/to/dirpad. Exits 77 (skipped) without root, a memory cgroup that
+# can be made, Xvfb, xdotool or xclip.
+set -euo pipefail
+
+dirpad=$(readlink -f "$1")
+tools=(Xvfb xdotool xclip)
+# shellcheck source=x_server.sh
+source "$(dirname "$0")/x_server.sh"
+[ "$(id -u)" = 0 ] || { echo "SKIPPED: making a cgroup needs root"; exit 77; }
+
+# The cgroup: v2 where the machine has the memory controller there, else v1.
+limit=$((320 << 20))
+group=
+if grep -qw memory /sys/fs/cgroup/cgroup.controllers 2>/dev/null; then
+  group=/sys/fs/cgroup/dirpad-test-$$
+  mkdir "$group" 2>/dev/null || group=
+  if [ -n "$group" ]; then
+    echo "$limit" >"$group/memory.max"
+    echo 0 >"$group/memory.swap.max" 2>/dev/null || true
+  fi
+  kills() { sed -n 's/^oom_kill //p' "$group/memory.events"; }
+elif [ -d /sys/fs/cgroup/memory ]; then
+  group=/sys/fs/cgroup/memory/dirpad-test-$$
+  mkdir "$group" 2>/dev/null || group=
+  [ -z "$group" ] || echo "$limit" >"$group/memory.limit_in_bytes"
+  kills() { sed -n 's/^oom_kill //p' "$group/memory.oom_control"; }
+fi
+[ -n "$group" ] || { echo "SKIPPED: no memory cgroup can be made here"; exit 77; }
+end_group() {
+  cleanup
+  rmdir "$group" 2>/dev/null || true
+}
+trap end_group EXIT
+
+mkdir "$work/files"
+printf 'small\r\n' >"$work/files/a.txt"
+# Half again the limit, of 80-byte lines.
+head -c $((limit * 3 / 2)) < <(yes 'the quick brown fox jumps over the lazy dog, again and again, 0123456789 ...') \
+  >"$work/files/z.txt"
+start_x_server
+export LC_ALL=C.UTF-8
+unset LANG QT_QPA_PLATFORM
+# The program alone goes into the cgroup; the shell that puts it there first, then execs it.
+start_dirpad() {
+  (cd "$1" && exec sh -c 'echo $$ >"$0/cgroup.procs" && exec "$1"' "$group" "$2") \
+    >"$work/dirpad.log" 2>&1 &
+  dirpad_pid=$!
+  window=
+  for _ in $(seq 200); do
+    window=$(xdotool search --onlyvisible --pid "$dirpad_pid" 2>/dev/null | head -1 || true)
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
+  [ -n "$window" ] || fail "no window appeared: $(cat "$work/dirpad.log")"
+}
+start_dirpad "$work/files" "$(readlink -f "$1")"
+grep -qx "$dirpad_pid" "$group/cgroup.procs" || fail "the program is not in the cgroup"
+before=$(kills)
+
+# Waits for the error box, checks that the program lives and that the kernel ended nothing, and
+# closes the box with Enter ($1 says after what).
+expect_capacity_box() {
+  local box=
+  for _ in $(seq 100); do
+    box=$(xdotool search --onlyvisible --pid "$dirpad_pid" 2>/dev/null | grep -vx "$window" | head -1 || true)
+    [ -n "$box" ] && break
+    kill -0 "$dirpad_pid" 2>/dev/null || fail "the program was ended by $1 (oom kills: $(kills))"
+    sleep 0.1
+  done
+  [ -n "$box" ] || fail "no error box after $1"
+  [ -z "${SHOT:-}" ] || import -window root "$SHOT"
+  xdotool windowfocus "$box" 2>/dev/null || true
+  xdotool key Return
+  wait_idle
+  [ "$(kills)" = "$before" ] || fail "the kernel ended a process of the cgroup after $1"
+}
+
+# a.txt opened, UNSAVED typed at its end, then z.txt double-clicked.
+xdotool mousemove --window "$window" 420 142 click 1
+xdotool mousemove --window "$window" 420 142 click --repeat 2 --delay 80 1
+wait_idle
+xdotool mousemove --window "$window" 43 14 click 1
+xdotool key ctrl+End
+xdotool type UNSAVED
+wait_idle
+xdotool mousemove --window "$window" 420 155 click 1
+xdotool mousemove --window "$window" 420 155 click --repeat 2 --delay 80 1
+expect_capacity_box "a load larger than the limit"
+
+# Another program's paste larger than the limit.
+head -c $((limit * 3 / 2)) "$work/files/z.txt" >"$work/paste.txt"
+xclip -i -selection clipboard -target UTF8_STRING "$work/paste.txt"
+xdotool mousemove --window "$window" 43 14 click 1
+xdotool key ctrl+v
+expect_capacity_box "a paste larger than the limit"
+
+# The text typed before is saved whole, into a.txt selected again.
+xdotool mousemove --window "$window" 420 142 click 1
+xdotool mousemove --window "$window" 229 324 click 1
+wait_idle
+cmp -s "$work/files/a.txt" <(printf 'small\r\nUNSAVED') \
+  || fail "a.txt holds $(head -c 60 "$work/files/a.txt" | od -An -c | head -2)"
+kill -0 "$dirpad_pid" 2>/dev/null || fail "the program has ended"
+echo "PASS: under a memory limit a load or a paste too large is refused and the text kept"

@@ -9,6 +9,7 @@
 #include "bench_files.h"
 #include "editor/text_file.h"
 #include "editor/text_store.h"
+#include "platform/memory_room.h"
 
 #include <benchmark/benchmark.h>
 #include <clocale>
@@ -136,6 +137,15 @@ void BM_WriteAndFsync(benchmark::State& state)
 }
 
 } // namespace
+
+// What a load asks before it takes its buffer: the room left under the memory cgroup, the
+// machine's available memory and the address-space limit, read afresh.
+void BM_MemoryRoom(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(dirpad::platform::memoryRoom());
+}
+BENCHMARK(BM_MemoryRoom)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK(BM_ReadAndLineBreakRule)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadText)->Unit(benchmark::kMillisecond);

@@ -71,9 +71,10 @@ std::optional<std::uint64_t> memoryRoom()
         if (const std::optional<CgroupPath> group = memoryCgroupIn(*groups)) {
             const std::string path(group->path);
             takeLeast(room,
-                group->v1 ? roomUnderCgroup("/sys/fs/cgroup/memory", path,
-                                "memory.limit_in_bytes", "memory.usage_in_bytes")
-                          : roomUnderCgroup("/sys/fs/cgroup", path, "memory.max", "memory.current"));
+                group->v1
+                    ? roomUnderCgroup("/sys/fs/cgroup/memory", path, "memory.limit_in_bytes",
+                        "memory.usage_in_bytes")
+                    : roomUnderCgroup("/sys/fs/cgroup", path, "memory.max", "memory.current"));
         }
     }
     takeLeast(room, roomUnderAddressSpaceLimit());

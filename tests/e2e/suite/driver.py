@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
 """Runs the whole-program tables against one program, as a user drives it.
 
-    driver.py --geometry FORM_GEOMETRY [--only TABLE] [--window-manager] linux path/to/dirpad
+    driver.py --geometry FORM_GEOMETRY [--only TABLE] [--window-manager | --wayland] linux path/to/dirpad
     driver.py --geometry FORM_GEOMETRY[.exe] [--only TABLE] [--window-manager] wine path/to/dirpad.exe
       (WINE from the environment, or found as scripts/wine_tests.sh does; the Wine prefix is
       wineprefix-e2e beside dirpad.exe, and file_holder.exe is taken from there too)
 
 Both launchers start the program on a private Xvfb (1024x768; no window manager, so the X window
 is the form's client area, or with --window-manager openbox, as on every user's desktop, which
-frames the window and gives an error box the keyboard) in zh_TW.BIG5, in a temporary folder that a table's fixture fills with
+frames the window and gives an error box the keyboard), or with --wayland the Linux program natively
+on a headless sway of its own (wayland.py), in zh_TW.BIG5, in a temporary folder that a table's fixture fills with
 exact bytes and names, and send the same clicks and keys with xdotool at the places that the form's
 description gives (FORM_GEOMETRY prints them). Each table's rows share one program start and run
 in order; a row passes when every check holds: bytes of a file on disk, the title of the error
@@ -28,6 +29,7 @@ import tempfile
 import time
 
 import tables
+import wayland
 
 LOCALE = "zh_TW.BIG5"
 # The main window's caption in the locale's code page, as an X window name (UTF-8).
@@ -191,6 +193,42 @@ class Launcher:
         """The texts of the windows and controls where another program can read them, or None."""
         return None
 
+    # The user's input, at points of the form's client area: on X through xdotool.
+    def xdotool(self, *args):
+        subprocess.run(["xdotool", *args], env=dict(os.environ, DISPLAY=self.display,
+                                                    LC_ALL="C.UTF-8"), check=True)
+
+    def click(self, x, y, button):
+        self.xdotool("mousemove", "--window", self.window, str(x), str(y), "click",
+                     {"left": "1", "right": "3"}[button])
+
+    def double_click(self, x, y):
+        self.xdotool("mousemove", "--window", self.window, str(x), str(y), "click", "--repeat",
+                     "2", "--delay", "80", "1")
+
+    def keys(self, keys):
+        """Keys as xdotool names them: "ctrl+a", "Down Down Return"."""
+        self.xdotool("key", "--delay", "60", *keys.split())
+
+    def type_text(self, text):
+        if text.isascii():
+            self.xdotool("type", "--delay", "60", text)
+            return
+        # One character at a time, each handled before the next, and the keys before them
+        # handled first: a slow program (a sanitizer's build) may still be taking its focus.
+        time.sleep(1.0)
+        self.idle()
+        for ch in text:
+            self.xdotool("type", ch)
+            # On a busy machine the program may not have been woken for the key yet when its
+            # processor time first stands still: a moment first.
+            time.sleep(0.3)
+            self.idle()
+
+    def title_of(self, window):
+        return run("xdotool", "getwindowname", window,
+                   env=dict(os.environ, DISPLAY=self.display), check=False).strip()
+
     def other_windows(self):
         return [w for w in self.sized_windows(["--name", "."]) if w != self.window]
 
@@ -199,7 +237,7 @@ class Launcher:
         same for 0.3 s (at most about 30 s). xdotool only queues events."""
         def used():
             try:
-                with open(f"/proc/{self.proc.pid}/stat") as f:
+                with open(f"/proc/{self.program_pid()}/stat") as f:
                     fields = f.read().rsplit(")", 1)[1].split()
                 return int(fields[11]) + int(fields[12])
             except (OSError, IndexError):
@@ -211,6 +249,9 @@ class Launcher:
             if now == last:
                 return
             last = now
+
+    def program_pid(self):
+        return self.proc.pid
 
     def wait_exit(self):
         try:
@@ -256,6 +297,102 @@ class LinuxLauncher(Launcher):
                 fields[-1] = bytes.fromhex(fields[-1])
                 lines.append(fields)
         return lines
+
+
+class WaylandLauncher(Launcher):
+    """The Linux program natively on the run's Wayland session (wayland.py), as its user: the
+    same rows as on X, with the pointer and the keys of that session. What a screen reader reads
+    is not read here (the session bus is another user's)."""
+    name = "linux"
+    label = "wayland"
+    start_seconds = 20
+
+    def __init__(self, program, session, work):
+        super().__init__(program, None, work)
+        self.session = session
+        self.pid = None
+        self.origin = (0, 0)
+        self.pointer = None
+        self.menu_keys = []
+
+    def start(self, folder):
+        # A copy the session's user can reach.
+        copy = os.path.join(self.work, "dirpad")
+        if not os.path.exists(copy):
+            shutil.copy(self.program, copy)
+            os.chmod(copy, 0o755)
+        self.session.give(folder)
+        log = open(os.path.join(self.work, "program.log"), "ab")
+        self.proc = subprocess.Popen(
+            self.session.command([copy], QT_QPA_PLATFORM="wayland", LC_ALL=LOCALE), cwd=folder,
+            stdout=log, stderr=log)
+        deadline = time.monotonic() + self.start_seconds
+        while time.monotonic() < deadline:
+            if self.pid is None:
+                found = run("pgrep", "-n", "-x", "-f", copy, check=False).split()
+                self.pid = int(found[0]) if found else None
+            main = [w for w in self.session.windows() if w[0] == self.pid and w[1] == WINDOW_NAME]
+            if main:
+                self.window = WINDOW_NAME
+                self.origin = main[0][2:]
+                self.pointer = wayland.Pointer(self.session)
+                self.idle()
+                return
+            if self.proc.poll() is not None:
+                raise Failure(f"the program ended before its window showed ({self.proc.returncode})")
+            time.sleep(0.1)
+        raise Failure("no window appeared")
+
+    def program_pid(self):
+        return self.pid
+
+    def other_windows(self):
+        return [w[1] for w in self.session.windows() if w[0] == self.pid and w[1] != WINDOW_NAME]
+
+    def click(self, x, y, button):
+        self.pointer.send(f"move {self.origin[0] + x} {self.origin[1] + y}")
+        self.pointer.send(f"press {button}")
+        self.pointer.send(f"release {button}")
+
+    def double_click(self, x, y):
+        self.pointer.send(f"move {self.origin[0] + x} {self.origin[1] + y}")
+        for _ in range(2):
+            self.pointer.send("press left")
+            self.pointer.send("release left")
+
+    def wtype(self, args):
+        # Each wtype brings a keyboard of its own, which the compositor announces first: the
+        # keys wait a moment for it.
+        subprocess.run(self.session.command(["wtype", "-s", "300", *args]), check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def keys(self, keys):
+        # A menu opened from a keyboard closes when that keyboard goes, as each wtype's does when
+        # it ends: the keys that open the menu wait for the keys that follow, to go in one wtype.
+        args = self.menu_keys + (["-s", "500"] if self.menu_keys else []) + \
+            wayland.wtype_args(keys)
+        self.menu_keys = []
+        if keys.split()[-1].lower() in ("shift+f10", "menu"):
+            self.menu_keys = args
+            return
+        self.wtype(args)
+
+    def type_text(self, text):
+        self.wtype(["--", text])
+
+    def title_of(self, window):
+        return window
+
+    def stop(self):
+        if self.pointer:
+            self.pointer.stop()
+        if self.pid is not None:
+            try:
+                os.kill(self.pid, 9)
+            except OSError:
+                pass
+        if self.proc and self.proc.poll() is None:
+            self.proc.wait()
 
 
 class AccessibilityBus:
@@ -371,9 +508,6 @@ class Driver:
         self.window_manager = window_manager
         self.env = dict(os.environ, DISPLAY=launcher.display, LC_ALL="C.UTF-8")
 
-    def xdotool(self, *args):
-        subprocess.run(["xdotool", *args], env=self.env, check=True)
-
     def point(self, where):
         kind, *rest = where
         if kind == "row":
@@ -389,36 +523,20 @@ class Driver:
 
     def step(self, step, folder):
         kind, *args = step
-        w = self.launcher.window
+        launcher = self.launcher
         if kind in ("click", "rclick"):
             x, y = self.point(args[0])
-            self.xdotool("mousemove", "--window", w, str(x), str(y), "click",
-                         "3" if kind == "rclick" else "1")
+            launcher.click(x, y, "right" if kind == "rclick" else "left")
         elif kind == "dclick":
             # A first click selects and focuses; the double-click that follows opens.
             x, y = self.point(args[0])
-            self.xdotool("mousemove", "--window", w, str(x), str(y), "click", "1")
-            self.launcher.idle()
-            self.xdotool("mousemove", "--window", w, str(x), str(y), "click", "--repeat", "2",
-                         "--delay", "80", "1")
+            launcher.click(x, y, "left")
+            launcher.idle()
+            launcher.double_click(x, y)
         elif kind == "key":
-            self.xdotool("key", "--delay", "60", *args[0].split())
+            launcher.keys(args[0])
         elif kind == "type":
-            text = args[0]
-            if text.isascii():
-                self.xdotool("type", "--delay", "60", text)
-            else:
-                # One character at a time, each handled before the next, and the keys before
-                # them handled first: a slow program (a sanitizer's build) may still be taking
-                # its focus.
-                time.sleep(1.0)
-                self.launcher.idle()
-                for ch in text:
-                    self.xdotool("type", ch)
-                    # On a busy machine the program may not have been woken for the key yet
-                    # when its processor time first stands still: a moment first.
-                    time.sleep(0.3)
-                    self.launcher.idle()
+            launcher.type_text(args[0])
         elif kind == "pause":
             # Longer than the type-ahead's 500 ms: the next key starts a fresh prefix.
             self.launcher.idle()
@@ -455,15 +573,15 @@ class Driver:
                 time.sleep(0.1)
             if box is None:
                 raise Failure("no error box")
-            title = run("xdotool", "getwindowname", box, env=self.env, check=False).strip()
+            title = self.launcher.title_of(box)
             texts = self.launcher.texts()
             shown = None
             if texts is not None:
                 boxes = [t[1] for t in texts if t[0] == "top" and t[-1] == args[0].encode()]
                 shown = [t[-1] for t in texts
                          if t[0] == "child" and t[2] in boxes and t[3] == "Static" and t[-1]]
-            # To the focus, which the box holds while it is open (no window manager here).
-            self.xdotool("key", "Return")
+            # To the focus, which the box holds while it is open.
+            self.launcher.keys("Return")
             for _ in range(50):
                 if not self.launcher.other_windows():
                     break
@@ -557,6 +675,8 @@ def main():
     parser.add_argument("--only", help="run only the tables whose name holds this")
     parser.add_argument("--window-manager", action="store_true",
                         help="run openbox on the X server, as a desktop does")
+    parser.add_argument("--wayland", action="store_true",
+                        help="run the Linux program natively on a headless sway instead of X")
     parser.add_argument("launcher", choices=("linux", "wine"))
     parser.add_argument("program")
     options = parser.parse_args()
@@ -591,13 +711,18 @@ def main():
     work = tempfile.mkdtemp(prefix="e2e.", dir="/tmp")
     server = XServer(work)
     bus = AccessibilityBus(work)
+    session = wayland.Session(work) if options.wayland else None
     failed = []
     passed = 0
     try:
-        display = server.start()
+        display = None
+        if session:
+            session.start()
+        else:
+            display = server.start()
         if options.window_manager:
             server.start_window_manager(display)
-        if options.launcher == "linux":
+        if options.launcher == "linux" and not session:
             bus.start(display)
             # Every character the tables type that no key has gets a key code of its own before
             # the program starts, so that the key map never changes under it (bind_keys.py);
@@ -613,7 +738,9 @@ def main():
             if not options.window_manager and all(r.get("window_manager") for r in table["rows"]):
                 print(f"n/a   {table['name']} (only with a window manager)")
                 continue
-            if options.launcher == "linux":
+            if session:
+                launcher = WaylandLauncher(program, session, work)
+            elif options.launcher == "linux":
                 launcher = LinuxLauncher(program, display, work, bus)
             else:
                 launcher = WineLauncher(program, display, work, wine, prefix)
@@ -627,14 +754,16 @@ def main():
                 driver = Driver(launcher, geometry, options.window_manager)
                 broken = None
                 for row in table["rows"]:
-                    label = f"{launcher.name} {table['name']}: {row['name']}"
+                    label = f"{getattr(launcher, 'label', launcher.name)} {table['name']}: {row['name']}"
                     if launcher.name not in row.get("launchers", ("linux", "wine")):
                         print(f"n/a   {label} (only {', '.join(row['launchers'])})")
                         continue
                     if row.get("window_manager") and not options.window_manager:
                         print(f"n/a   {label} (only with a window manager)")
                         continue
-                    expected_failure = row.get("expected_failure", {}).get(launcher.name)
+                    expected = row.get("expected_failure", {})
+                    expected_failure = expected.get(getattr(launcher, "label", None)) or \
+                        expected.get(launcher.name)
                     try:
                         if broken:
                             raise Failure(f"not run: {broken}")
@@ -668,11 +797,13 @@ def main():
                     helper.wait()
                 if isinstance(launcher, WineLauncher):
                     launcher.end_server()
-    except Skip as reason:
+    except (Skip, wayland.Skip) as reason:
         print(f"SKIPPED: {reason}")
         return 77
     finally:
         bus.stop()
+        if session:
+            session.stop()
         server.stop()
         shutil.rmtree(work, ignore_errors=True)
     print(f"{passed} rows passed, {len(failed)} failed")

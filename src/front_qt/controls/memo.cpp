@@ -23,6 +23,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QWindow>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -228,8 +229,8 @@ void TMemo::dropTransfer()
 // paste up. The transfer's wait cursor shows.
 void TMemo::awaitArrival()
 {
-    if (m_transfer)
-        m_transfer->giveUpOnEscapeIn(*window()->windowHandle());
+    if (QWindow* shown = window()->windowHandle(); m_transfer && shown != nullptr)
+        m_transfer->giveUpOnEscapeIn(*shown);
     while (m_transfer) {
         QCoreApplication::processEvents(
             QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);

@@ -127,7 +127,8 @@ private:
     TextRange m_range;
 };
 
-// Where the toolkit reads a Wayland offer itself (the primary selection), it gives up after a
+// Where the toolkit reads a Wayland offer itself (the primary selection, or the clipboard of a
+// compositor that gives the program no data device of its own), it gives up after a
 // second of silence from the program that offers it, handing back no data and no error: an offer
 // of text that brings none is taken as one that did not come, so that a paste of it does not
 // delete the selection.

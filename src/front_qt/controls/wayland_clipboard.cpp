@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <memory>
 #include <new>
 #include <qpa/qplatformnativeinterface.h>
 #include <string>
@@ -124,19 +125,20 @@ private:
         wl_event_queue* queue = wl_display_create_queue(display);
         if (queue == nullptr)
             return nullptr;
-        auto* watch = new ClipboardWatch(display, queue);
+        // It lives as long as the program, as the connection does.
+        auto watch = std::unique_ptr<ClipboardWatch>(new ClipboardWatch(display, queue));
         auto* wrapped = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
         wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapped), queue);
         wl_registry* registry = wl_display_get_registry(wrapped);
         wl_proxy_wrapper_destroy(wrapped);
-        wl_registry_add_listener(registry, &kRegistryListener, watch);
+        wl_registry_add_listener(registry, &kRegistryListener, watch.get());
         wl_display_roundtrip_queue(display, queue);
         if (watch->m_manager == nullptr || watch->m_seat == nullptr)
             return nullptr;
         watch->m_device = wl_data_device_manager_get_data_device(watch->m_manager, watch->m_seat);
-        wl_data_device_add_listener(watch->m_device, &kDeviceListener, watch);
+        wl_data_device_add_listener(watch->m_device, &kDeviceListener, watch.get());
         wl_display_roundtrip_queue(display, queue);
-        return watch;
+        return watch.release();
     }
 
     void forget(wl_data_offer* offer)

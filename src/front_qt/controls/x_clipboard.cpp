@@ -297,7 +297,8 @@ XClipboardTransfer::Outcome XClipboardTransfer::arrived() const
 
 void XClipboardTransfer::stop()
 {
-    m_notifier->setEnabled(false);
+    if (m_notifier)
+        m_notifier->setEnabled(false);
 }
 
 } // namespace dirpad::controls

@@ -67,8 +67,11 @@ void startUpMessageHandler(QtMsgType type, const QMessageLogContext& context, co
     }
     std::string message(messageText(Message::CannotOpenDisplay));
     if (!g_startUpWords.empty()) {
-        // The last full stop is the error box's own.
-        message += ": " + g_startUpWords.substr(0, g_startUpWords.size() - 1);
+        // A last full stop is the error box's own.
+        std::string words = g_startUpWords;
+        if (words.back() == '.')
+            words.pop_back();
+        message += ": " + words;
     }
     std::exception_ptr error = std::make_exception_ptr(EOutOfResources(message));
     showFatalErrorBox(fatalErrorTextFor(describeError(error)), Display::None);

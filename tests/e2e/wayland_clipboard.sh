@@ -46,14 +46,20 @@ back_to_editor() {
 }
 paste_all() { keys -M ctrl a v -m ctrl; }
 
-# The wl-copy that offers the text now.
+# The wl-copy that offers the text now, and the job that runs it as the user.
 owner=
+owner_job=
 # Sends the signal $1 to it.
 owner_signal() { [ -z "$owner" ] || kill "-$1" "$owner" 2>/dev/null || true; }
+# runuser stops itself when the program it runs stops, and goes on only when told.
+runner_goes_on() {
+  [ -z "$owner_job" ] || pkill -CONT -P "$owner_job" 2>/dev/null || true
+}
 # Offers the file $1 from wl-copy, stopped before it hands anything over.
 stopped_owner() {
   end_owner
   as_user wl-copy --foreground --type 'text/plain;charset=utf-8' <"$1" >/dev/null 2>&1 &
+  owner_job=$!
   disown
   for _ in $(seq 100); do
     owner=$(pgrep -n -x -u "${user:-$(id -un)}" wl-copy || true)
@@ -64,9 +70,14 @@ stopped_owner() {
 }
 end_owner() {
   owner_signal KILL
+  runner_goes_on
   owner=
+  owner_job=
 }
-go_on() { owner_signal CONT; }
+go_on() {
+  owner_signal CONT
+  runner_goes_on
+}
 stop_more+=(end_owner)
 
 # The large text, from a program that pauses 1.5 s before it hands it over: pasted whole.

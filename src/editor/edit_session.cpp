@@ -3,6 +3,7 @@
 #include "base/message_text.h"
 #include "editor/text_file.h"
 #include "editor/text_format.h"
+#include "platform/memory_room.h"
 
 #include <algorithm>
 #include <limits>
@@ -14,6 +15,10 @@ namespace {
 
 // The table's texts are literals, so their views end in a NUL.
 const char* const kCapacityMessage = messageText(Message::TextExceedsMemoCapacity).data();
+// A copy in more runs than this is pasted as one run of its bytes.
+constexpr std::size_t kMostPastedRuns = 4096;
+// A copy of this many bytes or more is made only when the memory has room for it.
+constexpr TextPos kRoomAskedFrom = TextPos {16} << 20;
 const char* const kPasteRefusedMessage = messageText(Message::ClipboardNotRepresentable).data();
 
 EditResult refused(Feedback feedback, const char* message = nullptr)
@@ -259,13 +264,29 @@ EditResult EditSession::paste(const TextSnapshot& copied)
 {
     // A copy of this program's went through the rule when it came in, so it normally passes
     // unchanged; one scan at memory speed tells, and anything else takes the way of other bytes.
-    if (!lineBreakBytesAreWholeCharacters(m_chars.page()))
-        return paste(copied.bytes());
+    // So does a copy that lies in many runs, as copying the whole text and pasting it again and
+    // again makes: its runs would double with each paste and soon take far more memory than
+    // its bytes.
+    if (!lineBreakBytesAreWholeCharacters(m_chars.page()) || copied.runCount() > kMostPastedRuns)
+        return pasteBytesOf(copied);
     RuleCheck check;
     copied.forEachRun([&check](std::string_view run) { check.feed(run); });
     if (!check.unchanged())
-        return paste(copied.bytes());
+        return pasteBytesOf(copied);
     return replaceSelection(Insertion {{}, &copied, check.hasBreak()}, UndoGroup::Apart);
+}
+
+EditResult EditSession::pasteBytesOf(const TextSnapshot& copied)
+{
+    std::string bytes;
+    try {
+        if (copied.size() >= kRoomAskedFrom)
+            platform::requireRoom(copied.size());
+        bytes = copied.bytes();
+    } catch (const std::bad_alloc&) {
+        return refused(Feedback::Error, kCapacityMessage);
+    }
+    return paste(bytes);
 }
 
 EditResult EditSession::pasteText(std::u32string_view text)

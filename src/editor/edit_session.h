@@ -221,6 +221,8 @@ private:
     EditResult moveVertically(std::int64_t lines, Extend extend);
     EditResult takeBack(std::optional<TextRange> range);
     EditResult takeStore(TextStore store);
+    // Pastes a copy of the snapshot's bytes, as bytes from elsewhere.
+    EditResult pasteBytesOf(const TextSnapshot& copied);
     [[nodiscard]] std::optional<std::string> encode(std::u32string_view text) const;
     // Waits for a paste on its way, so that what follows sees the text with it.
     void awaitPaste();

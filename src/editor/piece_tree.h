@@ -35,6 +35,8 @@ public:
     public:
         [[nodiscard]] TextPos size() const { return m_size; }
         [[nodiscard]] bool empty() const { return m_size == 0; }
+        // How many runs the bytes lie in.
+        [[nodiscard]] std::size_t runCount() const { return m_pieces.size(); }
         // Calls f(run) for the bytes, in order; a run is valid during the call.
         template <class F> void forEachRun(F&& f) const
         {

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The real program in a memory cgroup of its own, limited to a little more than it needs for a
 # small file, as on a small laptop, in a container or under a desktop's limit for each program:
-# a file larger than the limit, and another program's paste larger than it, are refused with
-# "Text exceeds memo capacity." where the kernel would otherwise end the program; the text typed
-# before is kept and saved whole, and the kernel ends nothing in the cgroup.
+# a file larger than the limit, another program's paste larger than it, and the whole text pasted
+# after itself until it would not fit, are refused with "Text exceeds memo capacity." where the
+# kernel would otherwise end the program; the text typed before is kept and saved whole, and the
+# kernel ends nothing in the cgroup.
 # Usage: memory_limit.sh path/to/dirpad. Exits 77 (skipped) without root, a memory cgroup that
 # can be made, Xvfb, xdotool or xclip.
 set -euo pipefail
@@ -34,6 +35,11 @@ fi
 [ -n "$group" ] || { echo "SKIPPED: no memory cgroup can be made here"; exit 77; }
 end_group() {
   cleanup
+  # A cgroup goes only once the last of its processes has.
+  for _ in $(seq 50); do
+    [ -n "$(cat "$group/cgroup.procs" 2>/dev/null)" ] || break
+    sleep 0.1
+  done
   rmdir "$group" 2>/dev/null || true
 }
 trap end_group EXIT
@@ -107,4 +113,15 @@ wait_idle
 cmp -s "$work/files/a.txt" <(printf 'small\r\nUNSAVED') \
   || fail "a.txt holds $(head -c 60 "$work/files/a.txt" | od -An -c | head -2)"
 kill -0 "$dirpad_pid" 2>/dev/null || fail "the program has ended"
+
+# The whole text copied and pasted after itself, again and again: it doubles each time until the
+# memory has no room for the next copy.
+xdotool mousemove --window "$window" 43 14 click 1
+for _ in $(seq 30); do
+  xdotool key ctrl+a ctrl+c ctrl+End ctrl+v
+  wait_idle
+  [ -z "$(xdotool search --onlyvisible --pid "$dirpad_pid" 2>/dev/null | grep -vx "$window")" ] || break
+  kill -0 "$dirpad_pid" 2>/dev/null || fail "the program was ended by a paste of the text after itself (oom kills: $(kills))"
+done
+expect_capacity_box "the text pasted after itself until the limit"
 echo "PASS: under a memory limit a load or a paste too large is refused and the text kept"

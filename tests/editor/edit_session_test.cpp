@@ -358,6 +358,26 @@ TEST_F(EditSessionTest, ACommandOnTheWholeTextWaitsForAPasteOnItsWay)
     std::filesystem::remove_all(dir);
 }
 
+TEST_F(EditSessionTest, CopyingAndPastingTheWholeTextAgainKeepsItsRunsFew)
+{
+    // Each round doubles the text: a million times its first bytes after twenty rounds, which
+    // would lie in a million runs if every paste put in the copy's runs as they are.
+    (void)session.replaceText("ab");
+    std::string expected = "ab";
+    for (int round = 0; round < 20; ++round) {
+        (void)session.selectAll();
+        const dirpad::editor::TextSnapshot copied = session.copy();
+        (void)session.moveTo(session.size(), Extend::No);
+        EXPECT_EQ(session.paste(copied).feedback, Feedback::None);
+        expected += expected;
+    }
+    EXPECT_EQ(session.text(), expected);
+    EXPECT_LT(session.store().pieces().size(), 10000U);
+    // The text and its history still come back.
+    (void)session.undo();
+    EXPECT_EQ(session.size(), expected.size() / 2);
+}
+
 TEST_F(EditSessionTest, PasteEndsAtNulWithCrLfBreaksAndKeepsOtherBytes)
 {
     (void)session.replaceText("");

@@ -111,7 +111,10 @@ wait_idle
 save
 sleep 0.5
 touch -d '2000-01-01' "$work/files/t.txt"
-keys -k Escape
+# The program's own keyboard of the seat hears Esc. With no keyboard but wtype's, the seat has
+# one only while a wtype runs, and the program asks for its own when it hears of it, from a
+# queue it reads every 20 ms: a loaded machine needs more than wtype's usual moment.
+as_user wtype -s 1500 -k Escape
 wait_idle
 [ "$(stat -c %Y "$work/files/t.txt")" -gt 946684800 ] || fail "no save after Esc in its wait"
 cmp -s "$work/files/t.txt" "$work/short.big5" || fail "the text changed after Esc in a save's wait"

@@ -55,22 +55,43 @@ owner_signal() { [ -z "$owner" ] || kill "-$1" "$owner" 2>/dev/null || true; }
 runner_goes_on() {
   [ -z "$owner_job" ] || pkill -CONT -P "$owner_job" 2>/dev/null || true
 }
-# Offers the file $1 from wl-copy, stopped before it hands anything over.
+# The wl-copy that the job runs: its child, or its child's (runuser's).
+wl_copy_of_job() {
+  local pid
+  for pid in $(pgrep -x wl-copy || true); do
+    local parent
+    parent=$(awk '/^PPid:/ {print $2}' "/proc/$pid/status" 2>/dev/null || true)
+    if [ "$parent" = "$owner_job" ] \
+      || [ "$(awk '/^PPid:/ {print $2}' "/proc/$parent/status" 2>/dev/null || true)" = "$owner_job" ]; then
+      echo "$pid"
+      return
+    fi
+  done
+}
+# Offers the file $1 from wl-copy, stopped before it hands anything over. The wl-copy before it
+# is gone first, and with it its offer, so that the offer seen is the new one's.
 stopped_owner() {
   end_owner
   as_user wl-copy --foreground --type 'text/plain;charset=utf-8' <"$1" >/dev/null 2>&1 &
   owner_job=$!
   disown
   for _ in $(seq 100); do
-    owner=$(pgrep -n -x -u "${user:-$(id -un)}" wl-copy || true)
+    owner=$(wl_copy_of_job)
     [ -n "$owner" ] && as_user wl-paste --list-types 2>/dev/null | grep -q 'text/plain' && break
     sleep 0.1
   done
+  [ -n "$owner" ] || fail "wl-copy did not start"
   owner_signal STOP
 }
 end_owner() {
   owner_signal KILL
   runner_goes_on
+  if [ -n "$owner" ]; then
+    for _ in $(seq 50); do
+      kill -0 "$owner" 2>/dev/null || break
+      sleep 0.1
+    done
+  fi
   owner=
   owner_job=
 }

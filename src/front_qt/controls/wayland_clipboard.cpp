@@ -28,6 +28,9 @@ constexpr std::size_t kReadPerTurn = std::size_t {16} << 20;
 constexpr std::size_t kReadSize = std::size_t {1} << 20;
 // The pipe's buffer: a large one lets the program that offers the text write ahead.
 constexpr int kPipeSize = 1 << 20;
+// How long an offer whose pipe brought nothing is watched for the compositor taking it back.
+constexpr int kOfferCheckMs = 25;
+constexpr int kOfferChecks = 40;
 
 struct Type {
     std::string_view name;
@@ -66,10 +69,14 @@ public:
     // everything asked before.
     void update(bool roundTrip)
     {
-        if (roundTrip)
+        if (roundTrip) {
             wl_display_roundtrip_queue(m_display, m_queue);
-        else
-            wl_display_dispatch_queue_pending(m_display, m_queue);
+            return;
+        }
+        wl_display_dispatch_queue_pending(m_display, m_queue);
+        // What the events asked for (a keyboard of the seat's new one) goes out now, not when
+        // the toolkit next sends something of its own.
+        wl_display_flush(m_display);
     }
 
     // The best type of the clipboard's offer, or empty.
@@ -282,6 +289,8 @@ WaylandClipboardTransfer::WaylandClipboardTransfer(editor::PastedText text, Done
 {
     m_keys.setInterval(20);
     connect(&m_keys, &QTimer::timeout, this, [] { ClipboardWatch::instance()->update(false); });
+    m_offerCheck.setInterval(kOfferCheckMs);
+    connect(&m_offerCheck, &QTimer::timeout, this, &WaylandClipboardTransfer::checkOffer);
 }
 
 WaylandClipboardTransfer::~WaylandClipboardTransfer()
@@ -347,7 +356,8 @@ void WaylandClipboardTransfer::readSome()
                 read += static_cast<std::size_t>(n);
                 m_received += static_cast<std::uint64_t>(n);
             } else if (n == 0) {
-                end(arrived());
+                pipeEnded();
+                return;
             } else if (errno == EAGAIN || errno == EINTR) {
                 return;
             } else {
@@ -359,22 +369,38 @@ void WaylandClipboardTransfer::readSome()
     }
 }
 
-ClipboardTransfer::Outcome WaylandClipboardTransfer::arrived()
+void WaylandClipboardTransfer::pipeEnded()
 {
-    // The pipe ends as well when the program that offers the text goes away before it wrote
-    // anything; then the compositor takes its offer back.
-    if (m_received == 0) {
-        ClipboardWatch& watch = *ClipboardWatch::instance();
-        watch.update(true);
-        if (watch.generation() != m_generation)
-            return Outcome::Failed;
+    if (m_received > 0) {
+        end(arrived());
+        return;
     }
+    // The pipe ends as well when the program that offers the text goes away before it wrote
+    // anything; the compositor takes its offer back a moment later, when it has seen that
+    // program go. An empty text is taken only when the offer still stands a while after.
+    m_notifier->setEnabled(false);
+    m_offerCheck.start();
+}
+
+void WaylandClipboardTransfer::checkOffer()
+{
+    ClipboardWatch& watch = *ClipboardWatch::instance();
+    watch.update(true);
+    if (watch.generation() != m_generation)
+        end(Outcome::Failed);
+    else if (++m_offerChecks >= kOfferChecks)
+        end(arrived());
+}
+
+ClipboardTransfer::Outcome WaylandClipboardTransfer::arrived() const
+{
     return m_format == Format::DirpadBytes ? Outcome::Bytes : Outcome::Text;
 }
 
 void WaylandClipboardTransfer::stop()
 {
     m_keys.stop();
+    m_offerCheck.stop();
     if (m_notifier)
         m_notifier->setEnabled(false);
     if (m_listening) {

@@ -42,8 +42,10 @@ private:
     WaylandClipboardTransfer(editor::PastedText text, Done done);
     bool begin();
     void readSome();
+    void pipeEnded();
+    void checkOffer();
     // What a transfer whose pipe has ended has brought.
-    [[nodiscard]] Outcome arrived();
+    [[nodiscard]] Outcome arrived() const;
     void stop() override;
 
     int m_pipe = -1;
@@ -54,6 +56,9 @@ private:
     std::unique_ptr<QSocketNotifier> m_notifier;
     // Takes the keyboard's events from the queue while the transfer waits for them.
     QTimer m_keys;
+    // Watches an offer whose pipe ended empty (pipeEnded).
+    QTimer m_offerCheck;
+    int m_offerChecks = 0;
     bool m_listening = false;
 };
 

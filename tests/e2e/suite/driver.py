@@ -324,8 +324,8 @@ class WaylandLauncher(Launcher):
         self.session.give(folder)
         log = open(os.path.join(self.work, "program.log"), "ab")
         self.proc = subprocess.Popen(
-            self.session.command([copy], QT_QPA_PLATFORM="wayland", LC_ALL=LOCALE), cwd=folder,
-            stdout=log, stderr=log)
+            self.session.command([copy], QT_QPA_PLATFORM="wayland", LC_ALL=LOCALE,
+                                 **self.sanitizer_options()), cwd=folder, stdout=log, stderr=log)
         deadline = time.monotonic() + self.start_seconds
         while time.monotonic() < deadline:
             if self.pid is None:
@@ -342,6 +342,25 @@ class WaylandLauncher(Launcher):
                 raise Failure(f"the program ended before its window showed ({self.proc.returncode})")
             time.sleep(0.1)
         raise Failure("no window appeared")
+
+    def sanitizer_options(self):
+        """A sanitizer's build reads its options from the environment, which the session's user
+        does not inherit; a suppressions file goes along as a copy that the user can read."""
+        options = {}
+        for name in ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"):
+            value = os.environ.get(name)
+            if not value:
+                continue
+            parts = []
+            for part in value.split(":"):
+                if part.startswith("suppressions="):
+                    copy = os.path.join(self.work, f"{name.lower()}.supp")
+                    shutil.copy(part.split("=", 1)[1], copy)
+                    os.chmod(copy, 0o644)
+                    part = f"suppressions={copy}"
+                parts.append(part)
+            options[name] = ":".join(parts)
+        return options
 
     def program_pid(self):
         return self.pid

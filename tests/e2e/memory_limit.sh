@@ -52,20 +52,10 @@ head -c $((limit * 3 / 2)) < <(yes 'the quick brown fox jumps over the lazy dog,
 start_x_server
 export LC_ALL=C.UTF-8
 unset LANG QT_QPA_PLATFORM
-# The program alone goes into the cgroup; the shell that puts it there first, then execs it.
-start_dirpad() {
-  (cd "$1" && exec sh -c 'echo $$ >"$0/cgroup.procs" && exec "$1"' "$group" "$2") \
-    >"$work/dirpad.log" 2>&1 &
-  dirpad_pid=$!
-  window=
-  for _ in $(seq 200); do
-    window=$(xdotool search --onlyvisible --pid "$dirpad_pid" 2>/dev/null | head -1 || true)
-    [ -n "$window" ] && break
-    sleep 0.1
-  done
-  [ -n "$window" ] || fail "no window appeared: $(cat "$work/dirpad.log")"
-}
-start_dirpad "$work/files" "$(readlink -f "$1")"
+# The program alone goes into the cgroup: the shell that puts it there first, then execs it.
+# shellcheck disable=SC2016
+dirpad_launcher=(sh -c 'echo $$ >"$0/cgroup.procs" && exec "$@"' "$group")
+start_dirpad "$work/files"
 grep -qx "$dirpad_pid" "$group/cgroup.procs" || fail "the program is not in the cgroup"
 before=$(kills)
 

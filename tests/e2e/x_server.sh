@@ -2,7 +2,8 @@
 # picks its own display, and the clean-up of the server, the program and the work folder.
 # Set before sourcing: `tools` (the commands needed). Defines: work, fail, start_x_server, and
 # dirpad_pid, which the caller sets to the program's pid so that it is ended on the way out.
-# KEEP_LOG=FILE keeps what the program printed in FILE.
+# KEEP_LOG=FILE keeps what the program printed in FILE. start_dirpad runs the program through
+# `dirpad_launcher` (a command and its arguments, none by default), which must exec it.
 
 for tool in "${tools[@]}"; do
   if ! command -v "$tool" >/dev/null; then
@@ -12,6 +13,7 @@ for tool in "${tools[@]}"; do
 done
 
 work=$(mktemp -d)
+dirpad_launcher=()
 xvfb_pid=
 dirpad_pid=
 cleanup() {
@@ -56,7 +58,7 @@ x_server_state() {
 # window and sets `window` to its id (found by pid: a non-UTF-8 locale's window name is not
 # matched by name).
 start_dirpad() {
-  (cd "$1" && exec "$dirpad") >"$work/dirpad.log" 2>&1 &
+  (cd "$1" && exec "${dirpad_launcher[@]}" "$dirpad") >"$work/dirpad.log" 2>&1 &
   dirpad_pid=$!
   window=
   for _ in $(seq 200); do

@@ -159,23 +159,33 @@ class Launcher:
         log = open(os.path.join(self.work, "program.log"), "ab")
         self.proc = subprocess.Popen(self.command(), cwd=folder, env=self.env(), stdout=log,
                                      stderr=log)
+        self.wait_for_window(self.take_window)
+
+    def wait_for_window(self, found):
+        """Waits until `found()` has found the main window and taken it, then until the program
+        is idle; fails when the program ends first or takes too long."""
         deadline = time.monotonic() + self.start_seconds
         while time.monotonic() < deadline:
-            windows = self.sized_windows(["--name", f"^{WINDOW_NAME}$"]) or \
-                self.sized_windows(["--pid", str(self.proc.pid)])
-            if windows:
-                self.window = windows[0]
-                # Without a window manager nothing gives the new window the keyboard focus; a
-                # window of an earlier table may have held it.
-                subprocess.run(["xdotool", "windowfocus", "--sync", self.window],
-                               env=dict(os.environ, DISPLAY=self.display), check=False,
-                               stderr=subprocess.DEVNULL)
+            if found():
                 self.idle()
                 return
             if self.proc.poll() is not None:
                 raise Failure(f"the program ended before its window showed ({self.proc.returncode})")
             time.sleep(0.1)
         raise Failure("no window appeared")
+
+    def take_window(self):
+        windows = self.sized_windows(["--name", f"^{WINDOW_NAME}$"]) or \
+            self.sized_windows(["--pid", str(self.proc.pid)])
+        if not windows:
+            return False
+        self.window = windows[0]
+        # Without a window manager nothing gives the new window the keyboard focus; a window of
+        # an earlier table may have held it.
+        subprocess.run(["xdotool", "windowfocus", "--sync", self.window],
+                       env=dict(os.environ, DISPLAY=self.display), check=False,
+                       stderr=subprocess.DEVNULL)
+        return True
 
     def sized_windows(self, how):
         """The visible windows found so, less those of one pixel (Wine's application window that
@@ -326,22 +336,19 @@ class WaylandLauncher(Launcher):
         self.proc = subprocess.Popen(
             self.session.command([copy], QT_QPA_PLATFORM="wayland", LC_ALL=LOCALE,
                                  **self.sanitizer_options()), cwd=folder, stdout=log, stderr=log)
-        deadline = time.monotonic() + self.start_seconds
-        while time.monotonic() < deadline:
-            if self.pid is None:
-                found = run("pgrep", "-n", "-x", "-f", copy, check=False).split()
-                self.pid = int(found[0]) if found else None
-            main = [w for w in self.session.windows() if w[0] == self.pid and w[1] == WINDOW_NAME]
-            if main:
-                self.window = WINDOW_NAME
-                self.origin = main[0][2:]
-                self.pointer = wayland.Pointer(self.session)
-                self.idle()
-                return
-            if self.proc.poll() is not None:
-                raise Failure(f"the program ended before its window showed ({self.proc.returncode})")
-            time.sleep(0.1)
-        raise Failure("no window appeared")
+        self.wait_for_window(lambda: self.take_session_window(copy))
+
+    def take_session_window(self, copy):
+        if self.pid is None:
+            found = run("pgrep", "-n", "-x", "-f", copy, check=False).split()
+            self.pid = int(found[0]) if found else None
+        main = [w for w in self.session.windows() if w[0] == self.pid and w[1] == WINDOW_NAME]
+        if not main:
+            return False
+        self.window = WINDOW_NAME
+        self.origin = main[0][2:]
+        self.pointer = wayland.Pointer(self.session)
+        return True
 
     def sanitizer_options(self):
         """A sanitizer's build reads its options from the environment, which the session's user
@@ -521,10 +528,9 @@ class WineLauncher(Launcher):
 
 
 class Driver:
-    def __init__(self, launcher, geometry, window_manager):
+    def __init__(self, launcher, geometry):
         self.launcher = launcher
         self.geometry = geometry
-        self.window_manager = window_manager
         self.env = dict(os.environ, DISPLAY=launcher.display, LC_ALL="C.UTF-8")
 
     def point(self, where):
@@ -770,7 +776,7 @@ def main():
             helpers = []
             try:
                 launcher.start(folder)
-                driver = Driver(launcher, geometry, options.window_manager)
+                driver = Driver(launcher, geometry)
                 broken = None
                 for row in table["rows"]:
                     label = f"{getattr(launcher, 'label', launcher.name)} {table['name']}: {row['name']}"

@@ -10,8 +10,8 @@ class PasteArrival {
 public:
     virtual ~PasteArrival() = default;
 
-    // Returns once the paste has been pasted, given up by the user or has failed; the front end
-    // tells the session the end with EditSession::pasteEnded before it returns.
+    // Returns once the paste has been pasted, given up by the user or has failed; the session
+    // takes the paste as over when it returns.
     virtual void awaitArrival() = 0;
 
 protected:

@@ -235,7 +235,6 @@ void TMemo::awaitArrival()
         QCoreApplication::processEvents(
             QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);
     }
-    m_session.pasteEnded();
 }
 
 bool TMemo::canPaste() const

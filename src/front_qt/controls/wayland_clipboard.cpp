@@ -347,12 +347,13 @@ void WaylandClipboardTransfer::giveUpOnEscapeIn(QWindow& /*window*/)
 void WaylandClipboardTransfer::readSome()
 {
     try {
-        std::string buffer(kReadSize, '\0');
+        if (m_buffer.empty())
+            m_buffer.resize(kReadSize);
         for (std::size_t read = 0; read < kReadPerTurn && !ended();) {
-            const ssize_t n = ::read(m_pipe, buffer.data(), buffer.size());
+            const ssize_t n = ::read(m_pipe, m_buffer.data(), m_buffer.size());
             if (n > 0) {
                 heardFrom();
-                take(m_format, std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+                take(m_format, std::string_view(m_buffer.data(), static_cast<std::size_t>(n)));
                 read += static_cast<std::size_t>(n);
                 m_received += static_cast<std::uint64_t>(n);
             } else if (n == 0) {

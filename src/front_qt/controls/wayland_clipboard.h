@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class QSocketNotifier;
 
@@ -49,6 +50,8 @@ private:
     void stop() override;
 
     int m_pipe = -1;
+    // What one read takes from the pipe, made at the first.
+    std::vector<char> m_buffer;
     Format m_format = Format::Utf8;
     // The clipboard's offer that is read (ClipboardWatch::generation), and the bytes it gave.
     std::uint64_t m_generation = 0;

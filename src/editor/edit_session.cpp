@@ -1,11 +1,14 @@
 #include "editor/edit_session.h"
 
 #include "base/message_text.h"
+#include "editor/loaded_text.h"
 #include "editor/text_file.h"
 #include "editor/text_format.h"
+#include "platform/byte_buffer.h"
 #include "platform/memory_room.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <new>
 
@@ -267,26 +270,37 @@ EditResult EditSession::paste(const TextSnapshot& copied)
     // So does a copy that lies in many runs, as copying the whole text and pasting it again and
     // again makes: its runs would double with each paste and soon take far more memory than
     // its bytes.
-    if (!lineBreakBytesAreWholeCharacters(m_chars.page()) || copied.runCount() > kMostPastedRuns)
-        return pasteBytesOf(copied);
-    RuleCheck check;
-    copied.forEachRun([&check](std::string_view run) { check.feed(run); });
-    if (!check.unchanged())
-        return pasteBytesOf(copied);
-    return replaceSelection(Insertion {{}, &copied, check.hasBreak()}, UndoGroup::Apart);
+    if (lineBreakBytesAreWholeCharacters(m_chars.page()) && copied.runCount() <= kMostPastedRuns) {
+        RuleCheck check;
+        copied.forEachRun([&check](std::string_view run) { check.feed(run); });
+        if (check.unchanged())
+            return replaceSelection(Insertion {{}, &copied, check.hasBreak()}, UndoGroup::Apart);
+    }
+    return pasteBytesOf(copied);
 }
 
 EditResult EditSession::pasteBytesOf(const TextSnapshot& copied)
 {
-    std::string bytes;
+    // The bytes are gathered into one buffer, made text where they lie, as a load makes a file's,
+    // and the text takes the buffer over: the paste costs one copy of its bytes, at any size.
+    TextSnapshot text;
+    bool hasBreak = false;
     try {
         if (copied.size() >= kRoomAskedFrom)
             platform::requireRoom(copied.size());
-        bytes = copied.bytes();
+        platform::FileBytes bytes {platform::allocateBytes(copied.size()), 0};
+        copied.forEachRun([&bytes](std::string_view run) {
+            if (!run.empty())
+                std::memcpy(bytes.data.get() + bytes.size, run.data(), run.size());
+            bytes.size += run.size();
+        });
+        LoadedText loaded = loadedTextFromBytes(std::move(bytes), m_chars.page());
+        hasBreak = loaded.lines.lfBefore.back() > 0;
+        text = TextSnapshot::adopt(std::move(loaded));
     } catch (const std::bad_alloc&) {
         return refused(Feedback::Error, kCapacityMessage);
     }
-    return paste(bytes);
+    return replaceSelection(Insertion {{}, &text, hasBreak}, UndoGroup::Apart);
 }
 
 EditResult EditSession::pasteText(std::u32string_view text)

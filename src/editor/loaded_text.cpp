@@ -1,6 +1,7 @@
 #include "editor/loaded_text.h"
 
 #include "editor/line_breaks.h"
+#include "platform/memory_room.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -320,6 +321,15 @@ public:
             return;
         }
         const bool last = step == platform::ReadStep::Last;
+        // The room the read was given at its start may have gone to another program since. The
+        // rest of the file must still fit, or the read stops here like an allocation that failed,
+        // before the kernel would end the program for the pages it is about to touch. Asked
+        // again each time the read has gone half the room's margin further: what the read takes
+        // meanwhile stays inside the margin the last answer left.
+        if (!last && readSoFar.size() >= m_roomAskedAt + platform::kRoomAskedEvery) {
+            m_roomAskedAt = readSoFar.size();
+            platform::requireRoom(fileSize - std::min(fileSize, readSoFar.size()));
+        }
         if (!m_thread.joinable()) {
             // A read of one step is scanned here, and so is every step when the system has no
             // thread to give; a longer read gets its thread at the first step.
@@ -410,6 +420,7 @@ private:
     std::deque<Step> m_handed;
     bool m_stopped = false;
     bool m_alone = false; // the steps are scanned on the reading thread
+    std::size_t m_roomAskedAt = 0; // where the read stood when the room was last asked for
     std::exception_ptr m_failure; // set by the thread, read after it ended
 };
 

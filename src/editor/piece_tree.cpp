@@ -640,6 +640,20 @@ PieceTree::Snapshot PieceTree::Snapshot::adopt(std::vector<std::string> buffers)
     return out;
 }
 
+PieceTree::Snapshot PieceTree::Snapshot::adopt(LoadedText text)
+{
+    Snapshot out;
+    if (text.bytes.size == 0)
+        return out;
+    auto storage = std::make_shared<Storage>();
+    storage->loaded = std::move(text.bytes);
+    storage->lfBefore = std::move(text.lines.lfBefore);
+    out.m_size = storage->loaded.size;
+    out.m_pieces.push_back({0, 0, out.m_size});
+    out.m_buffers.push_back(std::move(storage));
+    return out;
+}
+
 std::string PieceTree::Snapshot::bytes() const
 {
     std::string out;

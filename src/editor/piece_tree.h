@@ -48,6 +48,8 @@ public:
         // The bytes of `buffers`, in order, taken over without a copy: text made elsewhere (a
         // paste from another program) that goes into a tree as a copy of its own does.
         [[nodiscard]] static Snapshot adopt(std::vector<std::string> buffers);
+        // The same for a text made in one buffer with its line index, as a load makes one.
+        [[nodiscard]] static Snapshot adopt(LoadedText text);
         // The same range, readable on any thread while the tree goes on being edited: the bytes
         // it holds of a buffer that still grows (typed text) are copied into one of its own,
         // the rest stays shared. Only for reading; it is not pasted.

@@ -1,5 +1,6 @@
 #include "platform/memory_room.h"
 
+#include <algorithm>
 #include <charconv>
 #include <new>
 
@@ -9,7 +10,7 @@ namespace {
 
 // What a large step takes beyond its own bytes (its index, the conversion's buffers, what the
 // window draws) is left in the room, and so is a part of the room for the rest of the machine.
-constexpr std::uint64_t kMarginBytes = std::uint64_t {64} << 20;
+constexpr std::uint64_t kMarginBytes = 2 * kRoomAskedEvery;
 
 std::string_view trimmed(std::string_view text)
 {
@@ -28,6 +29,24 @@ std::optional<std::uint64_t> number(std::string_view text)
     if (error != std::errc() || end != text.data() + text.size() || text.empty())
         return std::nullopt;
     return value;
+}
+
+// The number of the line "key N" of a cgroup's memory.stat.
+std::optional<std::uint64_t> statField(std::string_view text, std::string_view key)
+{
+    if (key.empty())
+        return std::nullopt;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string_view::npos)
+            end = text.size();
+        const std::string_view line = text.substr(at, end - at);
+        if (line.size() > key.size() && line.substr(0, key.size()) == key
+            && line[key.size()] == ' ')
+            return number(line.substr(key.size() + 1));
+        at = end + 1;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -66,12 +85,15 @@ std::optional<std::uint64_t> kibField(std::string_view text, std::string_view ke
     return *kib * 1024;
 }
 
-std::optional<std::uint64_t> roomUnderLimit(std::string_view limit, std::string_view usage)
+std::optional<std::uint64_t> roomUnderLimit(std::string_view limit, std::string_view usage,
+    std::string_view stat, std::string_view cacheKey)
 {
     const std::optional<std::uint64_t> most = number(limit);
-    const std::optional<std::uint64_t> used = number(usage);
+    std::optional<std::uint64_t> used = number(usage);
     if (!most || !used)
         return std::nullopt;
+    if (const std::optional<std::uint64_t> cache = statField(stat, cacheKey))
+        *used -= std::min(*used, *cache);
     return *most > *used ? *most - *used : 0;
 }
 

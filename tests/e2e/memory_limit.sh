@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real program in a memory cgroup of its own, limited to a little more than it needs for a
 # small file, as on a small laptop, in a container or under a desktop's limit for each program:
+# a file that fits, though the cache of files read earlier fills the cgroup, is loaded;
 # a file larger than the limit, another program's paste larger than it, and the whole text pasted
 # after itself until it would not fit, are refused with "Text exceeds memo capacity." where the
 # kernel would otherwise end the program; the text typed before is kept and saved whole, and the
@@ -16,7 +17,7 @@ source "$(dirname "$0")/x_server.sh"
 [ "$(id -u)" = 0 ] || { echo "SKIPPED: making a cgroup needs root"; exit 77; }
 
 # The cgroup: v2 where the machine has the memory controller there, else v1.
-limit=$((320 << 20))
+limit=$((${MEMORY_LIMIT_MB:-320} << 20))
 group=
 if grep -qw memory /sys/fs/cgroup/cgroup.controllers 2>/dev/null; then
   group=/sys/fs/cgroup/dirpad-test-$$
@@ -46,6 +47,9 @@ trap end_group EXIT
 
 mkdir "$work/files"
 printf 'small\r\n' >"$work/files/a.txt"
+# A quarter of the limit, which fits, and three quarters of it read beforehand into the cache.
+head -c $((limit / 4)) < <(yes 'a file that fits, 0123456789') >"$work/files/b.txt"
+head -c $((limit * 3 / 4)) /dev/zero >"$work/cached.bin"
 # Half again the limit, of 80-byte lines.
 head -c $((limit * 3 / 2)) < <(yes 'the quick brown fox jumps over the lazy dog, again and again, 0123456789 ...') \
   >"$work/files/z.txt"
@@ -77,6 +81,23 @@ expect_capacity_box() {
   [ "$(kills)" = "$before" ] || fail "the kernel ended a process of the cgroup after $1"
 }
 
+# Reading a file leaves its pages in the cache, which the cgroup counts as used until the kernel
+# hands them back, as it does before it ends a process: they are room.
+# The file's pages, cached when it was written outside the cgroup, are let go of first, so that
+# reading it inside charges them to the cgroup.
+dd if="$work/cached.bin" iflag=nocache count=0 status=none
+# shellcheck disable=SC2016
+sh -c 'echo $$ >"$0/cgroup.procs" && exec cat "$1" >/dev/null' "$group" "$work/cached.bin"
+resident_kib() { awk '/^VmRSS:/ {print $2}' "/proc/$dirpad_pid/status"; }
+before_load=$(resident_kib)
+xdotool mousemove --window "$window" 420 155 click 1
+xdotool mousemove --window "$window" 420 155 click --repeat 2 --delay 80 1
+wait_idle
+[ -z "$(xdotool search --onlyvisible --pid "$dirpad_pid" 2>/dev/null | grep -vx "$window")" ] \
+  || fail "a file that fits was refused while the cache of another file filled the cgroup"
+[ $(($(resident_kib) - before_load)) -ge $((limit / 4 / 1024)) ] \
+  || fail "b.txt was not loaded: $(resident_kib) KiB resident against $before_load before"
+
 # a.txt opened, UNSAVED typed at its end, then z.txt double-clicked.
 xdotool mousemove --window "$window" 420 142 click 1
 xdotool mousemove --window "$window" 420 142 click --repeat 2 --delay 80 1
@@ -85,8 +106,8 @@ xdotool mousemove --window "$window" 43 14 click 1
 xdotool key ctrl+End
 xdotool type UNSAVED
 wait_idle
-xdotool mousemove --window "$window" 420 155 click 1
-xdotool mousemove --window "$window" 420 155 click --repeat 2 --delay 80 1
+xdotool mousemove --window "$window" 420 168 click 1
+xdotool mousemove --window "$window" 420 168 click --repeat 2 --delay 80 1
 expect_capacity_box "a load larger than the limit"
 
 # Another program's paste larger than the limit.

@@ -4,7 +4,9 @@
 #include "support/file_bytes.h"
 #include "support/locale_scope.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -377,6 +379,53 @@ TEST_F(EditSessionTest, CopyingAndPastingTheWholeTextAgainKeepsItsRunsFew)
     (void)session.undo();
     EXPECT_EQ(session.size(), expected.size() / 2);
 }
+
+#if defined(__linux__) && !defined(__SANITIZE_ADDRESS__)
+// The resident memory that pasting a copy in many runs takes on the way: one copy of its bytes.
+// Linux counts the peak and lets a process start counting afresh.
+TEST_F(EditSessionTest, PastingACopyInManyRunsTakesOneCopyOfItsBytes)
+{
+    const auto peakKib = [](const char* field) {
+        std::ifstream status("/proc/self/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind(field, 0) == 0)
+                return std::stoull(line.substr(std::string_view(field).size()));
+        return 0ULL;
+    };
+    // 64 MiB of lines with a character typed into every 8 KiB of it: the copy lies in 16000 runs.
+    constexpr std::size_t kSize = std::size_t {64} << 20;
+    std::string text;
+    while (text.size() < kSize)
+        text += "a line of the text that is pasted after itself, 0123456789\r\n";
+    (void)session.replaceText(text);
+    text.clear();
+    text.shrink_to_fit();
+    for (TextPos at = session.size(); at > 8192; at -= 8192) {
+        (void)session.moveTo(at, Extend::No);
+        (void)session.type(U"x");
+    }
+    (void)session.selectAll();
+    const dirpad::editor::TextSnapshot copied = session.copy();
+    ASSERT_GT(copied.runCount(), 8000U);
+    (void)session.moveTo(session.size(), Extend::No);
+    const auto countAfresh = [] {
+        std::ofstream clear("/proc/self/clear_refs");
+        clear << "5";
+        clear.flush();
+        return clear.good();
+    };
+    if (!countAfresh())
+        GTEST_SKIP() << "the peak of resident memory cannot be counted afresh here";
+    const std::uint64_t before = peakKib("VmRSS:");
+    countAfresh();
+    EXPECT_EQ(session.paste(copied).feedback, Feedback::None);
+    const std::uint64_t taken = (peakKib("VmHWM:") - before) * 1024;
+    EXPECT_EQ(session.size(), 2 * copied.size());
+    EXPECT_LT(taken, copied.size() + copied.size() / 4)
+        << "the paste took " << taken / copied.size() << "." << taken * 10 / copied.size() % 10
+        << " times its bytes";
+}
+#endif
 
 TEST_F(EditSessionTest, PasteEndsAtNulWithCrLfBreaksAndKeepsOtherBytes)
 {

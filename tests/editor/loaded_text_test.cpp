@@ -5,6 +5,7 @@
 #include "editor/loaded_text.h"
 #include "editor/text_file.h"
 #include "editor/text_format.h"
+#include "platform/memory_room.h"
 #include "support/file_bytes.h"
 #include "support/locale_scope.h"
 #include "support/temp_dir.h"
@@ -16,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <random>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -308,6 +310,49 @@ TEST(loaded_text, a_read_that_fails_midway_gives_its_failure_and_no_text)
         EXPECT_EQ(read.error, EIO);
         EXPECT_EQ(loaded.bytes.size, 0u);
     }
+}
+
+// The memory the read was given at its start went to another program while it read: before the
+// next step, whose pages the kernel would end the program for, the read stops as an allocation
+// that failed, and the bytes and the scanning thread are let go of.
+TEST(loaded_text, a_read_whose_rest_no_longer_fits_stops_as_an_allocation_that_failed)
+{
+    DIRPAD_USE_LOCALE("C.UTF-8");
+    const std::optional<std::uint64_t> room = dirpad::platform::memoryRoom();
+    if (!room)
+        GTEST_SKIP() << "the system tells no room; an allocation there fails by itself";
+    // Long enough for the room to be asked for more than once on the way.
+    constexpr std::size_t kStep = dirpad::platform::kReadStep;
+    std::string in;
+    for (int i = 0; in.size() < 2 * dirpad::platform::kRoomAskedEvery + 2 * kStep; ++i)
+        in += "line " + std::to_string(i) + "\n";
+    for (const std::size_t shortFrom : {std::size_t {0}, std::size_t {3}}) {
+        SCOPED_TRACE(shortFrom);
+        std::size_t steps = 0;
+        // The same read, except that from the step `shortFrom` on, the rest of the file is as
+        // large as all the room the system has.
+        const auto read = [&](dirpad::platform::FileBytes& out,
+                              const dirpad::platform::ReadProgress& progress) {
+            return readInSteps(in, kStep)(out,
+                [&](std::string_view readSoFar, std::size_t fileSize,
+                    dirpad::platform::ReadStep step) {
+                    const bool short_ = steps++ >= shortFrom;
+                    progress(readSoFar,
+                        short_ ? readSoFar.size() + static_cast<std::size_t>(*room) : fileSize,
+                        step);
+                });
+        };
+        dirpad::platform::ReadResult result;
+        EXPECT_THROW(
+            (void)dirpad::editor::loadedTextWhileReading(read, CodePage::current(), result),
+            std::bad_alloc);
+    }
+    // With the file's own size, the same read gives the text.
+    dirpad::platform::ReadResult result;
+    const LoadedText loaded = dirpad::editor::loadedTextWhileReading(
+        readInSteps(in, kStep), CodePage::current(), result);
+    EXPECT_EQ(result.stage, dirpad::platform::ReadStage::Done);
+    EXPECT_TRUE(loaded.bytes.view() == ruleByHand(in, CodePage::current()));
 }
 
 // A file of several read steps that another program changes after the first step has been

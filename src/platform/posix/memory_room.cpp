@@ -29,16 +29,18 @@ void takeLeast(std::optional<std::uint64_t>& room, std::optional<std::uint64_t> 
 // named `limit` and `usage`, below the hierarchy's mount `root`. Where the process sees another
 // root than the one its path is told from (a container), the levels that are not there are
 // passed over, and the mount's own root is read.
-std::optional<std::uint64_t> roomUnderCgroup(
-    const std::string& root, std::string path, const char* limit, const char* usage)
+std::optional<std::uint64_t> roomUnderCgroup(const std::string& root, std::string path,
+    const char* limit, const char* usage, const char* cacheKey)
 {
     std::optional<std::uint64_t> room;
     for (;;) {
         const std::string level = root + path;
         const std::optional<std::string> most = readSmallFile(level + "/" + limit);
         const std::optional<std::string> used = readSmallFile(level + "/" + usage);
-        if (most && used)
-            takeLeast(room, roomUnderLimit(*most, *used));
+        if (most && used) {
+            const std::string stat = readSmallFile(level + "/memory.stat").value_or("");
+            takeLeast(room, roomUnderLimit(*most, *used, stat, cacheKey));
+        }
         if (path.empty() || path == "/")
             return room;
         path.erase(path.rfind('/'));
@@ -71,10 +73,10 @@ std::optional<std::uint64_t> memoryRoom()
         if (const std::optional<CgroupPath> group = memoryCgroupIn(*groups)) {
             const std::string path(group->path);
             takeLeast(room,
-                group->v1
-                    ? roomUnderCgroup("/sys/fs/cgroup/memory", path, "memory.limit_in_bytes",
-                        "memory.usage_in_bytes")
-                    : roomUnderCgroup("/sys/fs/cgroup", path, "memory.max", "memory.current"));
+                group->v1 ? roomUnderCgroup("/sys/fs/cgroup/memory", path, "memory.limit_in_bytes",
+                    "memory.usage_in_bytes", "total_inactive_file")
+                          : roomUnderCgroup("/sys/fs/cgroup", path, "memory.max", "memory.current",
+                              "inactive_file"));
         }
     }
     takeLeast(room, roomUnderAddressSpaceLimit());

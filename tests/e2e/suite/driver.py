@@ -683,7 +683,10 @@ def make_fixture(root, fixture):
             continue
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "wb") as f:
-            f.write(content)
+            if isinstance(content, int):
+                f.truncate(content)  # a sparse file of that size, which takes no disk
+            else:
+                f.write(content)
 
 
 def find_wine():

@@ -1,7 +1,7 @@
 """The whole-program scenarios, one table per part of the window.
 
 A table has a fixture (file names as bytes, so that Big5 names are exact; content None makes a
-folder) and rows that share one program start and run in order. Each row has steps and checks:
+folder, a number a sparse file of that size) and rows that share one program start and run in order. Each row has steps and checks:
 
   steps  ("click", PLACE)  ("dclick", PLACE)  ("rclick", PLACE)  ("key", "KEYS")
          ("type", "TEXT")  ("pause",): more than the type-ahead's 500 ms
@@ -192,8 +192,20 @@ DIRECTORY_LIST = {
 
 ERROR_BOX = {
     "name": "error box",
-    "fixture": {b"d": None, b"f.txt": b"f\r\n", b"held.txt": b"held\r\n"},
+    # z.txt: 15 TiB, more than any machine's memory and than the address space Wine gives.
+    "fixture": {b"d": None, b"f.txt": b"f\r\n", b"held.txt": b"held\r\n", b"k.txt": b"",
+                b"z.txt": 15 << 40},
     "rows": [
+        {
+            "name": "a file larger than the memory: the capacity box, the text kept",
+            "steps": mark("kept") + [("dclick", ("row", FILES, 3))],
+            "checks": [("error_box", "dirpad", b"Text exceeds memo capacity.")],
+        },
+        {
+            "name": "the text kept through the box is what the next save writes",
+            "steps": [("click", ("row", FILES, 2)), SAVE],
+            "checks": [("bytes", b"k.txt", b"kept")],
+        },
         {
             # Only Windows has sharing modes that another program can hold a file with.
             "name": "a save onto a file another program holds open: the error box, the file kept",

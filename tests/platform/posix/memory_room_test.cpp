@@ -46,17 +46,24 @@ TEST(MemoryRoom, RoomUnderACgroupsLimit)
         const char* name;
         std::string_view limit;
         std::string_view usage;
+        std::string_view stat;
         std::optional<std::uint64_t> room;
     };
     const std::vector<Row> rows = {
-        {"a limit", "1000\n", "400\n", 600},
-        {"over the limit", "100\n", "200\n", 0},
-        {"no limit (v2)", "max\n", "400\n", std::nullopt},
-        {"an unreadable usage", "1000\n", "\n", std::nullopt},
+        {"a limit", "1000\n", "400\n", "", 600},
+        {"over the limit", "100\n", "200\n", "", 0},
+        {"no limit (v2)", "max\n", "400\n", "", std::nullopt},
+        {"an unreadable usage", "1000\n", "\n", "", std::nullopt},
+        {"the cache of files read is room", "1000\n", "900\n",
+            "anon 300\nfile 600\ninactive_file 500\nactive_file 100\n", 600},
+        {"a key only as a whole word", "1000\n", "900\n", "inactive_file_x 500\n", 100},
+        {"more cache than usage (the readings are not taken at once)", "1000\n", "100\n",
+            "inactive_file 300", 1000},
+        {"an unreadable stat", "1000\n", "900\n", "inactive_file lots\n", 100},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(roomUnderLimit(row.limit, row.usage), row.room);
+        EXPECT_EQ(roomUnderLimit(row.limit, row.usage, row.stat, "inactive_file"), row.room);
     }
 }
 

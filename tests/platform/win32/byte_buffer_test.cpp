@@ -2,10 +2,12 @@
 // which only the part in use is committed; it grows into the room without moving, beyond it by
 // moving, and gives pages back when it shrinks, keeping its bytes each time.
 #include "platform/byte_buffer.h"
+#include "platform/memory_room.h"
 
 #include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <new>
 #include <windows.h>
 
 namespace dirpad::platform {
@@ -69,6 +71,23 @@ TEST(Win32ByteBuffer, SmallBuffersComeFromTheHeap)
     setCapacity(buffer, 4 * kMb);
     EXPECT_EQ(std::memcmp(buffer.get(), "text", 4), 0);
     EXPECT_GE(buffer.get_deleter().capacity, 4 * kMb);
+}
+
+// A buffer larger than what may still be committed is refused before any of it is: where the
+// system commits lazily (Wine), the read into it would otherwise go on until the machine's
+// memory runs out.
+TEST(Win32ByteBuffer, ABufferBeyondTheCommitRoomIsRefusedUpFront)
+{
+    const std::optional<std::uint64_t> room = memoryRoom();
+    ASSERT_TRUE(room.has_value());
+    MEMORYSTATUSEX status {};
+    status.dwLength = sizeof(status);
+    ASSERT_TRUE(GlobalMemoryStatusEx(&status));
+    EXPECT_LE(*room, status.ullTotalPageFile);
+    const auto tooLarge = static_cast<std::size_t>(*room + (std::uint64_t {1} << 30));
+    EXPECT_THROW((void)allocateBytes(tooLarge), std::bad_alloc);
+    ByteBuffer fits = allocateBytes(64 * kMb);
+    EXPECT_TRUE(fits != nullptr);
 }
 
 } // namespace

@@ -17,7 +17,8 @@ source "$(dirname "$0")/x_server.sh"
 [ "$(id -u)" = 0 ] || { echo "SKIPPED: making a cgroup needs root"; exit 77; }
 
 # The cgroup: v2 where the machine has the memory controller there, else v1.
-limit=$((${MEMORY_LIMIT_MB:-320} << 20))
+# MEMORY_LIMIT_MB sets another limit (the sizes follow it; the paste is at least a gigabyte).
+limit=$((${MEMORY_LIMIT_MB:-160} << 20))
 group=
 if grep -qw memory /sys/fs/cgroup/cgroup.controllers 2>/dev/null; then
   group=/sys/fs/cgroup/dirpad-test-$$
@@ -110,8 +111,10 @@ xdotool mousemove --window "$window" 420 168 click 1
 xdotool mousemove --window "$window" 420 168 click --repeat 2 --delay 80 1
 expect_capacity_box "a load larger than the limit"
 
-# Another program's paste larger than the limit.
-head -c $((limit * 3 / 2)) "$work/files/z.txt" >"$work/paste.txt"
+# Another program's paste larger than the limit: a gigabyte, or half again the limit.
+paste_size=$((limit * 3 / 2 > 1 << 30 ? limit * 3 / 2 : 1 << 30))
+head -c "$paste_size" < <(yes 'the quick brown fox jumps over the lazy dog, again and again, 0123456789 ...') \
+  >"$work/paste.txt"
 xclip -i -selection clipboard -target UTF8_STRING "$work/paste.txt"
 xdotool mousemove --window "$window" 43 14 click 1
 xdotool key ctrl+v

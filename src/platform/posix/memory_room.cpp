@@ -1,9 +1,11 @@
 #include "platform/memory_room.h"
 
-#include <fstream>
-#include <sstream>
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <string>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace dirpad::platform {
 
@@ -11,13 +13,25 @@ namespace {
 
 std::optional<std::string> readSmallFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return std::nullopt;
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
+    std::string text;
+    char part[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, part, sizeof part);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        text.append(part, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return text;
 }
+
+// A limit of this many digits (an exabyte and more) is none: v1 writes its largest number.
+constexpr std::size_t kNoLimitDigits = 19;
 
 void takeLeast(std::optional<std::uint64_t>& room, std::optional<std::uint64_t> other)
 {
@@ -35,11 +49,14 @@ std::optional<std::uint64_t> roomUnderCgroup(const std::string& root, std::strin
     std::optional<std::uint64_t> room;
     for (;;) {
         const std::string level = root + path;
+        // A level without a limit ("max", or v1's largest number) is passed over unread.
         const std::optional<std::string> most = readSmallFile(level + "/" + limit);
-        const std::optional<std::string> used = readSmallFile(level + "/" + usage);
-        if (most && used) {
+        if (most && most->rfind("max", 0) != 0
+            && std::min(most->find('\n'), most->size()) < kNoLimitDigits) {
+            const std::optional<std::string> used = readSmallFile(level + "/" + usage);
             const std::string stat = readSmallFile(level + "/memory.stat").value_or("");
-            takeLeast(room, roomUnderLimit(*most, *used, stat, cacheKey));
+            if (used)
+                takeLeast(room, roomUnderLimit(*most, *used, stat, cacheKey));
         }
         if (path.empty() || path == "/")
             return room;

@@ -57,6 +57,9 @@ head -c $((limit * 3 / 2)) < <(yes 'the quick brown fox jumps over the lazy dog,
 start_x_server
 export LC_ALL=C.UTF-8
 unset LANG QT_QPA_PLATFORM
+# The address sanitizer holds freed memory back (256 MB by default) to catch its use, which no
+# user's build does: a little of it is enough here.
+[ -z "${ASAN_OPTIONS:-}" ] || export ASAN_OPTIONS="$ASAN_OPTIONS:quarantine_size_mb=8"
 # The program alone goes into the cgroup: the shell that puts it there first, then execs it.
 # shellcheck disable=SC2016
 dirpad_launcher=(sh -c 'echo $$ >"$0/cgroup.procs" && exec "$@"' "$group")

@@ -1,10 +1,13 @@
 # Shared by the real-window tests (sourced): a check for the tools, a private Xvfb server that
 # picks its own display, and the clean-up of the server, the program and the work folder.
+# X_SERVER=xwayland makes the server the Xwayland of a headless sway of the test's own instead,
+# as a Wayland desktop runs an X program: the same test then runs there.
 # Set before sourcing: `tools` (the commands needed). Defines: work, fail, start_x_server, and
 # dirpad_pid, which the caller sets to the program's pid so that it is ended on the way out.
 # KEEP_LOG=FILE keeps what the program printed in FILE. start_dirpad runs the program through
 # `dirpad_launcher` (a command and its arguments, none by default), which must exec it.
 
+[ "${X_SERVER:-}" != xwayland ] || tools+=(sway Xwayland xhost)
 for tool in "${tools[@]}"; do
   if ! command -v "$tool" >/dev/null; then
     echo "SKIPPED: $tool is not installed (scripts/setup.sh installs it)"
@@ -16,8 +19,10 @@ work=$(mktemp -d)
 dirpad_launcher=()
 xvfb_pid=
 dirpad_pid=
+sway_pid=
 cleanup() {
   if [ -n "$dirpad_pid" ]; then kill "$dirpad_pid" 2>/dev/null || true; fi
+  if [ -n "$sway_pid" ]; then kill "$sway_pid" 2>/dev/null || true; fi
   # The server is waited for until it has gone, so that the next test's server never starts
   # beside one that is still going down.
   if [ -n "$xvfb_pid" ]; then
@@ -37,6 +42,10 @@ fail() {
 # resets when its last client leaves, and a client that connects during the reset (the program
 # starting right after a helper such as bind_keys.py or xdotool disconnected) is refused.
 start_x_server() {
+  if [ "${X_SERVER:-}" = xwayland ]; then
+    start_xwayland
+    return
+  fi
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
   xvfb_pid=$!
   for _ in $(seq 100); do
@@ -46,6 +55,51 @@ start_x_server() {
   [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
   export DISPLAY=":$(tr -d '\n' <"$work/display")"
   xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb on $DISPLAY takes no connection"
+}
+
+# The same on the Xwayland of a headless sway, which runs as an unprivileged user (sway refuses
+# root: as root, the user "nobody"); the display is the socket that appears when it starts, and
+# that user lets the test's own user in.
+start_xwayland() {
+  local user=
+  if [ "$(id -u)" = 0 ]; then
+    id nobody >/dev/null 2>&1 || { echo "SKIPPED: no user to run the compositor as"; exit 77; }
+    user=nobody
+  fi
+  mkdir -m 700 "$work/runtime"
+  chmod 755 "$work"
+  [ -z "$user" ] || chown "$user" "$work/runtime"
+  # sway tells the programs it starts the display of its Xwayland.
+  # shellcheck disable=SC2016
+  : >"$work/display"
+  chmod 666 "$work/display"
+  printf 'output HEADLESS-1 resolution 1024x768\nxwayland enable\nexec echo "$DISPLAY" >%s\n' \
+    "$work/display" >"$work/sway.conf"
+  chmod 644 "$work/sway.conf"
+  local env=(XDG_RUNTIME_DIR="$work/runtime" HOME="$work" PATH="$PATH" WLR_BACKENDS=headless
+    WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman)
+  if [ -n "$user" ]; then
+    runuser -u "$user" -- env -i "${env[@]}" sway -c "$work/sway.conf" >"$work/xvfb.log" 2>&1 &
+  else
+    env -i "${env[@]}" sway -c "$work/sway.conf" >"$work/xvfb.log" 2>&1 &
+  fi
+  for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+  done
+  sway_pid=$(pgrep -n -f -x "sway -c $work/sway.conf" || true)
+  xvfb_pid=
+  grep -q '^:' "$work/display" || fail "sway started no Xwayland: $(tail -5 "$work/xvfb.log")"
+  DISPLAY=$(head -1 "$work/display")
+  export DISPLAY
+  for _ in $(seq 50); do
+    if [ -z "$user" ] \
+      || runuser -u "$user" -- env DISPLAY="$DISPLAY" xhost "+si:localuser:$(id -un)" >/dev/null 2>&1; then
+      break
+    fi
+    sleep 0.1
+  done
+  xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xwayland on $DISPLAY takes no connection"
 }
 
 # What a failure to reach the X server is told with: whether it still runs, and its log.

@@ -27,14 +27,14 @@ add_compile_definitions(_WIN32_WINNT=0x0601 WINVER=0x0601 _FILE_OFFSET_BITS=64 N
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
 # Programs built here run under Wine: in the Big5 locale, so that Wine reports code page 950,
-# in a prefix of the build's own, without Wine's diagnostics.
+# in a prefix of the build's own, through the launcher that tells why Wine did not run one.
 find_program(DIRPAD_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_DEFAULT_PATH)
 if(NOT DIRPAD_WINE)
   find_program(DIRPAD_WINE NAMES wine64 wine)
 endif()
 if(DIRPAD_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR
-    ${CMAKE_COMMAND} -E env LC_ALL=zh_TW.BIG5 WINEDEBUG=-all
+    ${CMAKE_COMMAND} -E env LC_ALL=zh_TW.BIG5
     WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix WINEDLLOVERRIDES=mscoree,mshtml=
-    ${DIRPAD_WINE})
+    bash ${CMAKE_CURRENT_LIST_DIR}/../tests/wine_launch.sh ${DIRPAD_WINE})
 endif()

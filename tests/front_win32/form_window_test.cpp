@@ -899,6 +899,122 @@ TEST_F(MemoWindow, answers_a_screen_reader_with_its_text_and_selection)
     EXPECT_EQ(to, 3U);
 }
 
+// What edit_reader.exe, a second program, reads from the edit control `window` (its lines).
+std::vector<std::string> editAnswers(HWND window)
+{
+    char module[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, module, sizeof module);
+    std::string reader = module;
+    reader.resize(reader.find_last_of('\\') + 1);
+    const std::string output = Window::folder->path("edit.txt");
+    char handle[32] = {};
+    std::snprintf(handle, sizeof handle, "%llx",
+        static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(window)));
+    EXPECT_EQ(
+        runBesideTheWindow("\"" + reader + "edit_reader.exe\" " + handle + " \"" + output + "\""),
+        0U);
+    std::vector<std::string> lines;
+    if (std::FILE* in = std::fopen(output.c_str(), "r")) {
+        char line[65536];
+        while (std::fgets(line, sizeof line, in))
+            lines.emplace_back(line, std::strcspn(line, "\r\n"));
+        std::fclose(in);
+    }
+    DeleteFileA(output.c_str());
+    return lines;
+}
+
+// The units of the lines that hold the selection [from, to) of `text` that are not selected,
+// their breaks not counted.
+std::size_t unselectedOnSelectedLines(const std::wstring& text, std::size_t from, std::size_t to)
+{
+    const std::size_t before = text.rfind(L'\n', from == 0 ? 0 : from - 1);
+    const std::size_t start = before == std::wstring::npos || before >= from ? 0 : before + 1;
+    const std::size_t end = std::min(text.find(L'\r', to), text.size());
+    return (from - start) + (end - to);
+}
+
+// A screen reader reads the memo with the messages of a standard multi-line edit control: from
+// another program, every answer is the one a standard EDIT control gives for the same text and
+// selection, the selection after EM_SETSEL included.
+TEST_F(MemoWindow, answers_the_edit_controls_questions_as_a_standard_edit_control_does)
+{
+    RECT client {};
+    GetClientRect(memo(), &client);
+    HWND edit = CreateWindowExW(0, L"EDIT", L"",
+        WS_POPUP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL, 0, 0,
+        client.right, client.bottom, form().handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(edit, nullptr);
+    const std::string big5 = dirpad::localeCaption("中文\r\n功能"); // 功 is A5 5C
+    const std::string texts[] = {
+        "", "one line", "a\r\nbc\r\ndef", "a\r\nb\r\n", big5, std::string(3000, 'x') + "\r\nend"};
+    for (const std::string& text : texts) {
+        const std::wstring wide = dirpad::front_win32::widen(text);
+        const auto units = static_cast<long long>(wide.size());
+        const long long firstBreak
+            = static_cast<long long>(std::min(wide.find(L'\r'), wide.size()));
+        // Selections as anchor and caret, in units: at the start, in the first line, at its end,
+        // at the end of the text, and backwards from the end.
+        const long long selections[][2] = {{0, 0}, {std::min(1LL, units), std::min(1LL, units)},
+            {firstBreak, firstBreak}, {units, units}, {units, std::min(1LL, units)}};
+        for (const auto& chosen : selections) {
+            SCOPED_TRACE(hexBytes(text.substr(0, 16)) + " selected " + std::to_string(chosen[0])
+                + " to " + std::to_string(chosen[1]));
+            auto& session = form().Memo1.session();
+            form().Memo1.apply(session.replaceText(text));
+            form().Memo1.apply(
+                session.select(session.positionOfCharacter(static_cast<std::uint64_t>(chosen[0])),
+                    session.positionOfCharacter(static_cast<std::uint64_t>(chosen[1]))));
+            SetWindowTextW(edit, wide.c_str());
+            SendMessageW(
+                edit, EM_SETSEL, static_cast<WPARAM>(chosen[0]), static_cast<LPARAM>(chosen[1]));
+            pumpMessages();
+            // A line into a buffer with room for less than the line, in this process.
+            const auto firstUnits = [](HWND window) {
+                wchar_t buffer[8] = {2, 0, 0, 0, 0, 0, 0, 0};
+                const LRESULT copied
+                    = SendMessageW(window, EM_GETLINE, 0, reinterpret_cast<LPARAM>(buffer));
+                return std::to_string(copied) + " " + std::to_string(buffer[0]) + " "
+                    + std::to_string(buffer[1]) + " " + std::to_string(buffer[2]);
+            };
+            EXPECT_EQ(firstUnits(memo()), firstUnits(edit));
+            const std::vector<std::string> expected = editAnswers(edit);
+            const std::vector<std::string> answered = editAnswers(memo());
+            ASSERT_FALSE(expected.empty());
+            // The selection as given, until the answers read it back.
+            unsigned long from = static_cast<unsigned long>(std::min(chosen[0], chosen[1]));
+            unsigned long to = static_cast<unsigned long>(std::max(chosen[0], chosen[1]));
+            for (std::size_t i = 0; i < std::max(expected.size(), answered.size()); ++i) {
+                std::string want = i < expected.size() ? expected[i] : "(none)";
+                const std::string got = i < answered.size() ? answered[i] : "(none)";
+                if (want.rfind("EM_GETSEL", 0) == 0)
+                    std::sscanf(want.c_str() + want.find('=') + 1, "%lu %lu", &from, &to);
+                // Of the lines that hold a selection, EM_LINELENGTH with -1 counts the units
+                // that are not selected; Wine's control counts the first line's length and the
+                // selected units instead.
+                if (want.rfind("EM_LINELENGTH -1 ", 0) == 0 && from != to)
+                    want = "EM_LINELENGTH -1 = "
+                        + std::to_string(unselectedOnSelectedLines(wide, from, to));
+                EXPECT_EQ(got.substr(0, 300), want.substr(0, 300)) << "answer " << i;
+            }
+            // Where a character stands, and back: the places depend on the font, so the memo's
+            // own answers must agree with each other.
+            for (long long unit = 0; unit < std::min(units, 40LL); ++unit) {
+                const LRESULT place = SendMessageW(memo(), EM_POSFROMCHAR, unit, 0);
+                ASSERT_NE(place, -1);
+                const LRESULT hit = SendMessageW(
+                    memo(), EM_CHARFROMPOS, 0, MAKELPARAM(LOWORD(place) + 1, HIWORD(place) + 1));
+                const long long at
+                    = wide[static_cast<std::size_t>(unit)] == L'\n' ? unit - 1 : unit;
+                EXPECT_EQ(LOWORD(hit), at) << "unit " << unit;
+                EXPECT_EQ(HIWORD(hit), SendMessageW(memo(), EM_LINEFROMCHAR, unit, 0));
+            }
+            EXPECT_EQ(SendMessageW(memo(), EM_POSFROMCHAR, units + 1, 0), -1);
+        }
+    }
+    DestroyWindow(edit);
+}
+
 TEST_F(MemoWindow, is_an_editable_text_to_a_screen_reader)
 {
     if (!dirpad::front_win32::standardEditProxyAvailable())

@@ -5,6 +5,7 @@
 #include "base/utf16.h"
 #include "controls/control_window.h"
 #include "controls/win32_text.h"
+#include "editor/edit_control_queries.h"
 #include "editor/editing_menu.h"
 #include "editor/editor_keys.h"
 #include "platform/system_text.h"
@@ -21,6 +22,19 @@
 namespace dirpad::front_win32 {
 
 namespace {
+
+// An edit control's message counts in ints: a position or a line past what one holds is
+// answered as the largest, as a standard edit control at its limit would.
+LRESULT answerUnits(std::uint64_t units)
+{
+    return static_cast<LRESULT>(std::min<std::uint64_t>(units, INT_MAX));
+}
+
+// A position or line of a message, which -1 (in an int) stands for "the current one".
+std::int64_t signedParam(WPARAM param)
+{
+    return static_cast<std::int64_t>(static_cast<int>(static_cast<UINT>(param)));
+}
 
 using editor::Extend;
 using editor::TextPos;
@@ -417,6 +431,69 @@ std::optional<LRESULT> Memo::answerReader(UINT message, WPARAM wParam, LPARAM lP
         std::copy(text.begin(), text.end(), buffer);
         buffer[text.size()] = L'\0';
         return static_cast<LRESULT>(text.size());
+    }
+    case EM_GETLINECOUNT:
+        return answerUnits(editor::EditControlQueries(m_session).lineCount());
+    case EM_LINEINDEX: {
+        const auto first = editor::EditControlQueries(m_session).lineIndex(signedParam(wParam));
+        return first ? answerUnits(*first) : -1;
+    }
+    case EM_LINEFROMCHAR:
+        return answerUnits(editor::EditControlQueries(m_session).lineFromChar(signedParam(wParam)));
+    case EM_LINELENGTH:
+        return answerUnits(editor::EditControlQueries(m_session).lineLength(signedParam(wParam)));
+    case EM_GETLINE: {
+        // The buffer's first unit says how many it holds; the line is copied without a NUL.
+        if (lParam == 0)
+            return 0;
+        auto* buffer = reinterpret_cast<wchar_t*>(lParam);
+        const std::size_t room = static_cast<WORD>(buffer[0]);
+        const editor::TextRange line = editor::EditControlQueries(m_session).lineBytes(wParam);
+        // Only as many bytes as the room can take are decoded: no unit takes more than four.
+        const std::wstring text
+            = widen(m_session.text(line.from, std::min<TextPos>(line.to, line.from + 4 * room)));
+        const std::size_t copied = std::min(room, text.size());
+        std::copy_n(text.begin(), copied, buffer);
+        // An empty line leaves an empty string, as the standard control's does.
+        if (copied == 0 && room > 0)
+            buffer[0] = L'\0';
+        return static_cast<LRESULT>(copied);
+    }
+    case EM_SETSEL: {
+        const auto chosen = editor::EditControlQueries(m_session).selectionFor(
+            signedParam(wParam), signedParam(static_cast<WPARAM>(lParam)));
+        apply(m_session.select(chosen.anchor, chosen.caret));
+        return 0;
+    }
+    case EM_SCROLLCARET:
+        ensureVisible(m_session.caret());
+        return TRUE;
+    case EM_GETFIRSTVISIBLELINE:
+        return answerUnits(m_firstLine);
+    case EM_GETMODIFY:
+        // The editor keeps no state of having been changed since it was loaded or saved.
+        return FALSE;
+    case EM_CANUNDO:
+        return m_session.canUndo() ? TRUE : FALSE;
+    case EM_GETRECT:
+        if (lParam != 0)
+            GetClientRect(m_handle, reinterpret_cast<RECT*>(lParam));
+        return 0;
+    case EM_POSFROMCHAR: {
+        const std::int64_t unit = signedParam(wParam);
+        if (unit < 0
+            || static_cast<std::uint64_t>(unit) > m_session.characterOffset(m_session.size()))
+            return -1;
+        const TextPos pos = editor::EditControlQueries(m_session).positionOf(unit);
+        const editor::MemoLayout lay = m_session.layout();
+        const editor::LineSpan span = lay.spanAt(pos);
+        const editor::CaretBox box = editor::caretBox(viewport(), span.line, lay.xOf(span, pos));
+        return MAKELONG(static_cast<WORD>(box.left), static_cast<WORD>(box.top));
+    }
+    case EM_CHARFROMPOS: {
+        const TextPos pos = positionAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        return MAKELONG(static_cast<WORD>(answerUnits(m_session.characterOffset(pos))),
+            static_cast<WORD>(answerUnits(m_session.lineOf(pos))));
     }
     case EM_GETSEL: {
         const editor::TextRange selected = m_session.selection();

@@ -1,17 +1,17 @@
 #!/usr/bin/env python3
 """Runs the benchmarks in pairs (dirpad's way of doing a piece of work and the competing approach,
-in the same run) and renders one Markdown table into README.md between the performance-table
-markers. Each benchmark runs in a process of its own, so that its peak resident memory is its
-own. A row whose program was not built is left out, with a note. Usage:
-bench/table.py BUILD_DIR [README [PROGRAM ...]]; given programs, only their rows are run and
-rendered (into a scratch file rather than the README)."""
+in the same run) and renders one Markdown table into docs/performance.md between the
+performance-table markers. Each benchmark runs in a process of its own, so that its peak resident
+memory is its own. A row whose program was not built is left out, with a note. Usage:
+bench/table.py BUILD_DIR [FILE [PROGRAM ...]]; given programs, only their rows are run and
+rendered (into a scratch file rather than docs/performance.md)."""
 import json
 import os
 import subprocess
 import sys
 
 BUILD = sys.argv[1] if len(sys.argv) > 1 else "build"
-README = sys.argv[2] if len(sys.argv) > 2 else "README.md"
+TABLE_FILE = sys.argv[2] if len(sys.argv) > 2 else "docs/performance.md"
 ONLY = set(sys.argv[3:])
 BEGIN = "<!-- performance-table:begin -->"
 END = "<!-- performance-table:end -->"
@@ -200,14 +200,14 @@ def main():
                  "folder of a few files; median of 7 runs, taking turns with Geany.")
     table = "\n".join(lines)
 
-    with open(README, encoding="utf-8") as f:
+    with open(TABLE_FILE, encoding="utf-8") as f:
         text = f.read()
     block = f"{BEGIN}\n{table}\n{END}"
     if BEGIN in text and END in text:
         text = text[:text.index(BEGIN)] + block + text[text.index(END) + len(END):]
     else:
         text = text.rstrip("\n") + "\n\n## Performance\n\n" + block + "\n"
-    with open(README, "w", encoding="utf-8") as f:
+    with open(TABLE_FILE, "w", encoding="utf-8") as f:
         f.write(text)
     print(table)
 

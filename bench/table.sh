@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in the release-like build and renders the performance table into
-# README.md (between the performance-table markers). Usage: bash bench/table.sh [build-dir]
+# docs/performance.md (between the performance-table markers).
+# Usage: bash bench/table.sh [build-dir]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -12,4 +13,4 @@ cmake --build "$build" -j"$(nproc)" --target shell_startup_bench file_list_bench
 if ninja -C "$build" -t targets all | grep -q '^memo_bench:'; then
   cmake --build "$build" -j"$(nproc)" --target memo_bench >/dev/null
 fi
-LC_ALL=C.UTF-8 python3 bench/table.py "$build" README.md
+LC_ALL=C.UTF-8 python3 bench/table.py "$build" docs/performance.md

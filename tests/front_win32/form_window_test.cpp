@@ -402,30 +402,38 @@ std::string hexBytes(const std::string& bytes)
     return out;
 }
 
+// The lines that the second program `reader` (beside this test's program) writes about
+// `window`, called with the window's handle, `arguments` and the file to write.
+std::vector<std::string> linesOfAReader(
+    const char* reader, HWND window, const std::string& arguments)
+{
+    char module[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, module, sizeof module);
+    std::string folder = module;
+    folder.resize(folder.find_last_of('\\') + 1);
+    const std::string output = Window::folder->path("read.txt");
+    char handle[32] = {};
+    std::snprintf(handle, sizeof handle, "%llx",
+        static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(window)));
+    EXPECT_EQ(runBesideTheWindow("\"" + folder + reader + "\" " + handle + " " + arguments
+                  + (arguments.empty() ? "" : " ") + "\"" + output + "\""),
+        0U);
+    std::vector<std::string> lines;
+    if (std::FILE* in = std::fopen(output.c_str(), "r")) {
+        std::vector<char> line(65536);
+        while (std::fgets(line.data(), static_cast<int>(line.size()), in))
+            lines.emplace_back(line.data(), std::strcspn(line.data(), "\r\n"));
+        std::fclose(in);
+    }
+    DeleteFileA(output.c_str());
+    return lines;
+}
+
 // The rows of a list box or a combo box as another program reads them with the ANSI ("A") or
 // the Unicode ("W") messages: each as "<length> <copied> <bytes in hex>".
 std::vector<std::string> rowsReadByAnotherProgram(HWND window, const char* kind, const char* set)
 {
-    char module[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, module, sizeof module);
-    std::string reader = module;
-    reader.resize(reader.find_last_of('\\') + 1);
-    const std::string output = Window::folder->path("rows.txt");
-    char handle[32] = {};
-    std::snprintf(handle, sizeof handle, "%llx",
-        static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(window)));
-    EXPECT_EQ(runBesideTheWindow("\"" + reader + "row_reader.exe\" " + handle + " " + kind + " "
-                  + set + " \"" + output + "\""),
-        0U);
-    std::vector<std::string> rows;
-    if (std::FILE* in = std::fopen(output.c_str(), "r")) {
-        char row[1024];
-        while (std::fgets(row, sizeof row, in))
-            rows.emplace_back(row, std::strcspn(row, "\r\n"));
-        std::fclose(in);
-    }
-    DeleteFileA(output.c_str());
-    return rows;
+    return linesOfAReader("row_reader.exe", window, std::string(kind) + " " + set);
 }
 
 // A row as the reader writes it when the whole text comes back through the Unicode messages.
@@ -902,26 +910,7 @@ TEST_F(MemoWindow, answers_a_screen_reader_with_its_text_and_selection)
 // What edit_reader.exe, a second program, reads from the edit control `window` (its lines).
 std::vector<std::string> editAnswers(HWND window)
 {
-    char module[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, module, sizeof module);
-    std::string reader = module;
-    reader.resize(reader.find_last_of('\\') + 1);
-    const std::string output = Window::folder->path("edit.txt");
-    char handle[32] = {};
-    std::snprintf(handle, sizeof handle, "%llx",
-        static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(window)));
-    EXPECT_EQ(
-        runBesideTheWindow("\"" + reader + "edit_reader.exe\" " + handle + " \"" + output + "\""),
-        0U);
-    std::vector<std::string> lines;
-    if (std::FILE* in = std::fopen(output.c_str(), "r")) {
-        char line[65536];
-        while (std::fgets(line, sizeof line, in))
-            lines.emplace_back(line, std::strcspn(line, "\r\n"));
-        std::fclose(in);
-    }
-    DeleteFileA(output.c_str());
-    return lines;
+    return linesOfAReader("edit_reader.exe", window, "");
 }
 
 // The units of the lines that hold the selection [from, to) of `text` that are not selected,

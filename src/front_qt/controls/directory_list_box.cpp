@@ -3,9 +3,10 @@
 #include "base/code_page.h"
 #include "controls/directory_list_box_rows.h"
 #include "controls/file_list_box.h"
-#include "controls/left_click_only.h"
+#include "controls/list_input.h"
 #include "controls/typed_key.h"
 #include "navigator/directory_list.h"
+#include "navigator/list_box.h"
 #include "platform/file_system.h"
 #include "shell_core/row_layout.h"
 
@@ -15,14 +16,13 @@
 
 using dirpad::controls::DirectoryRowDelegate;
 using dirpad::controls::DirectoryRows;
-using dirpad::controls::isPlainLeftClick;
 using dirpad::navigator::DirectoryList;
 using dirpad::navigator::PathSyntax;
-using dirpad::navigator::TypedKey;
 
 // Hands each new directory to the file list, once the rows show it: should the file list fail,
-// the user still sees where the directory list went.
-class TDirectoryListBox::Follower final : public dirpad::navigator::DirectoryFollower {
+// the user still sees where the directory list went. And shows what the list's behaviour chose.
+class TDirectoryListBox::Follower final : public dirpad::navigator::DirectoryFollower,
+                                          public dirpad::navigator::ListBoxView {
 public:
     explicit Follower(TDirectoryListBox& box)
         : m_box(box)
@@ -34,6 +34,14 @@ public:
         if (m_fileList)
             m_fileList->changeDirectory(directory);
     }
+    void showSelected(std::size_t row) override
+    {
+        const QModelIndex index = m_box.m_rows->index(static_cast<int>(row));
+        if (index.isValid())
+            m_box.setCurrentIndex(index);
+    }
+    void clicked() override { emit m_box.OnClick(); }
+    void opened() override { m_box.openSelectedEntry(); }
     TFileListBox* m_fileList = nullptr;
 
 private:
@@ -41,12 +49,14 @@ private:
 };
 
 TDirectoryListBox::TDirectoryListBox(QWidget* parent)
-    : QListView(parent)
+    : BehaviourListView(parent)
     , m_list(std::make_unique<DirectoryList>(
           dirpad::platform::systemFileSystem(), PathSyntax::posix(dirpad::CodePage::current())))
     , m_follower(std::make_unique<Follower>(*this))
 {
     m_list->setFollower(m_follower.get());
+    m_control = std::make_unique<dirpad::navigator::DirectoryListControl>(*m_list, *m_follower);
+    setBehaviour(*m_control);
     m_rows = new DirectoryRows(*m_list, this);
     m_delegate = new DirectoryRowDelegate(*m_list, this);
     setModel(m_rows);
@@ -56,7 +66,6 @@ TDirectoryListBox::TDirectoryListBox(QWidget* parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFocusPolicy(Qt::StrongFocus);
-    m_keyClock.start();
 }
 
 TDirectoryListBox::~TDirectoryListBox() = default;
@@ -133,106 +142,21 @@ void TDirectoryListBox::announceCurrentEntry()
 
 void TDirectoryListBox::showEvent(QShowEvent* event)
 {
-    QListView::showEvent(event);
+    BehaviourListView::showEvent(event);
     if (m_list->generation() == 0) {
         m_list->rebuild();
         showEntries();
     }
 }
 
-void TDirectoryListBox::userSelects(int row)
+dirpad::CodePage TDirectoryListBox::typedCodePage() const
 {
-    const QModelIndex index = m_rows->index(row);
-    if (!index.isValid())
-        return;
-    setCurrentIndex(index);
-    m_list->select(static_cast<std::size_t>(row));
-    emit OnClick();
-}
-
-// The list's own mouse handling is left out: it would move the selection on a right-click, a
-// click below the rows or a drag, where the entries must only move by a choice that opens one.
-// Only a plain left click chooses; the other buttons and Ctrl or Shift clicks leave the list be.
-void TDirectoryListBox::mousePressEvent(QMouseEvent* event)
-{
-    setFocus(Qt::MouseFocusReason);
-    const QModelIndex index = indexAt(event->position().toPoint());
-    if (!isPlainLeftClick(*event) || !index.isValid())
-        return;
-    // Every click counts as a choice, also one on the selected entry, so that a click retries
-    // an entry that failed to open.
-    userSelects(index.row());
-}
-
-void TDirectoryListBox::mouseMoveEvent(QMouseEvent* event)
-{
-    event->accept();
-}
-
-void TDirectoryListBox::mouseReleaseEvent(QMouseEvent* event)
-{
-    event->accept();
-}
-
-void TDirectoryListBox::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    // The click before it has opened its entry already; the second click of the pair selects
-    // nothing new, so it never opens whatever row the rebuild moved under the pointer.
-    if (isPlainLeftClick(*event))
-        openSelectedEntry();
-}
-
-void TDirectoryListBox::keyPressEvent(QKeyEvent* event)
-{
-    if (const auto key = dirpad::controls::listKey(event->key())) {
-        const auto rows
-            = static_cast<std::size_t>(viewport()->height() / std::max(1, m_itemHeight));
-        if (const auto target = dirpad::navigator::listKeyTarget(
-                *key, m_list->selected(), m_list->entries().size(), rows))
-            userSelects(static_cast<int>(*target));
-        return;
-    }
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        typeAhead(event->key(), {});
-        openSelectedEntry();
-        return;
-    case Qt::Key_Escape:
-    case Qt::Key_Backspace:
-        typeAhead(event->key(), {});
-        QListView::keyPressEvent(event);
-        return;
-    default:
-        if (const auto typed
-            = dirpad::controls::typedKeyBytes(*event, dirpad::CodePage::current())) {
-            // A character that the code set cannot hold is taken without effect.
-            if (!typed->empty())
-                typeAhead(0, *typed);
-            return;
-        }
-        QListView::keyPressEvent(event);
-        return;
-    }
-}
-
-void TDirectoryListBox::typeAhead(int key, std::string_view bytes)
-{
-    TypedKey typed = TypedKey::Text;
-    if (key == Qt::Key_Return || key == Qt::Key_Enter)
-        typed = TypedKey::Enter;
-    else if (key == Qt::Key_Escape)
-        typed = TypedKey::Escape;
-    else if (key == Qt::Key_Backspace)
-        typed = TypedKey::Backspace;
-    const std::optional<std::size_t> found = m_list->typeAhead(typed, bytes, m_keyClock.elapsed());
-    if (found)
-        userSelects(static_cast<int>(*found));
+    return dirpad::CodePage::current();
 }
 
 void TDirectoryListBox::changeEvent(QEvent* event)
 {
-    QListView::changeEvent(event);
+    BehaviourListView::changeEvent(event);
     if (event->type() == QEvent::FontChange)
         setItemHeight(dirpad::shell_core::rows::folderRowHeight(fontMetrics().height(),
             dirpad::controls::folderGlyph(dirpad::navigator::Glyph::ClosedFolder).height()));

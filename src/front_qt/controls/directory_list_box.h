@@ -2,22 +2,25 @@
 // an entry makes it the current directory and hands it to the file list.
 #pragma once
 
+#include "controls/list_input.h"
 #include "navigator/drive_box.h"
 
-#include <QElapsedTimer>
-#include <QListView>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 class TFileListBox;
+namespace dirpad::navigator {
+class DirectoryListControl;
+}
 namespace dirpad::controls {
 class DirectoryRows;
 class DirectoryRowDelegate;
 } // namespace dirpad::controls
 
-class TDirectoryListBox : public QListView, public dirpad::navigator::DriveBoxDirectories {
+class TDirectoryListBox : public dirpad::controls::BehaviourListView,
+                          public dirpad::navigator::DriveBoxDirectories {
     Q_OBJECT
 
 public:
@@ -44,12 +47,9 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    [[nodiscard]] int rowHeight() const override { return m_itemHeight; }
+    [[nodiscard]] dirpad::CodePage typedCodePage() const override;
 
 private:
     class Follower;
@@ -57,15 +57,12 @@ private:
     // Shows the list's entries when they were rebuilt since they were last shown.
     void showEntries();
     void announceCurrentEntry();
-    // The user moved the selection to `row`: select it and tell OnClick.
-    void userSelects(int row);
-    void typeAhead(int key, std::string_view bytes);
 
     std::unique_ptr<dirpad::navigator::DirectoryList> m_list;
     std::unique_ptr<Follower> m_follower;
+    std::unique_ptr<dirpad::navigator::DirectoryListControl> m_control;
     dirpad::controls::DirectoryRows* m_rows = nullptr;
     dirpad::controls::DirectoryRowDelegate* m_delegate = nullptr;
     std::uint64_t m_shownGeneration = 0;
     int m_itemHeight = 16;
-    QElapsedTimer m_keyClock;
 };

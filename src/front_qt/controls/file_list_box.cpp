@@ -1,21 +1,21 @@
 #include "controls/file_list_box.h"
 
 #include "controls/file_list_accessible.h"
-#include "controls/left_click_only.h"
+#include "controls/list_input.h"
 #include "controls/qt_text.h"
 #include "controls/typed_key.h"
 #include "controls/wait_cursor.h"
 #include "navigator/file_list.h"
+#include "navigator/list_box.h"
 #include "platform/file_system.h"
 #include "shell_core/row_layout.h"
 
 #include <QAbstractListModel>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <optional>
-
-using dirpad::controls::LeftClickOnly;
 
 namespace dirpad::controls {
 
@@ -94,8 +94,10 @@ private:
     const TFileListBox* m_box;
 };
 
-// The core list's hooks, turned into the model's reset, the busy cursor and OnChange.
-class FileListBridge final : public dirpad::navigator::FileListObserver {
+// The core list's hooks, turned into the model's reset, the busy cursor and OnChange, and what
+// the list's behaviour shows: the selected row and the double-click.
+class FileListBridge final : public dirpad::navigator::FileListObserver,
+                             public dirpad::navigator::ListBoxView {
 public:
     FileListBridge(TFileListBox& box, FileListItemModel& model)
         : m_box(box)
@@ -114,6 +116,9 @@ public:
     void busyStarted() override { m_wait.emplace(); }
     void busyEnded() override { m_wait.reset(); }
     void changed() override { emit m_box.OnChange(); }
+    void showSelected(std::size_t row) override { m_box.selectRow(static_cast<int>(row)); }
+    void clicked() override { }
+    void opened() override { emit m_box.OnDblClick(); }
 
 private:
     TFileListBox& m_box;
@@ -133,13 +138,15 @@ TFileListBox::TFileListBox(QWidget* parent)
 }
 
 TFileListBox::TFileListBox(dirpad::platform::FileSystem& fileSystem, QWidget* parent)
-    : QListView(parent)
+    : BehaviourListView(parent)
     , m_list(std::make_unique<dirpad::navigator::FileList>(
           fileSystem, dirpad::navigator::PathSyntax::posix(dirpad::CodePage::current())))
 {
     m_model = new FileListItemModel(*m_list, this);
     m_bridge = std::make_unique<FileListBridge>(*this, *m_model);
     m_list->setObserver(m_bridge.get());
+    m_control = std::make_unique<dirpad::navigator::FileListControl>(*m_list, *m_bridge);
+    setBehaviour(*m_control);
     setModel(m_model);
     setItemDelegate(new FileListDelegate(this));
     // Uniform rows let the view lay out 100,000 names without asking each one for its size.
@@ -150,14 +157,9 @@ TFileListBox::TFileListBox(dirpad::platform::FileSystem& fileSystem, QWidget* pa
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setTextElideMode(Qt::ElideNone);
     setWordWrap(false);
-    // A single selection, moved by the left button only: the selected file is where "save"
-    // writes, so no middle, right or Ctrl click may change it or open a file.
-    new LeftClickOnly(viewport());
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
         [this] { userSelectionChanged(); });
-    connect(this, &QAbstractItemView::doubleClicked, this, [this] { emit OnDblClick(); });
     dirpad::controls::installFileListAccessible();
-    m_keyClock.start();
 }
 
 TFileListBox::~TFileListBox()
@@ -207,7 +209,7 @@ void TFileListBox::setItemHeight(int pixels)
 
 void TFileListBox::showEvent(QShowEvent* event)
 {
-    QListView::showEvent(event);
+    BehaviourListView::showEvent(event);
     // The first refill comes when the list's window first appears; earlier requests only
     // stored the directory and the mask.
     if (!m_list->hasWindow())
@@ -216,7 +218,7 @@ void TFileListBox::showEvent(QShowEvent* event)
 
 void TFileListBox::changeEvent(QEvent* event)
 {
-    QListView::changeEvent(event);
+    BehaviourListView::changeEvent(event);
     if (event->type() == QEvent::FontChange)
         setItemHeight(fontMetrics().height());
 }
@@ -232,14 +234,18 @@ void TFileListBox::userSelectionChanged()
 
 void TFileListBox::chooseRow(int row)
 {
-    selectRow(row);
+    if (row >= 0)
+        m_control->press({.row = static_cast<std::size_t>(row),
+            .button = dirpad::navigator::ListButton::Left,
+            .modifiers = {}});
 }
 
 void TFileListBox::openRow(int row)
 {
-    selectRow(row);
-    if (itemIndex() == row)
-        emit OnDblClick();
+    if (row >= 0 && static_cast<std::size_t>(row) < m_list->entries().size())
+        m_control->doublePress({.row = static_cast<std::size_t>(row),
+            .button = dirpad::navigator::ListButton::Left,
+            .modifiers = {}});
 }
 
 void TFileListBox::selectRow(int row)
@@ -251,37 +257,12 @@ void TFileListBox::selectRow(int row)
     scrollTo(index);
 }
 
-void TFileListBox::keyboardSearch(const QString& search)
+dirpad::CodePage TFileListBox::typedCodePage() const
 {
-    // The list view hands over the text of a typed key; a character that the code set cannot
-    // hold is taken without effect.
-    const std::string typed = dirpad::controls::typedBytes(search, m_list->codePage());
-    if (typed.empty())
-        return;
-    const auto found
-        = m_list->typeAhead(dirpad::navigator::TypedKey::Text, typed, m_keyClock.elapsed());
-    if (found)
-        selectRow(static_cast<int>(*found));
+    return m_list->codePage();
 }
 
-void TFileListBox::keyPressEvent(QKeyEvent* event)
+void TFileListBox::keyboardSearch(const QString& search)
 {
-    // Return opens the selected file as a double-click on it does, for those who use the
-    // keyboard alone or a screen reader.
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier))) {
-        if (itemIndex() >= 0)
-            emit OnDblClick();
-        event->accept();
-        return;
-    }
-    if (event->key() != Qt::Key_Backspace) {
-        QListView::keyPressEvent(event);
-        return;
-    }
-    const auto found
-        = m_list->typeAhead(dirpad::navigator::TypedKey::Backspace, {}, m_keyClock.elapsed());
-    if (found)
-        selectRow(static_cast<int>(*found));
-    event->accept();
+    m_control->type(dirpad::controls::typedBytes(search, m_list->codePage()), keyClockMs());
 }

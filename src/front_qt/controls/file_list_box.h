@@ -3,18 +3,19 @@
 // and keys into selections, and carries the events.
 #pragma once
 
+#include "controls/list_input.h"
 #include "navigator/file_names.h"
 #include "navigator/type_ahead.h"
 
-#include <QElapsedTimer>
-#include <QListView>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace dirpad::navigator {
 class FileList;
-}
+class FileListControl;
+} // namespace dirpad::navigator
 namespace dirpad::platform {
 class FileSystem;
 }
@@ -23,7 +24,7 @@ class FileListItemModel;
 class FileListBridge;
 } // namespace dirpad::controls
 
-class TFileListBox : public QListView {
+class TFileListBox : public dirpad::controls::BehaviourListView {
     Q_OBJECT
 
 public:
@@ -61,8 +62,9 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
+    [[nodiscard]] int rowHeight() const override { return m_itemHeight; }
+    [[nodiscard]] dirpad::CodePage typedCodePage() const override;
 
 private:
     friend class dirpad::controls::FileListBridge;
@@ -71,8 +73,7 @@ private:
 
     std::unique_ptr<dirpad::navigator::FileList> m_list;
     std::unique_ptr<dirpad::controls::FileListBridge> m_bridge;
+    std::unique_ptr<dirpad::navigator::FileListControl> m_control;
     dirpad::controls::FileListItemModel* m_model = nullptr;
     int m_itemHeight = 13;
-    // Type-ahead's clock; the rules are the file list's own (navigator::FileList).
-    QElapsedTimer m_keyClock;
 };

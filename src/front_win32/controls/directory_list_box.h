@@ -17,7 +17,8 @@ class FileListBox;
 
 class DirectoryListBox final : public OwnerDrawnList,
                                public navigator::DriveBoxDirectories,
-                               private navigator::DirectoryFollower {
+                               private navigator::DirectoryFollower,
+                               private navigator::ListBoxView {
 public:
     DirectoryListBox();
     void create(const CreateArgs& args);
@@ -37,10 +38,12 @@ private:
     void draw(const DRAWITEMSTRUCT& item) const override;
     void changeDirectory(const std::string& directory) override;
     void showEntries();
-    void userSelects(std::size_t row);
-    bool moveByKey(WPARAM key);
+    void showSelected(std::size_t row) override { showSelectedRow(row); }
+    void clicked() override;
+    void opened() override { openSelectedEntry(); }
 
     navigator::DirectoryList m_list;
+    navigator::DirectoryListControl m_control {m_list, *this};
     FileListBox* m_fileList = nullptr;
     std::uint64_t m_shownGeneration = 0;
 };

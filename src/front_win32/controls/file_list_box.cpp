@@ -31,8 +31,7 @@ void FileListBox::create(const CreateArgs& args)
 void FileListBox::entriesChanged()
 {
     SendMessageA(m_handle, LB_SETCOUNT, m_list.entries().size(), 0);
-    const auto selected = m_list.selected();
-    SendMessageA(m_handle, LB_SETCURSEL, selected ? static_cast<WPARAM>(*selected) : WPARAM(-1), 0);
+    showSelectedRow(m_list.selected());
     SendMessageA(m_handle, LB_SETTOPINDEX, 0, 0);
     InvalidateRect(m_handle, nullptr, TRUE);
 }
@@ -47,20 +46,18 @@ void FileListBox::busyEnded()
     SetCursor(m_savedCursor);
 }
 
-void FileListBox::selectRow(std::optional<std::size_t> row)
-{
-    SendMessageA(m_handle, LB_SETCURSEL, row ? static_cast<WPARAM>(*row) : WPARAM(-1), 0);
-    m_list.select(row);
-}
-
 void FileListBox::onCommand(int code)
 {
     if (code == LBN_SELCHANGE) {
         const LRESULT row = SendMessageA(m_handle, LB_GETCURSEL, 0, 0);
         m_list.select(row < 0 ? std::nullopt : std::optional<std::size_t>(row));
-    } else if (code == LBN_DBLCLK && onDoubleClick) {
-        onDoubleClick();
     }
+}
+
+void FileListBox::opened()
+{
+    if (onDoubleClick)
+        onDoubleClick();
 }
 
 std::optional<LRESULT> FileListBox::onMessage(UINT message, WPARAM wParam, LPARAM lParam)
@@ -80,36 +77,9 @@ std::optional<LRESULT> FileListBox::onMessage(UINT message, WPARAM wParam, LPARA
         buffer[text.size()] = L'\0';
         return static_cast<LRESULT>(text.size());
     }
-    case WM_GETDLGCODE:
-        // Return opens the selected file as a double-click does.
-        return callDefault(message, wParam, lParam) | (wParam == VK_RETURN ? DLGC_WANTMESSAGE : 0);
-    case WM_KEYDOWN:
-        if (wParam == VK_RETURN && plainKey() && !keyDown(VK_SHIFT)) {
-            if (m_list.selected() && onDoubleClick)
-                onDoubleClick();
-            return 0;
-        }
-        if (wParam == VK_BACK) {
-            if (const auto found
-                = m_list.typeAhead(navigator::TypedKey::Backspace, {}, keyClockMs()))
-                selectRow(found);
-            return 0;
-        }
-        break;
-    case WM_CHAR:
-        if (const auto typed = typedCharBytes(wParam)) {
-            if (const auto found
-                = m_list.typeAhead(navigator::TypedKey::Text, *typed, keyClockMs()))
-                selectRow(found);
-            return 0;
-        }
-        if (wParam == '\r' || wParam == '\b')
-            return 0;
-        break;
     default:
-        break;
+        return sendToControl(m_control, message, wParam, lParam);
     }
-    return std::nullopt;
 }
 
 void FileListBox::draw(const DRAWITEMSTRUCT& item) const

@@ -11,7 +11,9 @@
 
 namespace dirpad::front_win32 {
 
-class FileListBox final : public OwnerDrawnList, private navigator::FileListObserver {
+class FileListBox final : public OwnerDrawnList,
+                          private navigator::FileListObserver,
+                          private navigator::ListBoxView {
 public:
     FileListBox();
     void create(const CreateArgs& args);
@@ -21,7 +23,6 @@ public:
     [[nodiscard]] std::string selectedFilePath() const { return m_list.selectedFilePath(); }
     void changeDirectory(const std::string& directory) { m_list.changeDirectory(directory); }
     void setMask(const std::string& mask) { m_list.setMask(mask); }
-    void selectRow(std::optional<std::size_t> row);
 
     std::function<void()> onDoubleClick;
 
@@ -32,8 +33,12 @@ private:
     void entriesChanged() override;
     void busyStarted() override;
     void busyEnded() override;
+    void showSelected(std::size_t row) override { showSelectedRow(row); }
+    void clicked() override { }
+    void opened() override;
 
     navigator::FileList m_list;
+    navigator::FileListControl m_control {m_list, *this};
     HCURSOR m_savedCursor = nullptr;
 };
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "controls/control_window.h"
+#include "navigator/list_box.h"
 
 #include <optional>
 
@@ -26,7 +27,18 @@ protected:
     void createList(const CreateArgs& args, DWORD rowStyle);
     virtual void draw(const DRAWITEMSTRUCT& item) const = 0;
 
+    // Hands the list's mouse and key messages to the list's behaviour, in place of the list box's
+    // own handling; none for a message left to the list box (the right button, Tab, Alt keys).
+    std::optional<LRESULT> sendToControl(
+        navigator::ListControl& control, UINT message, WPARAM wParam, LPARAM lParam);
+    // Shows `row` as the selected row, scrolled into view; none for no selection.
+    void showSelectedRow(std::optional<std::size_t> row);
+
     int m_rowHeight = 0;
+
+private:
+    [[nodiscard]] navigator::ListPress pressAt(WPARAM wParam, LPARAM lParam) const;
+    [[nodiscard]] std::optional<LRESULT> sendKey(navigator::ListControl& control, WPARAM key);
 };
 
 } // namespace dirpad::front_win32

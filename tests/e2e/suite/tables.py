@@ -190,6 +190,54 @@ DIRECTORY_LIST = {
     ],
 }
 
+# Clicks, double-clicks and the arrow keys in the file list, as the standard list box takes them:
+# Left and Right move as Up and Down (with Shift too), a click below the last row keeps the
+# selection, and a double-click there opens the selected file again, or shows the open error when
+# none is selected. Below the last row: row 6 of three.
+BELOW = ("row", FILES, 6)
+LIST_BOX = {
+    "name": "list box clicks and keys",
+    "fixture": {b"1.txt": b"one\r\n", b"2.txt": b"two\r\n", b"3.txt": b"three\r\n",
+                b"d/x.txt": b"ex\r\n", b"d/y.txt": b"why\r\n"},
+    "rows": [
+        {
+            "name": "nothing selected, a double-click below the last row: the open error",
+            "steps": [("dclick", BELOW)],
+            "checks": [("error_box", "dirpad", b'Cannot open file "". ')],
+        },
+        {
+            "name": "open the first file, Right, save: the second file gets its text",
+            "steps": [("dclick", ("row", FILES, 0)), ("key", "Right"), SAVE],
+            "checks": [("bytes", b"2.txt", b"one\r\n"), ("bytes", b"1.txt", b"one\r\n")],
+        },
+        {
+            "name": "open the third file, Left, save: the second file gets its text",
+            "steps": [("dclick", ("row", FILES, 2)), ("key", "Left"), SAVE],
+            "checks": [("bytes", b"2.txt", b"three\r\n"), ("bytes", b"3.txt", b"three\r\n")],
+        },
+        {
+            "name": "click the second file, Shift+Right, save: the third file gets the text",
+            "steps": [*mark("shift"), ("click", ("row", FILES, 1)), ("key", "shift+Right"), SAVE],
+            "checks": [("bytes", b"3.txt", b"shift"), ("bytes", b"2.txt", b"three\r\n")],
+        },
+        {
+            "name": "in a folder, open the first file, type Z at its end, click below the last "
+                    "row, save: the selection stayed, the first file gets the text with Z",
+            "steps": [("click", ("row", DIRS, HERE + 1)), ("dclick", ("row", FILES, 0)),
+                      ("click", MEMO), ("key", "ctrl+End"), ("type", "Z"), ("click", BELOW),
+                      SAVE],
+            "checks": [("bytes", b"d/x.txt", b"ex\r\nZ"), ("bytes", b"d/y.txt", b"why\r\n")],
+        },
+        {
+            "name": "type Q at the end, double-click below the last row, click the second file, "
+                    "save: the double-click opened the first file again, Q is gone",
+            "steps": [("click", MEMO), ("key", "ctrl+End"), ("type", "Q"), ("dclick", BELOW),
+                      ("click", ("row", FILES, 1)), SAVE],
+            "checks": [("bytes", b"d/y.txt", b"ex\r\nZ"), ("bytes", b"d/x.txt", b"ex\r\nZ")],
+        },
+    ],
+}
+
 ERROR_BOX = {
     "name": "error box",
     # z.txt: 15 TiB, more than any machine's memory and than the address space Wine gives.
@@ -295,5 +343,5 @@ WINDOW_MANAGER = {
     ],
 }
 
-TABLES = [EDITOR, FILE_LIST, DIRECTORY_LIST, ERROR_BOX, POPUP_BY_MNEMONIC, POPUP_BY_ARROWS,
+TABLES = [EDITOR, FILE_LIST, DIRECTORY_LIST, LIST_BOX, ERROR_BOX, POPUP_BY_MNEMONIC, POPUP_BY_ARROWS,
           WINDOW_MANAGER]

@@ -14,6 +14,7 @@ import os
 import socket
 import struct
 import sys
+import time as clock
 
 BUTTONS = {"left": 0x110, "right": 0x111, "middle": 0x112}
 
@@ -93,12 +94,14 @@ def main():
     pointer = wl.new_id()
     wl.send(manager, 0, struct.pack("<II", 0, pointer))  # create_virtual_pointer(no seat)
     wl.roundtrip()
+    # The events carry the real time in milliseconds, as a real pointer's do: the client tells a
+    # double-click from two clicks by it, so two clicks seconds apart must not look 10 ms apart.
     time = 0
     for line in sys.stdin:
         words = line.split()
         if not words:
             continue
-        time += 10
+        time = max(time + 1, int(clock.monotonic() * 1000)) & 0xFFFFFFFF
         if words[0] == "move":
             x, y = int(words[1]), int(words[2])
             wl.send(pointer, 1, struct.pack("<IIIII", time, x, y, width, height))

@@ -17,14 +17,15 @@ group_run=(
   fonts-dejavu-core fonts-wqy-microhei locales
 )
 # GoogleTest and Google Benchmark, the X tools, a window manager and the Wayland compositor with
-# its Xwayland and the tools that drive the window, the sanitizers, the format and tidy checks,
+# its Xwayland and the tools that drive the window, the accessibility bus and the Orca screen
+# reader that reads the real window, the sanitizers, the format and tidy checks,
 # the FUSE and btrfs volumes of the file tests, and the package checks.
 group_test=(
   "${group_run[@]}"
   libgtest-dev libbenchmark-dev
   xvfb xdotool xclip x11-utils imagemagick python3
   sway xwayland x11-xserver-utils wtype wl-clipboard grim openbox
-  python3-pyatspi dbus-x11 at-spi2-core
+  python3-pyatspi dbus-x11 at-spi2-core orca
   clang-14 libclang-rt-14-dev clang-format-14 clang-tidy-14
   fuse3 libfuse3-dev btrfs-progs
   lintian appstream desktop-file-utils man-db

@@ -213,6 +213,7 @@ void TForm1::FileListBox1Change(QObject*)
 {
     Memo1->loadFromFile(FileListBox1->selectedFilePath());
     Label1->setCaption(FileListBox1->selectedFilePath());
+    Label1->announceCaption();
 }
 
 void TForm1::Button1Click(QObject*)

@@ -907,6 +907,38 @@ TEST_F(MemoWindow, answers_a_screen_reader_with_its_text_and_selection)
     EXPECT_EQ(to, 3U);
 }
 
+// The windows that raised EVENT_OBJECT_VALUECHANGE for their client object, as a screen reader's
+// hook hears them.
+std::vector<HWND>& valueChanges()
+{
+    static std::vector<HWND> heard;
+    return heard;
+}
+
+void CALLBACK heardValueChange(
+    HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child, DWORD, DWORD)
+{
+    if (object == OBJID_CLIENT && child == CHILDID_SELF)
+        valueChanges().push_back(window);
+}
+
+// A screen reader hears a file open in the memo as it hears the text of a standard edit control
+// replaced on Windows: the value change of its client object. (Wine's own edit control raises
+// none, so the memo is not compared with it here.)
+TEST_F(MemoWindow, a_file_that_opens_raises_the_value_change_a_standard_edit_control_raises)
+{
+    const HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_VALUECHANGE, EVENT_OBJECT_VALUECHANGE,
+        nullptr, heardValueChange, GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+    ASSERT_NE(hook, nullptr);
+    ASSERT_TRUE(Window::folder->write("opened.txt", "opened\r\n"));
+    valueChanges().clear();
+    form().Memo1.loadFromFile(Window::folder->path("opened.txt"));
+    pumpMessages();
+    EXPECT_NE(std::find(valueChanges().begin(), valueChanges().end(), memo()), valueChanges().end())
+        << "the memo";
+    UnhookWinEvent(hook);
+}
+
 // What edit_reader.exe, a second program, reads from the edit control `window` (its lines).
 std::vector<std::string> editAnswers(HWND window)
 {

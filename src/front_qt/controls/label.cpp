@@ -42,10 +42,43 @@ public:
     }
 };
 
+// The label's news: a notification named by the caption it carries. Orca speaks a notification
+// when it appears, whatever has the focus.
+class LabelNews final : public QWidget {
+public:
+    explicit LabelNews(QWidget* parent)
+        : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("LabelNews"));
+        setFocusPolicy(Qt::NoFocus);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        resize(0, 0);
+    }
+    QString news;
+};
+
+class LabelNewsAccessible : public QAccessibleWidget {
+public:
+    explicit LabelNewsAccessible(QWidget* news)
+        : QAccessibleWidget(news, QAccessible::Notification)
+    {
+    }
+    [[nodiscard]] QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return static_cast<const LabelNews*>(widget())->news;
+        return QAccessibleWidget::text(t);
+    }
+};
+
 QAccessibleInterface* labelFactory(const QString& className, QObject* object)
 {
-    if (className == QLatin1String("TLabel") && object != nullptr && object->isWidgetType())
+    if (object == nullptr || !object->isWidgetType())
+        return nullptr;
+    if (className == QLatin1String("TLabel"))
         return new LabelAccessible(static_cast<QWidget*>(object));
+    if (object->objectName() == QLatin1String("LabelNews"))
+        return new LabelNewsAccessible(static_cast<QWidget*>(object));
     return nullptr;
 }
 
@@ -73,6 +106,18 @@ void TLabel::setCaption(const std::string& caption)
         QAccessibleEvent changed(this, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&changed);
     }
+}
+
+void TLabel::announceCaption()
+{
+    if (!parentWidget())
+        return;
+    if (!m_news)
+        m_news = new LabelNews(parentWidget());
+    // Each piece of news appears anew: hidden, renamed, shown.
+    m_news->hide();
+    static_cast<LabelNews*>(m_news)->news = spokenCaption(m_shown);
+    m_news->show();
 }
 
 QSize TLabel::sizeHint() const

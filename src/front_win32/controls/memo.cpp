@@ -193,6 +193,8 @@ void Memo::loadFromFile(const std::string& path)
         ~Restore() { SetCursor(cursor); }
     } restore {previous};
     apply(m_session.loadFile(path));
+    // As a standard edit control tells of its text replaced: a screen reader hears the file open.
+    NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, m_handle, OBJID_CLIENT, CHILDID_SELF);
 }
 
 void Memo::saveToFile(const std::string& path)

@@ -83,7 +83,7 @@ bool EditSession::typesItself(std::u32string_view text)
 
 // The caret.
 
-EditResult EditSession::placeCaret(TextPos pos, Extend extend, bool keepColumn)
+EditResult EditSession::placeCaret(TextPos pos, Extend extend, KeepColumn keep)
 {
     // A caret moved away ends the run of typing that joins one undo step.
     m_store.endUndoGroup();
@@ -91,7 +91,7 @@ EditResult EditSession::placeCaret(TextPos pos, Extend extend, bool keepColumn)
     m_caret = pos;
     if (extend == Extend::No)
         m_anchor = pos;
-    if (!keepColumn)
+    if (keep == KeepColumn::No)
         m_desiredX = -1;
     EditResult result;
     result.caretMoved = true;
@@ -109,7 +109,7 @@ EditResult EditSession::moveVertically(std::int64_t lines, Extend extend)
     const std::int64_t target
         = std::clamp(static_cast<std::int64_t>(here.line) + lines, std::int64_t {0}, last);
     const TextPos pos = lay.positionAt(lay.span(static_cast<std::uint64_t>(target)), m_desiredX);
-    return placeCaret(pos, extend, true);
+    return placeCaret(pos, extend, KeepColumn::Yes);
 }
 
 EditResult EditSession::move(Move move, Extend extend)

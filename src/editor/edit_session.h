@@ -217,7 +217,9 @@ private:
             Insertion {bytes, nullptr, bytes.find('\n') != std::string_view::npos}, group);
     }
     EditResult replaceSelection(const Insertion& insertion, UndoGroup group);
-    EditResult placeCaret(TextPos pos, Extend extend, bool keepColumn = false);
+    // Does a caret move keep the column that vertical moves aim for?
+    enum class KeepColumn { No, Yes };
+    EditResult placeCaret(TextPos pos, Extend extend, KeepColumn keep = KeepColumn::No);
     EditResult moveVertically(std::int64_t lines, Extend extend);
     EditResult takeBack(std::optional<TextRange> range);
     EditResult takeStore(TextStore store);

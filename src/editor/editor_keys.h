@@ -26,6 +26,7 @@ enum class EditorKey {
     Backspace,
     Delete,
     Insert,
+    Escape,
     A,
     C,
     V,

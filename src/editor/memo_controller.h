@@ -119,6 +119,8 @@ public:
     // A command of a key or of the editing menu.
     ViewUpdate command(MemoAction action);
     ViewUpdate command(EditingCommand command);
+    // The selection for the clipboard, if there is one; nothing changes.
+    [[nodiscard]] ViewUpdate copy() const;
     // What the editing menu offers now.
     [[nodiscard]] EditingMenuState menuState(Pastable pastable) const;
 
@@ -157,7 +159,6 @@ public:
 private:
     ViewUpdate moveKey(const MemoKey& key);
     ViewUpdate selectAll();
-    ViewUpdate copy() const;
     ViewUpdate cut();
     ViewUpdate pasteTyped(PastedText& text);
     // Gives up the paste on its way, if any, for an input that comes before it.

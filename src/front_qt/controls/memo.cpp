@@ -39,11 +39,15 @@ using dirpad::editor::Feedback;
 using dirpad::editor::MemoAction;
 using dirpad::editor::TextPos;
 using dirpad::editor::TextRange;
+using dirpad::editor::ViewUpdate;
 
 TMemo::TMemo(QWidget* parent)
     : QAbstractScrollArea(parent)
     , m_glyphs(std::make_unique<GlyphCache>(font()))
-    , m_session(dirpad::CodePage::current(), *m_glyphs)
+    , m_controller(dirpad::CodePage::current(), *m_glyphs,
+          QGuiApplication::clipboard()->supportsSelection() ? dirpad::editor::SystemSelection::Yes
+                                                            : dirpad::editor::SystemSelection::No)
+    , m_session(m_controller.session())
     , m_selectionOffer(*this, m_session)
     , m_scroller(*this, m_session, *m_glyphs)
 {
@@ -69,28 +73,59 @@ TMemo::TMemo(QWidget* parent)
 
 TMemo::~TMemo() = default;
 
-void TMemo::apply(const EditResult& result)
+void TMemo::carryOut(const ViewUpdate& update)
 {
-    if (result.feedback == Feedback::Error)
-        throw dirpad::EInvalidOperation(result.message);
-    if (result.feedback == Feedback::Beep)
+    if (update.dropPaste)
+        m_transfer.reset();
+    if (update.feedback == Feedback::Error)
+        throw dirpad::EInvalidOperation(update.message);
+    if (update.feedback == Feedback::Beep)
         QApplication::beep();
-    if (result.replaced) {
+    scroll(update);
+    if (update.replaced) {
         m_scroller.restart();
     } else {
-        if (result.change)
+        if (update.change)
             updateScrollBars();
-        if (result.caretMoved)
+        if (update.caretMoved)
             ensureVisible(m_session.caret());
     }
-    if (result.repaint) {
+    if (update.repaint) {
         measureView();
         viewport()->update();
     }
-    if (result.change)
-        tellTextChanged(*result.change);
-    else if (result.caretMoved)
+    if (update.change)
+        tellTextChanged(*update.change);
+    else if (update.caretMoved)
         tellCaretMoved();
+    offerCopy(update);
+    if (update.offerSelection)
+        m_selectionOffer.publish();
+    if (update.pasteFrom)
+        pasteFrom(*update.pasteFrom == dirpad::editor::PasteSource::Selection
+                ? QClipboard::Selection
+                : QClipboard::Clipboard);
+}
+
+void TMemo::scroll(const ViewUpdate& update)
+{
+    if (update.scrollLines != 0) {
+        QScrollBar* bar = verticalScrollBar();
+        bar->setValue(static_cast<int>(std::clamp<std::int64_t>(
+            bar->value() + update.scrollLines, bar->minimum(), bar->maximum())));
+    }
+    if (update.scrollColumns != 0) {
+        m_scroller.setHorizontalOffset(m_scroller.horizontalOffset()
+            + static_cast<double>(update.scrollColumns) * m_glyphs->averageWidth());
+    }
+}
+
+void TMemo::offerCopy(const ViewUpdate& update) const
+{
+    if (update.copied) {
+        QGuiApplication::clipboard()->setMimeData(
+            dirpad::controls::mimeForCopy(*update.copied, m_session.page()));
+    }
 }
 
 // The text and the commands.
@@ -125,32 +160,29 @@ void TMemo::setSelection(std::uint64_t anchor, std::uint64_t caret)
 
 void TMemo::setHideSelection(bool hide)
 {
-    m_hideSelection = hide;
+    m_controller.setHideSelection(
+        hide ? dirpad::editor::HideSelection::Yes : dirpad::editor::HideSelection::No);
     viewport()->update();
 }
 
 void TMemo::undo()
 {
-    apply(m_session.undo());
+    carryOut(m_controller.command(MemoAction::Undo));
 }
 
 void TMemo::redo()
 {
-    apply(m_session.redo());
+    carryOut(m_controller.command(MemoAction::Redo));
 }
 
 void TMemo::copy() const
 {
-    if (!m_session.hasSelection())
-        return;
-    QGuiApplication::clipboard()->setMimeData(
-        dirpad::controls::mimeForCopy(m_session.copy(), m_session.page()));
+    offerCopy(m_controller.copy());
 }
 
 void TMemo::cut()
 {
-    copy();
-    deleteSelection();
+    carryOut(m_controller.command(MemoAction::Cut));
 }
 
 void TMemo::paste()
@@ -161,33 +193,14 @@ void TMemo::paste()
 void TMemo::pasteFrom(QClipboard::Mode mode)
 {
     dropTransfer();
-    m_transfer = dirpad::controls::startReading(mode, m_session.startPaste(),
+    m_transfer = dirpad::controls::startReading(mode, m_controller.startPaste(),
         [this](ClipboardTransfer::Outcome outcome) { pasteReceived(outcome); });
     if (m_transfer) {
-        m_session.pasteArriving(*this);
+        m_controller.pasteArriving(*this);
         return;
     }
-    using Kind = dirpad::controls::ClipboardContent::Kind;
-    const dirpad::controls::ClipboardContent content = dirpad::controls::clipboardContent(mode);
-    if (content.kind == Kind::Copied) {
-        apply(m_session.paste(content.copied));
-    } else if (content.kind == Kind::Bytes) {
-        apply(m_session.paste(content.bytes));
-    } else if (content.kind == Kind::Text) {
-        dirpad::editor::PastedText text = m_session.startPaste();
-        try {
-            text.appendUtf8(
-                {content.utf8.constData(), static_cast<std::size_t>(content.utf8.size())});
-            text.finish();
-        } catch (const std::bad_alloc&) {
-            throw dirpad::EInvalidOperation(
-                std::string(dirpad::messageText(dirpad::Message::TextExceedsMemoCapacity)));
-        }
-        apply(m_session.pasteText(text));
-    } else if (content.kind == Kind::Unreceived) {
-        throw dirpad::EInvalidOperation(
-            std::string(dirpad::messageText(dirpad::Message::ClipboardNotReceived)));
-    }
+    dirpad::controls::ClipboardReading parts(mode);
+    carryOut(m_controller.paste(parts));
 }
 
 void TMemo::pasteReceived(ClipboardTransfer::Outcome outcome)
@@ -195,24 +208,25 @@ void TMemo::pasteReceived(ClipboardTransfer::Outcome outcome)
     // Called by the transfer itself, which goes once it is back in the event loop.
     ClipboardTransfer* transfer = m_transfer.release();
     transfer->deleteLater();
-    m_session.pasteEnded();
+    m_controller.pasteEnded();
     dirpad::controls::callHandler([&] {
+        using dirpad::editor::PasteFailure;
         switch (outcome) {
         case ClipboardTransfer::Outcome::Text:
-            apply(m_session.pasteText(transfer->text()));
+            carryOut(m_controller.pasteArrived(transfer->text()));
             return;
         case ClipboardTransfer::Outcome::Bytes:
-            apply(m_session.paste(transfer->bytes()));
+            carryOut(m_controller.pasteArrived(transfer->bytes()));
             return;
         case ClipboardTransfer::Outcome::Nothing:
         case ClipboardTransfer::Outcome::GivenUp:
             return;
         case ClipboardTransfer::Outcome::Failed:
-            throw dirpad::EInvalidOperation(
-                std::string(dirpad::messageText(dirpad::Message::ClipboardNotReceived)));
+            carryOut(m_controller.pasteFailed(PasteFailure::NotReceived));
+            return;
         case ClipboardTransfer::Outcome::OutOfMemory:
-            throw dirpad::EInvalidOperation(
-                std::string(dirpad::messageText(dirpad::Message::TextExceedsMemoCapacity)));
+            carryOut(m_controller.pasteFailed(PasteFailure::OutOfMemory));
+            return;
         }
     });
 }
@@ -220,7 +234,7 @@ void TMemo::pasteReceived(ClipboardTransfer::Outcome outcome)
 void TMemo::dropTransfer()
 {
     m_transfer.reset();
-    m_session.pasteEnded();
+    m_controller.pasteEnded();
 }
 
 // A command that reads or replaces the whole text waits here for the paste on its way. The
@@ -244,12 +258,12 @@ bool TMemo::canPaste() const
 
 void TMemo::deleteSelection()
 {
-    apply(m_session.deleteSelection());
+    carryOut(m_controller.command(dirpad::editor::EditingCommand::Delete));
 }
 
 void TMemo::selectAll()
 {
-    setSelection(0, m_session.size());
+    carryOut(m_controller.command(MemoAction::SelectAll));
 }
 
 bool TMemo::insertUnicode(const QString& text)
@@ -307,71 +321,19 @@ bool TMemo::focusNextPrevChild(bool next)
 
 void TMemo::keyPressEvent(QKeyEvent* event)
 {
-    const dirpad::controls::MemoKey key = dirpad::controls::memoKeyOf(event);
-    if (m_transfer) {
-        // Esc only cancels a paste on its way; any other key of the editor cancels it too, and
-        // then does what it does.
-        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-            dropTransfer();
-            event->accept();
-            return;
-        }
-        if (key.action != MemoAction::None)
-            dropTransfer();
-    }
-    switch (key.action) {
-    case MemoAction::None:
+    const dirpad::controls::NeutralKey key = dirpad::controls::neutralKeyOf(event);
+    const ViewUpdate update = m_controller.key(key.key, key.modifiers, key.text);
+    if (!update.handled) {
         QAbstractScrollArea::keyPressEvent(event);
         return;
-    case MemoAction::Undo:
-        undo();
-        break;
-    case MemoAction::Redo:
-        redo();
-        break;
-    case MemoAction::Cut:
-        cut();
-        break;
-    case MemoAction::Copy:
-        copy();
-        break;
-    case MemoAction::Paste:
-        paste();
-        break;
-    case MemoAction::SelectAll:
-        selectAll();
-        break;
-    case MemoAction::NewLine:
-        apply(m_session.newLine());
-        break;
-    case MemoAction::Backspace:
-        apply(m_session.backspace());
-        break;
-    case MemoAction::Delete:
-        apply(m_session.deleteForward());
-        break;
-    case MemoAction::Move:
-        if (const std::int64_t lines
-            = dirpad::editor::pageScrollLines(key, static_cast<std::uint64_t>(visibleRows()))) {
-            QScrollBar* bar = verticalScrollBar();
-            bar->setValue(static_cast<int>(bar->value() + lines));
-            m_session.setPageRows(static_cast<std::uint64_t>(lines < 0 ? -lines : lines));
-        }
-        apply(m_session.move(key.move, key.extend));
-        if (key.extend == Extend::Yes)
-            m_selectionOffer.publish();
-        break;
-    case MemoAction::Type:
-        apply(m_session.type(event->text().toStdU32String()));
-        break;
     }
+    carryOut(update);
     event->accept();
 }
 
 void TMemo::inputMethodEvent(QInputMethodEvent* event)
 {
-    if (!event->commitString().isEmpty())
-        apply(m_session.type(event->commitString().toStdU32String()));
+    carryOut(m_controller.inputCommitted(event->commitString().toStdU32String()));
     // The text being composed is only drawn at the caret; the session holds nothing of it.
     m_preedit = event->preeditString();
     viewport()->update();
@@ -406,37 +368,43 @@ QVariant TMemo::inputMethodQuery(Qt::InputMethodQuery query) const
 
 // The mouse and the wheel.
 
+namespace {
+
+dirpad::editor::MouseButton mouseButtonOf(Qt::MouseButton button)
+{
+    using dirpad::editor::MouseButton;
+    switch (button) {
+    case Qt::LeftButton:
+        return MouseButton::Left;
+    case Qt::MiddleButton:
+        return MouseButton::Middle;
+    case Qt::RightButton:
+        return MouseButton::Right;
+    default:
+        return MouseButton::Other;
+    }
+}
+
+} // namespace
+
 void TMemo::mousePressEvent(QMouseEvent* event)
 {
-    dropTransfer();
     setFocus(Qt::MouseFocusReason);
-    const TextPos pos = positionAtPoint(event->position().toPoint());
-    switch (event->button()) {
-    case Qt::LeftButton:
-        apply(m_session.moveTo(
-            pos, (event->modifiers() & Qt::ShiftModifier) != 0 ? Extend::Yes : Extend::No));
-        m_dragging = true;
-        m_dragPoint = event->position().toPoint();
-        break;
-    case Qt::MiddleButton:
-        // The selection of the system, as every text field here pastes it.
-        if (QGuiApplication::clipboard()->supportsSelection()) {
-            apply(m_session.moveTo(pos, Extend::No));
-            pasteFrom(QClipboard::Selection);
-        }
-        break;
-    default:
-        break;
-    }
+    const QPoint point = event->position().toPoint();
+    carryOut(m_controller.press(mouseButtonOf(event->button()), point.x(), point.y(),
+        dirpad::controls::keyModifiersOf(event->modifiers()), m_scroller.viewport()));
+    if (m_controller.dragging())
+        m_dragPoint = point;
     event->accept();
 }
 
 void TMemo::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!m_dragging || (event->buttons() & Qt::LeftButton) == 0)
+    if (!m_controller.dragging() || (event->buttons() & Qt::LeftButton) == 0)
         return;
     m_dragPoint = event->position().toPoint();
-    apply(m_session.moveTo(positionAtPoint(m_dragPoint), Extend::Yes));
+    carryOut(m_controller.mouseMove(
+        m_dragPoint.x(), m_dragPoint.y(), dirpad::editor::LeftHeld::Yes, m_scroller.viewport()));
     // Outside the view the selection goes on growing while the button is held.
     if (viewport()->rect().contains(m_dragPoint))
         m_autoScroll.stop();
@@ -446,11 +414,9 @@ void TMemo::mouseMoveEvent(QMouseEvent* event)
 
 void TMemo::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton && m_dragging) {
-        m_dragging = false;
+    if (event->button() == Qt::LeftButton)
         m_autoScroll.stop();
-        m_selectionOffer.publish();
-    }
+    carryOut(m_controller.release(mouseButtonOf(event->button())));
 }
 
 void TMemo::mouseDoubleClickEvent(QMouseEvent* event)
@@ -459,40 +425,32 @@ void TMemo::mouseDoubleClickEvent(QMouseEvent* event)
         mousePressEvent(event);
         return;
     }
-    apply(m_session.selectWordAt(positionAtPoint(event->position().toPoint())));
-    m_selectionOffer.publish();
-    m_dragging = false;
+    const QPoint point = event->position().toPoint();
+    carryOut(m_controller.doublePress(dirpad::editor::MouseButton::Left, point.x(), point.y(),
+        dirpad::controls::keyModifiersOf(event->modifiers()), m_scroller.viewport()));
 }
 
 void TMemo::autoScroll()
 {
-    if (!m_dragging) {
+    if (!m_controller.dragging()) {
         m_autoScroll.stop();
         return;
     }
-    // The point outside the view names a line or a column just beyond it; placing the caret
-    // there scrolls it into view, one step a tick.
-    apply(m_session.moveTo(positionAtPoint(m_dragPoint), Extend::Yes));
+    // One step a tick.
+    carryOut(m_controller.mouseMove(
+        m_dragPoint.x(), m_dragPoint.y(), dirpad::editor::LeftHeld::Yes, m_scroller.viewport()));
 }
 
 void TMemo::wheelEvent(QWheelEvent* event)
 {
     const QPoint delta = event->angleDelta();
-    const dirpad::editor::WheelStep step = dirpad::editor::wheelStep(
-        delta.x(), delta.y(), (event->modifiers() & Qt::ShiftModifier) != 0);
-    if (step.steps == 0) {
+    const ViewUpdate update = m_controller.wheel(
+        delta.x(), delta.y(), dirpad::controls::keyModifiersOf(event->modifiers()));
+    if (!update.handled) {
         event->ignore();
         return;
     }
-    if (step.sideways) {
-        m_scroller.setHorizontalOffset(m_scroller.horizontalOffset()
-            + static_cast<double>(step.steps) * dirpad::editor::kSidewaysStepWidths
-                * m_glyphs->averageWidth());
-    } else {
-        QScrollBar* bar = verticalScrollBar();
-        bar->setValue(static_cast<int>(
-            std::clamp<std::int64_t>(bar->value() + step.steps, bar->minimum(), bar->maximum())));
-    }
+    carryOut(update);
     event->accept();
 }
 
@@ -500,48 +458,26 @@ void TMemo::wheelEvent(QWheelEvent* event)
 
 void TMemo::contextMenuEvent(QContextMenuEvent* event)
 {
-    using dirpad::controls::EditingCommand;
+    using dirpad::editor::Pastable;
     setFocus(Qt::PopupFocusReason);
-    const dirpad::controls::EditingMenuState state {
-        m_session.canUndo(), m_session.hasSelection(), canPaste(), !m_session.empty()};
-    dirpad::controls::popupEditingMenu(
-        this, event->globalPos(), state, [this](EditingCommand command) {
-            switch (command) {
-            case EditingCommand::Undo:
-                undo();
-                break;
-            case EditingCommand::Cut:
-                cut();
-                break;
-            case EditingCommand::Copy:
-                copy();
-                break;
-            case EditingCommand::Paste:
-                paste();
-                break;
-            case EditingCommand::Delete:
-                deleteSelection();
-                break;
-            case EditingCommand::SelectAll:
-                selectAll();
-                break;
-            }
-        });
+    dirpad::controls::popupEditingMenu(this, event->globalPos(),
+        m_controller.menuState(canPaste() ? Pastable::Yes : Pastable::No),
+        [this](
+            dirpad::controls::EditingCommand command) { carryOut(m_controller.command(command)); });
     event->accept();
 }
 
 void TMemo::focusInEvent(QFocusEvent* event)
 {
     QAbstractScrollArea::focusInEvent(event);
-    viewport()->update();
+    carryOut(m_controller.focusIn());
 }
 
 void TMemo::focusOutEvent(QFocusEvent* event)
 {
     QAbstractScrollArea::focusOutEvent(event);
-    m_dragging = false;
     m_autoScroll.stop();
-    viewport()->update();
+    carryOut(m_controller.focusOut());
 }
 
 // Painting.
@@ -549,13 +485,11 @@ void TMemo::focusOutEvent(QFocusEvent* event)
 void TMemo::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(viewport());
-    const bool focused = hasFocus();
     const dirpad::controls::MemoPaintState state {m_session, *m_glyphs, palette(),
         firstVisibleLine(), viewport()->height(), double(viewport()->width()),
-        m_scroller.horizontalOffset(),
-        (focused || !m_hideSelection) ? m_session.selection() : TextRange {}};
+        m_scroller.horizontalOffset(), m_controller.shownSelection()};
     dirpad::controls::paintMemoText(painter, state);
-    if (focused)
+    if (m_controller.focused())
         dirpad::controls::paintMemoCaret(
             painter, state, caretRect(m_session.caret()), font(), m_preedit);
 }
@@ -584,7 +518,7 @@ int TMemo::visibleRows() const
 void TMemo::updateScrollBars()
 {
     m_scroller.updateRanges();
-    m_session.setPageRows(static_cast<std::uint64_t>(m_scroller.visibleRows()));
+    m_controller.setPageRows(static_cast<std::uint64_t>(m_scroller.visibleRows()));
 }
 
 void TMemo::ensureVisible(TextPos pos)

@@ -11,6 +11,7 @@
 #include "controls/memo_scroller.h"
 #include "editor/edit_session.h"
 #include "editor/file_deadline.h"
+#include "editor/memo_controller.h"
 #include "editor/paste_arrival.h"
 
 #include <QAbstractScrollArea>
@@ -58,7 +59,10 @@ public:
     [[nodiscard]] std::uint64_t firstVisibleLine() const;
     // While true (the default), the selection is drawn only while the memo has the focus.
     void setHideSelection(bool hide);
-    [[nodiscard]] bool hideSelection() const { return m_hideSelection; }
+    [[nodiscard]] bool hideSelection() const
+    {
+        return m_controller.hideSelection() == dirpad::editor::HideSelection::Yes;
+    }
 
     // The editing commands of the keys and the editing menu.
     void undo();
@@ -103,8 +107,14 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    // Carries out what a command of the session asks of the view; throws the session's errors.
-    void apply(const dirpad::editor::EditResult& result);
+    // Carries out what an input or a command asks of the view; throws the editor's errors.
+    void carryOut(const dirpad::editor::ViewUpdate& update);
+    void apply(const dirpad::editor::EditResult& result)
+    {
+        carryOut(dirpad::editor::ViewUpdate::of(result));
+    }
+    void scroll(const dirpad::editor::ViewUpdate& update);
+    void offerCopy(const dirpad::editor::ViewUpdate& update) const;
     void pasteFrom(QClipboard::Mode mode);
     void pasteReceived(dirpad::controls::ClipboardTransfer::Outcome outcome);
     // Gives up a paste on its way.
@@ -119,14 +129,13 @@ private:
     void measureView();
 
     std::unique_ptr<dirpad::controls::GlyphCache> m_glyphs;
-    dirpad::editor::EditSession m_session;
+    dirpad::editor::MemoController m_controller;
+    dirpad::editor::EditSession& m_session;
     // Loads and saves run under a deadline that asks the user through this box.
     std::unique_ptr<dirpad::editor::HangBox> m_hangBox;
     std::unique_ptr<dirpad::editor::FileDeadline> m_deadline;
     dirpad::controls::SelectionOffer m_selectionOffer;
     dirpad::controls::MemoScroller m_scroller;
-    bool m_hideSelection = true;
-    bool m_dragging = false;
     QPoint m_dragPoint;
     QTimer m_autoScroll;
     // Measures long lines that were drawn in part, a little at a time while the window is idle.

@@ -144,29 +144,39 @@ QMimeData* mimeForCopy(TextSnapshot copied, const CodePage& page)
     return new CopiedData(std::move(copied), page);
 }
 
-ClipboardContent clipboardContent(QClipboard::Mode mode)
+ClipboardReading::ClipboardReading(QClipboard::Mode mode)
+    : m_data(QGuiApplication::clipboard()->mimeData(mode))
 {
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData(mode);
-    ClipboardContent content;
-    if (data == nullptr)
-        return content;
-    // The clipboard hands back what this program gave it as long as this program owns it.
-    if (const auto* ours = dynamic_cast<const CopySource*>(data); ours != nullptr) {
-        content.kind = ClipboardContent::Kind::Copied;
-        content.copied = ours->copied();
-    } else if (data->hasFormat(kBytesMimeType)) {
-        content.kind = ClipboardContent::Kind::Bytes;
-        content.bytes = data->data(kBytesMimeType).toStdString();
-        if (content.bytes.empty() && offerMayGoUnread())
-            content.kind = ClipboardContent::Kind::Unreceived;
-    } else if (data->hasText()) {
-        content.kind = ClipboardContent::Kind::Text;
-        content.utf8 = data->hasFormat(kUtf8TextMimeType) ? data->data(kUtf8TextMimeType)
-                                                          : data->text().toUtf8();
-        if (content.utf8.isEmpty() && offerMayGoUnread())
-            content.kind = ClipboardContent::Kind::Unreceived;
-    }
-    return content;
+}
+
+// The clipboard hands back what this program gave it as long as this program owns it.
+ClipboardReading::Held ClipboardReading::ownCopy(editor::TextSnapshot& copy)
+{
+    const auto* ours = dynamic_cast<const CopySource*>(m_data);
+    if (ours == nullptr)
+        return Held::No;
+    copy = ours->copied();
+    return Held::Yes;
+}
+
+ClipboardReading::Held ClipboardReading::exactBytes(std::string& bytes)
+{
+    if (m_data == nullptr || !m_data->hasFormat(kBytesMimeType))
+        return Held::No;
+    bytes = m_data->data(kBytesMimeType).toStdString();
+    return bytes.empty() && offerMayGoUnread() ? Held::Unreceived : Held::Yes;
+}
+
+ClipboardReading::Held ClipboardReading::text(editor::PastedText& text)
+{
+    if (m_data == nullptr || !m_data->hasText())
+        return Held::No;
+    const QByteArray utf8 = m_data->hasFormat(kUtf8TextMimeType) ? m_data->data(kUtf8TextMimeType)
+                                                                 : m_data->text().toUtf8();
+    if (utf8.isEmpty() && offerMayGoUnread())
+        return Held::Unreceived;
+    text.appendUtf8({utf8.constData(), static_cast<std::size_t>(utf8.size())});
+    return Held::Yes;
 }
 
 std::unique_ptr<ClipboardTransfer> startReading(

@@ -10,6 +10,7 @@
 
 #include "controls/clipboard_transfer.h"
 #include "editor/edit_session.h"
+#include "editor/memo_controller.h"
 
 #include <QClipboard>
 #include <QPointer>
@@ -21,19 +22,23 @@ class QMimeData;
 
 namespace dirpad::controls {
 
-// What a clipboard offers to paste.
-struct ClipboardContent {
-    // Unreceived: text was offered and did not come.
-    enum class Kind { Nothing, Copied, Bytes, Text, Unreceived };
-    Kind kind = Kind::Nothing;
-    editor::TextSnapshot copied; // a copy made in this program
-    std::string bytes; // another dirpad's bytes
-    QByteArray utf8; // another program's text
+// What a clipboard holds to paste, read part by part in the order that the editor asks.
+class ClipboardReading final : public editor::ClipboardParts {
+public:
+    explicit ClipboardReading(QClipboard::Mode mode);
+
+    Held ownCopy(editor::TextSnapshot& copy) override;
+    Held exactBytes(std::string& bytes) override;
+    Held text(editor::PastedText& text) override;
+    // Qt's clipboard has no text in the code set apart from its plain text.
+    Held codePageBytes(std::string& /*bytes*/) override { return Held::No; }
+
+private:
+    const QMimeData* m_data;
 };
 
 // The clipboard data of a copy.
 [[nodiscard]] QMimeData* mimeForCopy(editor::TextSnapshot copied, const CodePage& page);
-[[nodiscard]] ClipboardContent clipboardContent(QClipboard::Mode mode);
 // Starts reading `mode`'s clipboard into `text` when another program holds it and the memo reads
 // it itself (controls/clipboard_transfer.h), on an X server or on Wayland; else nothing.
 [[nodiscard]] std::unique_ptr<ClipboardTransfer> startReading(

@@ -36,6 +36,8 @@ EditorKey editorKeyOf(int key)
         return EditorKey::Delete;
     case Qt::Key_Insert:
         return EditorKey::Insert;
+    case Qt::Key_Escape:
+        return EditorKey::Escape;
     case Qt::Key_A:
         return EditorKey::A;
     case Qt::Key_C:
@@ -55,14 +57,24 @@ EditorKey editorKeyOf(int key)
 
 } // namespace
 
-MemoKey memoKeyOf(const QKeyEvent* event)
+editor::KeyModifiers keyModifiersOf(Qt::KeyboardModifiers mods)
 {
-    const Qt::KeyboardModifiers mods = event->modifiers();
-    const editor::KeyModifiers modifiers {.shift = (mods & Qt::ShiftModifier) != 0,
+    return {.shift = (mods & Qt::ShiftModifier) != 0,
         .ctrl = (mods & Qt::ControlModifier) != 0,
         .alt = (mods & Qt::AltModifier) != 0,
         .meta = (mods & Qt::MetaModifier) != 0};
-    return editor::memoKeyOf(editorKeyOf(event->key()), modifiers, event->text().toStdU32String());
+}
+
+NeutralKey neutralKeyOf(const QKeyEvent* event)
+{
+    return {editorKeyOf(event->key()), keyModifiersOf(event->modifiers()),
+        event->text().toStdU32String()};
+}
+
+MemoKey memoKeyOf(const QKeyEvent* event)
+{
+    const NeutralKey key = neutralKeyOf(event);
+    return editor::memoKeyOf(key.key, key.modifiers, key.text);
 }
 
 } // namespace dirpad::controls

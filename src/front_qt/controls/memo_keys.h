@@ -5,12 +5,23 @@
 
 #include "editor/editor_keys.h"
 
+#include <Qt>
+#include <string>
+
 class QKeyEvent;
 
 namespace dirpad::controls {
 
 using editor::MemoKey;
 
+// A key event in the editor's neutral terms: the key, its modifiers and what it types.
+struct NeutralKey {
+    editor::EditorKey key = editor::EditorKey::Other;
+    editor::KeyModifiers modifiers;
+    std::u32string text;
+};
+[[nodiscard]] NeutralKey neutralKeyOf(const QKeyEvent* event);
+[[nodiscard]] editor::KeyModifiers keyModifiersOf(Qt::KeyboardModifiers modifiers);
 [[nodiscard]] MemoKey memoKeyOf(const QKeyEvent* event);
 
 } // namespace dirpad::controls

@@ -1,8 +1,10 @@
 #include "editor/memo_controller.h"
 
+#include "base/exceptions.h"
 #include "base/message_text.h"
 
 #include <new>
+#include <utility>
 
 namespace dirpad::editor {
 
@@ -42,8 +44,37 @@ ViewUpdate ViewUpdate::of(const EditResult& result)
     return update;
 }
 
+void MemoController::carryOut(const ViewUpdate& update, MemoView& view) const
+{
+    if (update.dropPaste)
+        view.dropPaste();
+    if (update.feedback == Feedback::Error)
+        throw EInvalidOperation(update.message);
+    if (update.feedback == Feedback::Beep)
+        view.beep();
+    if (update.scrollLines != 0 || update.scrollColumns != 0)
+        view.scrollBy(update.scrollLines, update.scrollColumns);
+    if (update.replaced) {
+        view.restart();
+    } else {
+        if (update.change)
+            view.updateRanges();
+        if (update.caretMoved)
+            view.keepInView(m_session.caret());
+    }
+    if (update.repaint)
+        view.redraw(*update.repaint);
+    view.settle(update);
+    if (update.copied)
+        view.offerCopy(*update.copied);
+    if (update.offerSelection)
+        view.offerSelection();
+    if (update.pasteFrom)
+        view.readClipboard(*update.pasteFrom);
+}
+
 MemoController::MemoController(CodePage page, TextMetrics& metrics, SystemSelection selection)
-    : m_session(page, metrics)
+    : m_session(std::move(page), metrics)
     , m_systemSelection(selection)
 {
 }
@@ -298,25 +329,32 @@ ViewUpdate MemoController::paste(ClipboardParts& parts)
 {
     using Held = ClipboardParts::Held;
     TextSnapshot copy;
-    if (const Held held = parts.ownCopy(copy); held != Held::No)
-        return held == Held::Yes ? ViewUpdate::of(m_session.paste(copy))
-                                 : failed(Message::ClipboardNotReceived);
     std::string bytes;
-    if (const Held held = parts.exactBytes(bytes); held != Held::No)
-        return held == Held::Yes ? ViewUpdate::of(m_session.paste(bytes))
-                                 : failed(Message::ClipboardNotReceived);
     PastedText text = m_session.startPaste();
-    Held held = Held::No;
-    try {
-        held = parts.text(text);
-    } catch (const std::bad_alloc&) {
-        return failed(Message::TextExceedsMemoCapacity);
+    const Held own = parts.ownCopy(copy);
+    const Held exact = own == Held::No ? parts.exactBytes(bytes) : Held::No;
+    Held wide = Held::No;
+    if (own == Held::No && exact == Held::No) {
+        try {
+            wide = parts.text(text);
+        } catch (const std::bad_alloc&) {
+            parts.finished();
+            return failed(Message::TextExceedsMemoCapacity);
+        }
     }
-    if (held != Held::No)
-        return held == Held::Yes ? pasteTyped(text) : failed(Message::ClipboardNotReceived);
-    if (held = parts.codePageBytes(bytes); held != Held::No)
-        return held == Held::Yes ? ViewUpdate::of(m_session.paste(bytes))
-                                 : failed(Message::ClipboardNotReceived);
+    const Held ansi = own == Held::No && exact == Held::No && wide == Held::No
+        ? parts.codePageBytes(bytes)
+        : Held::No;
+    parts.finished();
+    if (own == Held::Unreceived || exact == Held::Unreceived || wide == Held::Unreceived
+        || ansi == Held::Unreceived)
+        return failed(Message::ClipboardNotReceived);
+    if (own == Held::Yes)
+        return ViewUpdate::of(m_session.paste(copy));
+    if (wide == Held::Yes)
+        return pasteTyped(text);
+    if (exact == Held::Yes || ansi == Held::Yes)
+        return ViewUpdate::of(m_session.paste(bytes));
     return {};
 }
 

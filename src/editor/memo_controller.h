@@ -75,6 +75,38 @@ struct [[nodiscard]] ViewUpdate {
     static ViewUpdate of(const EditResult& result);
 };
 
+// What a view does about an update, each step of its own toolkit; carryOut takes the steps in the
+// one order that every view follows.
+class MemoView {
+public:
+    virtual ~MemoView() = default;
+
+    // Gives up the paste on its way that the view receives.
+    virtual void dropPaste() { }
+    virtual void beep() = 0;
+    // Scrolls by lines (negative upwards) and by average character widths (negative leftwards).
+    virtual void scrollBy(std::int64_t lines, std::int64_t columns) = 0;
+    // A new text: the view goes back to its start and forgets the widths it measured.
+    virtual void restart() = 0;
+    // The text changed: the scroll ranges follow it.
+    virtual void updateRanges() = 0;
+    virtual void keepInView(TextPos pos) = 0;
+    // Measures the lines in view and draws them again.
+    virtual void redraw(TextRange range) = 0;
+    // What is left once the view stands: the system's caret, screen readers.
+    virtual void settle(const ViewUpdate& /*update*/) { }
+    virtual void offerCopy(const TextSnapshot& copied) = 0;
+    virtual void offerSelection() { }
+    virtual void readClipboard(PasteSource source) = 0;
+
+protected:
+    MemoView() = default;
+    MemoView(const MemoView&) = default;
+    MemoView& operator=(const MemoView&) = default;
+    MemoView(MemoView&&) = default;
+    MemoView& operator=(MemoView&&) = default;
+};
+
 // What a clipboard holds, read by the front end in the order that MemoController::paste asks.
 // Unreceived: the clipboard offered the part and its owner did not hand it over.
 class ClipboardParts {
@@ -90,6 +122,8 @@ public:
     virtual Held text(PastedText& text) = 0;
     // Text in the code set only (the system's ANSI text).
     virtual Held codePageBytes(std::string& bytes) = 0;
+    // The parts are read: the clipboard may be let go before the text changes.
+    virtual void finished() { }
 
 protected:
     ClipboardParts() = default;
@@ -104,6 +138,10 @@ public:
     MemoController(CodePage page, TextMetrics& metrics, SystemSelection selection);
 
     [[nodiscard]] EditSession& session() { return m_session; }
+
+    // Carries `update` out on `view`; an error is thrown as an EInvalidOperation, before anything
+    // but the paste's giving up.
+    void carryOut(const ViewUpdate& update, MemoView& view) const;
     [[nodiscard]] const EditSession& session() const { return m_session; }
 
     // The rows that the view shows whole: what a page key scrolls and moves by.

@@ -1,9 +1,11 @@
 // The editor control's behaviour without a window: each key, click, wheel turn and paste answers
 // with what the view must do, and leaves the text, the caret and the selection as both programs
 // show them.
+#include "base/exceptions.h"
 #include "base/message_text.h"
 #include "editor/memo_controller.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <new>
 #include <optional>
@@ -180,7 +182,8 @@ TEST_F(Controller, EscapeOnlyGivesUpAPasteOnItsWayAndAnEditorKeyGivesItUpFirst)
     EXPECT_TRUE(controller.session().pasteInProgress());
 }
 
-// What a clipboard holds, part by part; each part that is asked for is noted.
+// What a clipboard holds, part by part; each part that is asked for is noted, and "." when the
+// clipboard is let go.
 struct Parts : ClipboardParts {
     Held own = Held::No;
     Held exact = Held::No;
@@ -214,6 +217,7 @@ struct Parts : ClipboardParts {
         bytes = "A";
         return ansi;
     }
+    void finished() override { asked += '.'; }
 };
 
 TEST_F(Controller, APasteTakesTheFirstPartTheClipboardHolds)
@@ -228,13 +232,13 @@ TEST_F(Controller, APasteTakesTheFirstPartTheClipboardHolds)
     };
     const char* notReceived = dirpad::messageText(dirpad::Message::ClipboardNotReceived).data();
     const std::vector<Row> rows = {
-        {"exact bytes first", Held::Yes, Held::Yes, Held::Yes, "ob", "B", nullptr},
-        {"then text", Held::No, Held::Yes, Held::Yes, "obt", "T", nullptr},
-        {"then code page bytes", Held::No, Held::No, Held::Yes, "obta", "A", nullptr},
-        {"nothing", Held::No, Held::No, Held::No, "obta", "", nullptr},
-        {"text offered, not received", Held::No, Held::Unreceived, Held::Yes, "obt", "",
+        {"exact bytes first", Held::Yes, Held::Yes, Held::Yes, "ob.", "B", nullptr},
+        {"then text", Held::No, Held::Yes, Held::Yes, "obt.", "T", nullptr},
+        {"then code page bytes", Held::No, Held::No, Held::Yes, "obta.", "A", nullptr},
+        {"nothing", Held::No, Held::No, Held::No, "obta.", "", nullptr},
+        {"text offered, not received", Held::No, Held::Unreceived, Held::Yes, "obt.", "",
             notReceived},
-        {"bytes offered, not received", Held::Unreceived, Held::Yes, Held::Yes, "ob", "",
+        {"bytes offered, not received", Held::Unreceived, Held::Yes, Held::Yes, "ob.", "",
             notReceived},
     };
     for (const Row& row : rows) {
@@ -259,6 +263,7 @@ TEST_F(Controller, TextThatRunsOutOfMemoryIsRefusedAsTooLarge)
     Parts parts;
     parts.outOfMemory = true;
     const ViewUpdate update = controller.paste(parts);
+    EXPECT_EQ(parts.asked, "obt.");
     EXPECT_EQ(update.feedback, Feedback::Error);
     EXPECT_STREQ(
         update.message, dirpad::messageText(dirpad::Message::TextExceedsMemoCapacity).data());
@@ -348,6 +353,80 @@ TEST_F(Controller, TheMenuOffersWhatAppliesAndRunsItsCommands)
     EXPECT_TRUE(controller.menuState(Pastable::No).canUndo);
     (void)controller.command(EditingCommand::Undo);
     EXPECT_EQ(controller.session().text(), kText);
+}
+
+} // namespace
+
+namespace {
+
+// A view that notes the steps it is asked to take, in order.
+struct StepsView : dirpad::editor::MemoView {
+    std::string steps;
+    void dropPaste() override { steps += "drop "; }
+    void beep() override { steps += "beep "; }
+    void scrollBy(std::int64_t lines, std::int64_t /*columns*/) override
+    {
+        steps += "scroll" + std::to_string(lines) + " ";
+    }
+    void restart() override { steps += "restart "; }
+    void updateRanges() override { steps += "ranges "; }
+    void keepInView(TextPos pos) override { steps += "keep" + std::to_string(pos) + " "; }
+    void redraw(TextRange /*range*/) override { steps += "redraw "; }
+    void settle(const ViewUpdate& /*update*/) override { steps += "settle "; }
+    void offerCopy(const dirpad::editor::TextSnapshot& copied) override
+    {
+        steps += "copy:" + copied.bytes() + " ";
+    }
+    void offerSelection() override { steps += "selection "; }
+    void readClipboard(PasteSource /*source*/) override { steps += "read "; }
+};
+
+TEST_F(Controller, EveryViewTakesTheStepsOfAnUpdateInOneOrder)
+{
+    struct Row {
+        const char* name;
+        std::function<ViewUpdate(MemoController&)> input;
+        const char* steps;
+    };
+    const std::vector<Row> rows = {
+        {"page down scrolls before it keeps the caret in view",
+            [](MemoController& c) { return c.key(EditorKey::PageDown, kNone); },
+            "scroll2 keep8 redraw settle "},
+        {"a cut changes the text, then offers the copy",
+            [](MemoController& c) {
+                (void)c.session().select(0, 2);
+                return c.key(EditorKey::X, kCtrl, U"\x18");
+            },
+            "ranges keep0 redraw settle copy:ab "},
+        {"a new text goes back to the start",
+            [](MemoController& c) { return ViewUpdate::of(c.session().replaceText("new")); },
+            "restart redraw settle "},
+        {"shift end selects and offers it",
+            [](MemoController& c) { return c.key(EditorKey::End, kShift); },
+            "keep2 redraw settle selection "},
+        {"paste reads the clipboard last",
+            [](MemoController& c) { return c.key(EditorKey::V, kCtrl, U"\x16"); }, "settle read "},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        (void)controller.session().replaceText(kText);
+        (void)controller.session().select(0, 0);
+        StepsView steps;
+        controller.carryOut(row.input(controller), steps);
+        EXPECT_EQ(steps.steps, row.steps);
+    }
+}
+
+TEST_F(Controller, AnErrorIsThrownBeforeTheViewChangesAnything)
+{
+    Arrival arrival;
+    controller.pasteArriving(arrival);
+    ViewUpdate update = controller.pasteFailed(dirpad::editor::PasteFailure::NotReceived);
+    update.dropPaste = true;
+    StepsView steps;
+    EXPECT_THROW(controller.carryOut(update, steps), dirpad::EInvalidOperation);
+    EXPECT_EQ(steps.steps, "drop ");
+    EXPECT_FALSE(controller.session().pasteInProgress());
 }
 
 } // namespace

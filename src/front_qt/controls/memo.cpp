@@ -1,12 +1,8 @@
 #include "controls/memo.h"
 
-#include "base/exceptions.h"
-#include "base/message_text.h"
-#include "controls/call_handler.h"
 #include "controls/glyph_cache.h"
 #include "controls/hang_box.h"
 #include "controls/memo_accessible.h"
-#include "controls/memo_input_method.h"
 #include "controls/memo_keys.h"
 #include "controls/memo_menu.h"
 #include "controls/memo_painter.h"
@@ -19,15 +15,12 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
-#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QWindow>
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <new>
 
 using dirpad::controls::ClipboardTransfer;
 using dirpad::controls::GlyphCache;
@@ -73,59 +66,36 @@ TMemo::TMemo(QWidget* parent)
 
 TMemo::~TMemo() = default;
 
-void TMemo::carryOut(const ViewUpdate& update)
+void TMemo::beep()
 {
-    if (update.dropPaste)
-        m_transfer.reset();
-    if (update.feedback == Feedback::Error)
-        throw dirpad::EInvalidOperation(update.message);
-    if (update.feedback == Feedback::Beep)
-        QApplication::beep();
-    scroll(update);
-    if (update.replaced) {
-        m_scroller.restart();
-    } else {
-        if (update.change)
-            updateScrollBars();
-        if (update.caretMoved)
-            ensureVisible(m_session.caret());
+    QApplication::beep();
+}
+
+void TMemo::scrollBy(std::int64_t lines, std::int64_t columns)
+{
+    if (lines != 0) {
+        QScrollBar* bar = verticalScrollBar();
+        bar->setValue(static_cast<int>(
+            std::clamp<std::int64_t>(bar->value() + lines, bar->minimum(), bar->maximum())));
     }
-    if (update.repaint) {
-        measureView();
-        viewport()->update();
+    if (columns != 0) {
+        m_scroller.setHorizontalOffset(m_scroller.horizontalOffset()
+            + static_cast<double>(columns) * m_glyphs->averageWidth());
     }
+}
+
+void TMemo::redraw(TextRange /*range*/)
+{
+    measureView();
+    viewport()->update();
+}
+
+void TMemo::settle(const ViewUpdate& update)
+{
     if (update.change)
         tellTextChanged(*update.change);
     else if (update.caretMoved)
         tellCaretMoved();
-    offerCopy(update);
-    if (update.offerSelection)
-        m_selectionOffer.publish();
-    if (update.pasteFrom)
-        pasteFrom(*update.pasteFrom == dirpad::editor::PasteSource::Selection
-                ? QClipboard::Selection
-                : QClipboard::Clipboard);
-}
-
-void TMemo::scroll(const ViewUpdate& update)
-{
-    if (update.scrollLines != 0) {
-        QScrollBar* bar = verticalScrollBar();
-        bar->setValue(static_cast<int>(std::clamp<std::int64_t>(
-            bar->value() + update.scrollLines, bar->minimum(), bar->maximum())));
-    }
-    if (update.scrollColumns != 0) {
-        m_scroller.setHorizontalOffset(m_scroller.horizontalOffset()
-            + static_cast<double>(update.scrollColumns) * m_glyphs->averageWidth());
-    }
-}
-
-void TMemo::offerCopy(const ViewUpdate& update) const
-{
-    if (update.copied) {
-        QGuiApplication::clipboard()->setMimeData(
-            dirpad::controls::mimeForCopy(*update.copied, m_session.page()));
-    }
 }
 
 // The text and the commands.
@@ -173,87 +143,6 @@ void TMemo::undo()
 void TMemo::redo()
 {
     carryOut(m_controller.command(MemoAction::Redo));
-}
-
-void TMemo::copy() const
-{
-    offerCopy(m_controller.copy());
-}
-
-void TMemo::cut()
-{
-    carryOut(m_controller.command(MemoAction::Cut));
-}
-
-void TMemo::paste()
-{
-    pasteFrom(QClipboard::Clipboard);
-}
-
-void TMemo::pasteFrom(QClipboard::Mode mode)
-{
-    dropTransfer();
-    m_transfer = dirpad::controls::startReading(mode, m_controller.startPaste(),
-        [this](ClipboardTransfer::Outcome outcome) { pasteReceived(outcome); });
-    if (m_transfer) {
-        m_controller.pasteArriving(*this);
-        return;
-    }
-    dirpad::controls::ClipboardReading parts(mode);
-    carryOut(m_controller.paste(parts));
-}
-
-void TMemo::pasteReceived(ClipboardTransfer::Outcome outcome)
-{
-    // Called by the transfer itself, which goes once it is back in the event loop.
-    ClipboardTransfer* transfer = m_transfer.release();
-    transfer->deleteLater();
-    m_controller.pasteEnded();
-    dirpad::controls::callHandler([&] {
-        using dirpad::editor::PasteFailure;
-        switch (outcome) {
-        case ClipboardTransfer::Outcome::Text:
-            carryOut(m_controller.pasteArrived(transfer->text()));
-            return;
-        case ClipboardTransfer::Outcome::Bytes:
-            carryOut(m_controller.pasteArrived(transfer->bytes()));
-            return;
-        case ClipboardTransfer::Outcome::Nothing:
-        case ClipboardTransfer::Outcome::GivenUp:
-            return;
-        case ClipboardTransfer::Outcome::Failed:
-            carryOut(m_controller.pasteFailed(PasteFailure::NotReceived));
-            return;
-        case ClipboardTransfer::Outcome::OutOfMemory:
-            carryOut(m_controller.pasteFailed(PasteFailure::OutOfMemory));
-            return;
-        }
-    });
-}
-
-void TMemo::dropTransfer()
-{
-    m_transfer.reset();
-    m_controller.pasteEnded();
-}
-
-// A command that reads or replaces the whole text waits here for the paste on its way. The
-// window goes on painting meanwhile, while the user's keys and clicks wait in their queue, as
-// they would behind a paste that took no time; Esc, which the transfer hears itself, gives the
-// paste up. The transfer's wait cursor shows.
-void TMemo::awaitArrival()
-{
-    if (QWindow* shown = window()->windowHandle(); m_transfer && shown != nullptr)
-        m_transfer->giveUpOnEscapeIn(*shown);
-    while (m_transfer) {
-        QCoreApplication::processEvents(
-            QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);
-    }
-}
-
-bool TMemo::canPaste() const
-{
-    return dirpad::controls::clipboardHasContent();
 }
 
 void TMemo::deleteSelection()
@@ -329,41 +218,6 @@ void TMemo::keyPressEvent(QKeyEvent* event)
     }
     carryOut(update);
     event->accept();
-}
-
-void TMemo::inputMethodEvent(QInputMethodEvent* event)
-{
-    carryOut(m_controller.inputCommitted(event->commitString().toStdU32String()));
-    // The text being composed is only drawn at the caret; the session holds nothing of it.
-    m_preedit = event->preeditString();
-    viewport()->update();
-    event->accept();
-}
-
-QVariant TMemo::inputMethodQuery(Qt::InputMethodQuery query) const
-{
-    const QPoint origin = viewport()->pos();
-    switch (query) {
-    case Qt::ImEnabled:
-        return true;
-    case Qt::ImHints:
-        return static_cast<int>(Qt::ImhMultiLine);
-    case Qt::ImFont:
-        return font();
-    case Qt::ImCursorRectangle:
-        return caretRect(m_session.caret()).translated(origin);
-    case Qt::ImAnchorRectangle:
-        return caretRect(m_session.anchor()).translated(origin);
-    case Qt::ImMaximumTextLength:
-        return {};
-    case Qt::ImCurrentSelection:
-    case Qt::ImSurroundingText:
-    case Qt::ImCursorPosition:
-    case Qt::ImAnchorPosition:
-        return dirpad::controls::inputMethodText(query, m_session);
-    default:
-        return QAbstractScrollArea::inputMethodQuery(query);
-    }
 }
 
 // The mouse and the wheel.

@@ -26,7 +26,9 @@ namespace dirpad::controls {
 class GlyphCache;
 } // namespace dirpad::controls
 
-class TMemo : public QAbstractScrollArea, private dirpad::editor::PasteArrival {
+class TMemo : public QAbstractScrollArea,
+              private dirpad::editor::PasteArrival,
+              private dirpad::editor::MemoView {
     Q_OBJECT
 
 public:
@@ -108,13 +110,27 @@ protected:
 
 private:
     // Carries out what an input or a command asks of the view; throws the editor's errors.
-    void carryOut(const dirpad::editor::ViewUpdate& update);
+    void carryOut(const dirpad::editor::ViewUpdate& update)
+    {
+        m_controller.carryOut(update, *this);
+    }
     void apply(const dirpad::editor::EditResult& result)
     {
         carryOut(dirpad::editor::ViewUpdate::of(result));
     }
-    void scroll(const dirpad::editor::ViewUpdate& update);
-    void offerCopy(const dirpad::editor::ViewUpdate& update) const;
+    // The view's steps of an update (editor/memo_controller.h).
+    void dropPaste() override { m_transfer.reset(); }
+    void beep() override;
+    void scrollBy(std::int64_t lines, std::int64_t columns) override;
+    void restart() override { m_scroller.restart(); }
+    void updateRanges() override { updateScrollBars(); }
+    void keepInView(dirpad::editor::TextPos pos) override { ensureVisible(pos); }
+    void redraw(dirpad::editor::TextRange range) override;
+    void settle(const dirpad::editor::ViewUpdate& update) override;
+    void offerCopy(const dirpad::editor::TextSnapshot& copied) override { putOnClipboard(copied); }
+    void offerSelection() override { m_selectionOffer.publish(); }
+    void readClipboard(dirpad::editor::PasteSource source) override;
+    void putOnClipboard(const dirpad::editor::TextSnapshot& copied) const;
     void pasteFrom(QClipboard::Mode mode);
     void pasteReceived(dirpad::controls::ClipboardTransfer::Outcome outcome);
     // Gives up a paste on its way.

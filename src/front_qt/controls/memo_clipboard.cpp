@@ -1,11 +1,14 @@
 #include "controls/memo_clipboard.h"
 
+#include "controls/call_handler.h"
+#include "controls/memo.h"
 #include "controls/wayland_clipboard.h"
 #include "controls/x_clipboard.h"
 #include "editor/plain_text.h"
 
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QWindow>
 #include <cstring>
 #include <utility>
 
@@ -222,3 +225,104 @@ void SelectionOffer::publish()
 }
 
 } // namespace dirpad::controls
+
+// The memo's side of the clipboards: copies go on them, pastes are read from them in the
+// editor's order or received in parts on their way.
+
+using dirpad::controls::ClipboardTransfer;
+using dirpad::editor::MemoAction;
+using dirpad::editor::ViewUpdate;
+
+void TMemo::putOnClipboard(const dirpad::editor::TextSnapshot& copied) const
+{
+    QGuiApplication::clipboard()->setMimeData(
+        dirpad::controls::mimeForCopy(copied, m_session.page()));
+}
+
+void TMemo::readClipboard(dirpad::editor::PasteSource source)
+{
+    pasteFrom(source == dirpad::editor::PasteSource::Selection ? QClipboard::Selection
+                                                               : QClipboard::Clipboard);
+}
+
+void TMemo::copy() const
+{
+    if (const ViewUpdate update = m_controller.copy(); update.copied)
+        putOnClipboard(*update.copied);
+}
+
+void TMemo::cut()
+{
+    carryOut(m_controller.command(MemoAction::Cut));
+}
+
+void TMemo::paste()
+{
+    pasteFrom(QClipboard::Clipboard);
+}
+
+void TMemo::pasteFrom(QClipboard::Mode mode)
+{
+    dropTransfer();
+    m_transfer = dirpad::controls::startReading(mode, m_controller.startPaste(),
+        [this](ClipboardTransfer::Outcome outcome) { pasteReceived(outcome); });
+    if (m_transfer) {
+        m_controller.pasteArriving(*this);
+        return;
+    }
+    dirpad::controls::ClipboardReading parts(mode);
+    carryOut(m_controller.paste(parts));
+}
+
+void TMemo::pasteReceived(ClipboardTransfer::Outcome outcome)
+{
+    // Called by the transfer itself, which goes once it is back in the event loop.
+    ClipboardTransfer* transfer = m_transfer.release();
+    transfer->deleteLater();
+    m_controller.pasteEnded();
+    dirpad::controls::callHandler([&] {
+        using dirpad::editor::PasteFailure;
+        switch (outcome) {
+        case ClipboardTransfer::Outcome::Text:
+            carryOut(m_controller.pasteArrived(transfer->text()));
+            return;
+        case ClipboardTransfer::Outcome::Bytes:
+            carryOut(m_controller.pasteArrived(transfer->bytes()));
+            return;
+        case ClipboardTransfer::Outcome::Nothing:
+        case ClipboardTransfer::Outcome::GivenUp:
+            return;
+        case ClipboardTransfer::Outcome::Failed:
+            carryOut(m_controller.pasteFailed(PasteFailure::NotReceived));
+            return;
+        case ClipboardTransfer::Outcome::OutOfMemory:
+            carryOut(m_controller.pasteFailed(PasteFailure::OutOfMemory));
+            return;
+        }
+    });
+}
+
+void TMemo::dropTransfer()
+{
+    m_transfer.reset();
+    m_controller.pasteEnded();
+}
+
+// A command that reads or replaces the whole text waits here for the paste on its way. The
+// window goes on painting meanwhile, while the user's keys and clicks wait in their queue, as
+// they would behind a paste that took no time; Esc, which the transfer hears itself, gives the
+// paste up. The transfer's wait cursor shows.
+void TMemo::awaitArrival()
+{
+    if (QWindow* shown = window()->windowHandle(); m_transfer && shown != nullptr)
+        m_transfer->giveUpOnEscapeIn(*shown);
+    while (m_transfer) {
+        QCoreApplication::processEvents(
+            QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);
+    }
+}
+
+bool TMemo::canPaste() const
+{
+    return dirpad::controls::clipboardHasContent();
+}

@@ -1,7 +1,9 @@
 #include "controls/memo_input_method.h"
 
+#include "controls/memo.h"
 #include "controls/qt_text.h"
 
+#include <QInputMethodEvent>
 #include <QString>
 #include <algorithm>
 
@@ -49,3 +51,41 @@ QVariant inputMethodText(Qt::InputMethodQuery query, const editor::EditSession& 
 }
 
 } // namespace dirpad::controls
+
+// The memo's input method: the text handed over is typed, the text being composed is drawn at
+// the caret, and the method asks where the caret stands and what surrounds it.
+
+void TMemo::inputMethodEvent(QInputMethodEvent* event)
+{
+    carryOut(m_controller.inputCommitted(event->commitString().toStdU32String()));
+    // The text being composed is only drawn at the caret; the session holds nothing of it.
+    m_preedit = event->preeditString();
+    viewport()->update();
+    event->accept();
+}
+
+QVariant TMemo::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    const QPoint origin = viewport()->pos();
+    switch (query) {
+    case Qt::ImEnabled:
+        return true;
+    case Qt::ImHints:
+        return static_cast<int>(Qt::ImhMultiLine);
+    case Qt::ImFont:
+        return font();
+    case Qt::ImCursorRectangle:
+        return caretRect(m_session.caret()).translated(origin);
+    case Qt::ImAnchorRectangle:
+        return caretRect(m_session.anchor()).translated(origin);
+    case Qt::ImMaximumTextLength:
+        return {};
+    case Qt::ImCurrentSelection:
+    case Qt::ImSurroundingText:
+    case Qt::ImCursorPosition:
+    case Qt::ImAnchorPosition:
+        return dirpad::controls::inputMethodText(query, m_session);
+    default:
+        return QAbstractScrollArea::inputMethodQuery(query);
+    }
+}

@@ -8,6 +8,7 @@
 #include "controls/hang_box.h"
 #include "editor/content_width.h"
 #include "editor/edit_session.h"
+#include "editor/memo_controller.h"
 #include "editor/memo_viewport.h"
 #include "shell_core/layout_scaling.h"
 
@@ -23,7 +24,7 @@ namespace dirpad::front_win32 {
 // window (CreateStdAccessibleProxy), which the memo answers WM_GETOBJECT with.
 [[nodiscard]] bool standardEditProxyAvailable();
 
-class Memo final : public ControlWindow {
+class Memo final : public ControlWindow, private editor::MemoView {
 public:
     struct CreateArgs {
         HWND parent = nullptr;
@@ -43,8 +44,10 @@ public:
 
     void loadFromFile(const std::string& path);
     void saveToFile(const std::string& path);
-    // Shows what a command did; an error becomes an EInvalidOperation.
-    void apply(const editor::EditResult& result);
+    // Shows what a command of the session did; an error becomes an EInvalidOperation.
+    void apply(const editor::EditResult& result) { carryOut(editor::ViewUpdate::of(result)); }
+    // Carries out what an input or a command asks of the view; throws the editor's errors.
+    void carryOut(const editor::ViewUpdate& update) { m_controller.carryOut(update, *this); }
 
     // The clipboard: dirpad's own format with the exact bytes, CF_TEXT in the code page and
     // CF_UNICODETEXT for other programs. A copy only names the formats and keeps a snapshot of
@@ -63,13 +66,37 @@ public:
 
 private:
     std::optional<LRESULT> onMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The window's own messages (painting, size, focus, scroll bars, the clipboard's requests),
+    // and the user's input (keys, characters, the input method, the mouse, the menu).
+    std::optional<LRESULT> onWindowMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> onInputMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT onDialogCode(LPARAM lParam);
+    void onPaint();
+    void onSetFocus();
+    void onKillFocus();
     bool onKeyDown(WPARAM key);
     void onChar(wchar_t unit);
     void onComposition(LPARAM what);
+    void onMouse(UINT message, WPARAM wParam, LPARAM lParam);
+    void onWheel(UINT message, WPARAM wParam);
     void showEditingMenu(LPARAM where);
     // What a screen reader asks of an edit control: the text, its length and the selection, in
     // UTF-16 units, and the standard edit control's accessible object over them.
     std::optional<LRESULT> answerReader(UINT message, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> answerReaderText(UINT message, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> answerReaderLines(UINT message, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> answerReaderPlaces(UINT message, WPARAM wParam, LPARAM lParam);
+    // The view's steps of an update (editor/memo_controller.h). A copy goes on the clipboard with
+    // its formats made when asked for.
+    void beep() override { MessageBeep(MB_OK); }
+    void scrollBy(std::int64_t lines, std::int64_t columns) override;
+    void restart() override;
+    void updateRanges() override { updateScrollBars(); }
+    void keepInView(editor::TextPos pos) override { ensureVisible(pos); }
+    void redraw(editor::TextRange range) override;
+    void settle(const editor::ViewUpdate& /*update*/) override { placeCaret(); }
+    void offerCopy(const editor::TextSnapshot& copied) override;
+    void readClipboard(editor::PasteSource source) override;
     // Draws the lines in view as they stand; it changes nothing but pixels.
     void paint(HDC dc, const RECT& client);
     // WM_RENDERFORMAT, WM_RENDERALLFORMATS and WM_DESTROYCLIPBOARD.
@@ -91,11 +118,11 @@ private:
     void setFirstLine(std::uint64_t line);
     void setOffset(double x);
     void ensureVisible(editor::TextPos pos);
-    void wheel(const editor::WheelStep& step);
     void placeCaret();
 
     GdiMetrics m_metrics;
-    editor::EditSession m_session;
+    editor::MemoController m_controller;
+    editor::EditSession& m_session;
     // Loads and saves run under a deadline that asks the user through this box.
     HangBox m_hangBox;
     editor::FileDeadline m_deadline {m_hangBox};
@@ -104,7 +131,6 @@ private:
     // The widest line measured since the text was loaded; it only grows until the next load.
     editor::ContentWidth m_width;
     int m_horizontalScale = 1;
-    bool m_focused = false;
     struct ScrollBarState {
         int max = 0;
         UINT page = 0;

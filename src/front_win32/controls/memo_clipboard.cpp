@@ -96,6 +96,12 @@ public:
     OpenClipboardScope(const OpenClipboardScope&) = delete;
     OpenClipboardScope& operator=(const OpenClipboardScope&) = delete;
     [[nodiscard]] bool open() const { return m_open; }
+    void close()
+    {
+        if (m_open)
+            CloseClipboard();
+        m_open = false;
+    }
 
 private:
     bool m_open;
@@ -105,14 +111,17 @@ private:
 
 void Memo::copyToClipboard()
 {
-    if (!m_session.hasSelection())
-        return;
-    auto copied = std::make_unique<editor::TextSnapshot>(m_session.copy());
+    carryOut(m_controller.copy());
+}
+
+void Memo::offerCopy(const editor::TextSnapshot& copied)
+{
+    auto kept = std::make_unique<editor::TextSnapshot>(copied);
     const OpenClipboardScope clipboard(m_handle);
     if (!clipboard.open())
         return;
     EmptyClipboard(); // sends WM_DESTROYCLIPBOARD to the last owner, this window too
-    m_copied = std::move(copied);
+    m_copied = std::move(kept);
     for (const UINT format : {bytesFormat(), UINT {CF_TEXT}, UINT {CF_UNICODETEXT}})
         SetClipboardData(format, nullptr);
 }
@@ -146,64 +155,94 @@ void Memo::renderAllFormats() const
 
 void Memo::cutToClipboard()
 {
-    if (!m_session.hasSelection())
-        return;
-    copyToClipboard();
-    apply(m_session.deleteSelection());
+    carryOut(m_controller.command(editor::MemoAction::Cut));
 }
 
-void Memo::pasteFromClipboard()
-{
-    std::optional<editor::TextSnapshot> ownCopy;
-    std::string bytes;
-    editor::PastedText text = m_session.startPaste();
-    bool own = false;
-    bool wide = false;
+namespace {
+
+// The clipboard's parts for a paste, read while it is open, each only when the editor asks.
+class ClipboardReading final : public editor::ClipboardParts {
+public:
+    ClipboardReading(HWND window, const editor::TextSnapshot* copied)
+        : m_clipboard(window)
+        , m_window(window)
+        , m_copied(copied)
     {
-        const OpenClipboardScope clipboard(m_handle);
-        if (!clipboard.open())
-            throw EInvalidOperation(std::string(messageText(Message::ClipboardNotReceived)));
-        // This window's own copy is pasted from its snapshot: no byte is copied.
-        if (m_copied && GetClipboardOwner() == m_handle) {
-            ownCopy = *m_copied;
-        } else if (HGLOBAL memory = GetClipboardData(bytesFormat())) {
-            bytes = readExactBytes(memory);
-            own = true;
-        } else if (HGLOBAL unicode = GetClipboardData(CF_UNICODETEXT)) {
-            // Read where it lies, straight into the editor's bytes.
-            const auto* units = static_cast<const char16_t*>(GlobalLock(unicode));
-            if (!units)
-                throw EInvalidOperation(std::string(messageText(Message::ClipboardNotReceived)));
-            const std::size_t most = GlobalSize(unicode) / sizeof(char16_t);
-            std::size_t length = 0;
-            while (length < most && units[length] != 0)
-                ++length;
-            try {
-                text.appendUtf16({units, length});
-            } catch (...) {
-                GlobalUnlock(unicode);
-                throw;
-            }
+    }
+
+    // This window's own copy is pasted from its snapshot: no byte is copied.
+    Held ownCopy(editor::TextSnapshot& copy) override
+    {
+        if (!m_clipboard.open())
+            return Held::Unreceived;
+        if (!m_copied || GetClipboardOwner() != m_window)
+            return Held::No;
+        copy = *m_copied;
+        return Held::Yes;
+    }
+
+    Held exactBytes(std::string& bytes) override
+    {
+        HGLOBAL memory = GetClipboardData(bytesFormat());
+        if (!memory)
+            return Held::No;
+        bytes = readExactBytes(memory);
+        return Held::Yes;
+    }
+
+    // Read where it lies, straight into the editor's bytes.
+    Held text(editor::PastedText& text) override
+    {
+        HGLOBAL unicode = GetClipboardData(CF_UNICODETEXT);
+        if (!unicode)
+            return Held::No;
+        const auto* units = static_cast<const char16_t*>(GlobalLock(unicode));
+        if (!units)
+            return Held::Unreceived;
+        const std::size_t most = GlobalSize(unicode) / sizeof(char16_t);
+        std::size_t length = 0;
+        while (length < most && units[length] != 0)
+            ++length;
+        try {
+            text.appendUtf16({units, length});
+        } catch (...) {
             GlobalUnlock(unicode);
-            text.finish();
-            wide = true;
-        } else if (HGLOBAL ansi = GetClipboardData(CF_TEXT)) {
+            throw;
+        }
+        GlobalUnlock(unicode);
+        return Held::Yes;
+    }
+
+    Held codePageBytes(std::string& bytes) override
+    {
+        if (HGLOBAL ansi = GetClipboardData(CF_TEXT)) {
             const auto* chars = static_cast<const char*>(GlobalLock(ansi));
+            bytes.clear();
             if (chars)
                 bytes.assign(chars, strnlen(chars, GlobalSize(ansi)));
             GlobalUnlock(ansi);
-            own = true;
+            return Held::Yes;
         }
-    }
-    if (ownCopy)
-        apply(m_session.paste(*ownCopy));
-    else if (own)
-        apply(m_session.paste(bytes));
-    else if (wide)
-        apply(m_session.pasteText(text));
-    else if (IsClipboardFormatAvailable(CF_UNICODETEXT) || IsClipboardFormatAvailable(CF_TEXT))
         // Text was offered, and the program that offered it did not hand it over.
-        throw EInvalidOperation(std::string(messageText(Message::ClipboardNotReceived)));
+        const bool offered = IsClipboardFormatAvailable(CF_UNICODETEXT) != 0
+            || IsClipboardFormatAvailable(CF_TEXT) != 0;
+        return offered ? Held::Unreceived : Held::No;
+    }
+
+    void finished() override { m_clipboard.close(); }
+
+private:
+    OpenClipboardScope m_clipboard;
+    HWND m_window;
+    const editor::TextSnapshot* m_copied;
+};
+
+} // namespace
+
+void Memo::pasteFromClipboard()
+{
+    ClipboardReading parts(m_handle, m_copied.get());
+    carryOut(m_controller.paste(parts));
 }
 
 } // namespace dirpad::front_win32

@@ -137,12 +137,11 @@ void Memo::paint(HDC target, const RECT& client)
 
     const int pitch = m_metrics.lineHeight();
     const editor::PaintPlan plan = editor::planPaint(m_session, viewport(),
-        m_focused ? m_session.selection() : editor::TextRange {0, 0}, m_metrics.averageWidth(),
-        m_metrics.markWidth());
+        m_controller.shownSelection(), m_metrics.averageWidth(), m_metrics.markWidth());
     for (const editor::PaintRow& row : plan.rows)
         paintRow(dc, m_metrics, row);
 
-    if (!m_composition.empty() && m_focused) {
+    if (!m_composition.empty() && m_controller.focused()) {
         // The composed text stands at the caret, underlined, over what follows it.
         POINT caret {};
         GetCaretPos(&caret);

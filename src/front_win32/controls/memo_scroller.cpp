@@ -33,7 +33,7 @@ double Memo::contentWidth() const
 void Memo::updateScrollBars()
 {
     const int rows = visibleRows();
-    m_session.setPageRows(static_cast<std::uint64_t>(rows));
+    m_controller.setPageRows(static_cast<std::uint64_t>(rows));
     const std::uint64_t lines = m_session.lineCount();
     setScrollBar(SB_VERT, static_cast<int>(std::min<std::uint64_t>(lines - 1, INT_MAX - 1)),
         static_cast<UINT>(rows), static_cast<int>(std::min<std::uint64_t>(m_firstLine, INT_MAX)));
@@ -141,16 +141,14 @@ void Memo::scrollVertically(int request)
     setFirstLine(static_cast<std::uint64_t>(std::max<std::int64_t>(0, target)));
 }
 
-void Memo::wheel(const editor::WheelStep& step)
+void Memo::scrollBy(std::int64_t lines, std::int64_t columns)
 {
-    if (step.sideways) {
-        setOffset(m_offset
-            + static_cast<double>(step.steps) * editor::kSidewaysStepWidths
-                * m_metrics.averageWidth());
-    } else {
-        const auto target = static_cast<std::int64_t>(m_firstLine) + step.steps;
+    if (lines != 0) {
+        const auto target = static_cast<std::int64_t>(m_firstLine) + lines;
         setFirstLine(static_cast<std::uint64_t>(std::max<std::int64_t>(0, target)));
     }
+    if (columns != 0)
+        setOffset(m_offset + static_cast<double>(columns) * m_metrics.averageWidth());
 }
 
 void Memo::scrollHorizontally(int request)
@@ -204,7 +202,7 @@ void Memo::ensureVisible(TextPos pos)
 
 void Memo::placeCaret()
 {
-    if (!m_focused)
+    if (!m_controller.focused())
         return;
     const editor::MemoLayout lay = m_session.layout();
     const editor::LineSpan span = lay.spanAt(m_session.caret());

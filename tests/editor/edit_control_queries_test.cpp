@@ -1,6 +1,7 @@
 // The questions of a standard multi-line edit control, answered from a session: lines and
 // positions in UTF-16 units, a CR LF's two units belonging to the line it ends.
 #include "editor/edit_control_queries.h"
+#include "support/fixed_metrics.h"
 #include "support/locale_scope.h"
 
 #include <gtest/gtest.h>
@@ -12,13 +13,7 @@ namespace {
 using dirpad::editor::EditControlQueries;
 using dirpad::editor::TextPos;
 
-class FixedMetrics : public dirpad::editor::TextMetrics {
-public:
-    [[nodiscard]] double advance(char32_t /*code*/) override { return 10; }
-    [[nodiscard]] double tabWidth() const override { return 80; }
-    [[nodiscard]] double linePitch() const override { return 16; }
-    [[nodiscard]] double markWidth() const override { return 15; }
-};
+using dirpad::testing::FixedMetrics;
 
 struct Answers {
     std::vector<long long> lineIndex; // of lines -1 (the caret's) to the count

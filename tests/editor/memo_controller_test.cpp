@@ -4,6 +4,7 @@
 #include "base/exceptions.h"
 #include "base/message_text.h"
 #include "editor/memo_controller.h"
+#include "support/fixed_metrics.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -30,13 +31,7 @@ using dirpad::editor::TextRange;
 using dirpad::editor::Viewport;
 using dirpad::editor::ViewUpdate;
 
-class FixedMetrics : public dirpad::editor::TextMetrics {
-public:
-    [[nodiscard]] double advance(char32_t /*code*/) override { return 10; }
-    [[nodiscard]] double tabWidth() const override { return 80; }
-    [[nodiscard]] double linePitch() const override { return 16; }
-    [[nodiscard]] double markWidth() const override { return 15; }
-};
+using dirpad::testing::FixedMetrics;
 
 constexpr KeyModifiers kNone {};
 constexpr KeyModifiers kShift {.shift = true};

@@ -322,6 +322,8 @@ class WaylandLauncher(Launcher):
         self.session = session
         self.pid = None
         self.origin = (0, 0)
+        self.place = None
+        self.placed_at = 0.0
         self.pointer = None
         self.menu_keys = []
 
@@ -345,8 +347,16 @@ class WaylandLauncher(Launcher):
         main = [w for w in self.session.windows() if w[0] == self.pid and w[1] == WINDOW_NAME]
         if not main:
             return False
+        # The compositor places a floating window again once the client has given its size: the
+        # place counts once it has stayed the same for half a second.
+        place = main[0][2:]
+        if place != self.place:
+            self.place, self.placed_at = place, time.monotonic()
+            return False
+        if time.monotonic() - self.placed_at < 0.5:
+            return False
         self.window = WINDOW_NAME
-        self.origin = main[0][2:]
+        self.origin = place[:2]
         self.pointer = wayland.Pointer(self.session)
         return True
 

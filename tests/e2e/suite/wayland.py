@@ -81,7 +81,7 @@ class Session:
         raise Skip("sway did not start")
 
     def windows(self):
-        """The compositor's windows: (pid, name, x, y of the client area)."""
+        """The compositor's windows: (pid, name, x, y, width, height of the client area)."""
         out = subprocess.run(self.command(["swaymsg", "-t", "get_tree"]), check=False,
                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout
         try:
@@ -94,7 +94,7 @@ class Session:
             if node.get("pid"):
                 rect, inner = node["rect"], node["window_rect"]
                 found.append((node["pid"], node.get("name") or "", rect["x"] + inner["x"],
-                              rect["y"] + inner["y"]))
+                              rect["y"] + inner["y"], inner["width"], inner["height"]))
             for child in node.get("nodes", []) + node.get("floating_nodes", []):
                 walk(child)
         walk(tree)

@@ -1,5 +1,7 @@
 #include "platform/file_io.h"
 
+#include "platform/file_primitives.h"
+#include "platform/journal.h"
 #include "platform/posix/descriptor.h"
 #include "platform/posix/file_identity.h"
 #include "platform/posix/gathered_write.h"
@@ -42,14 +44,6 @@ int kindError(const struct stat& st)
     return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
 }
 
-std::size_t totalSize(std::span<const std::string_view> pieces)
-{
-    std::size_t size = 0;
-    for (std::string_view piece : pieces)
-        size += piece.size();
-    return size;
-}
-
 // Writes the pieces from the start of the file; the kernel takes at most about 2 GB a call.
 int writeAll(int fd, std::span<const std::string_view> pieces)
 {
@@ -63,55 +57,9 @@ int overwrite(int fd, std::span<const std::string_view> pieces)
 {
     if (const int error = writeAll(fd, pieces))
         return error;
-    if (::ftruncate(fd, static_cast<off_t>(totalSize(pieces))) != 0 || ::fsync(fd) != 0)
-        return errno;
-    return 0;
-}
-
-// The most that one step of an overwrite in place writes.
-constexpr std::size_t kJournalStep = std::size_t {32} << 20;
-
-// Overwrites the file in steps of at most kJournalStep bytes, each noted in the journal, then
-// cuts it after the pieces and puts it on disk.
-int overwriteInSteps(int fd, std::span<const std::string_view> pieces, SaveJournal& journal)
-{
-    const int error = writeGathered(pieces, 0, [&](const iovec* batch, int count, off_t offset) {
-        iovec step[kMaxPiecesPerWrite];
-        std::size_t total = 0;
-        int taken = 0;
-        for (; taken < count && total < kJournalStep; ++taken) {
-            step[taken] = batch[taken];
-            step[taken].iov_len = std::min(step[taken].iov_len, kJournalStep - total);
-            total += step[taken].iov_len;
-        }
-        journal.beginStep();
-        const ssize_t n = ::pwritev(fd, step, taken, offset);
-        const int saved = errno;
-        journal.endStep(fd);
-        errno = saved;
-        return n;
-    });
-    if (error != 0)
+    if (const int error = file::cut(fd, totalSize(pieces)))
         return error;
-    journal.beginStep();
-    const bool cut = ::ftruncate(fd, static_cast<off_t>(totalSize(pieces))) == 0;
-    const int saved = errno;
-    journal.endStep(fd);
-    if (!cut)
-        return saved;
-    return ::fsync(fd) == 0 ? 0 : errno;
-}
-
-// Reserves the space for `size` bytes. Only a lack of space is an error: a file system that
-// cannot reserve leaves the check to the write itself.
-int reserve(int fd, std::size_t size)
-{
-    if (size == 0)
-        return 0;
-    const int error = ::posix_fallocate(fd, 0, static_cast<off_t>(size));
-    if (error == ENOSPC || error == EDQUOT || error == EFBIG)
-        return error;
-    return 0;
+    return file::sync(fd);
 }
 
 SaveResult writeFailure(int error)
@@ -169,10 +117,10 @@ std::optional<Clone> cloneOnto(const std::string& path, int fd,
 SaveResult saveInPlace(const std::string& path, int fd, std::span<const std::string_view> pieces,
     const struct stat& st)
 {
-    const std::size_t size = totalSize(pieces);
+    const std::uint64_t size = totalSize(pieces);
     const off_t oldSize = st.st_size;
     if (oldSize == 0) {
-        if (const int error = reserve(fd, size))
+        if (const int error = file::reserve(fd, size))
             return writeFailure(error);
         return result(overwrite(fd, pieces));
     }
@@ -191,19 +139,7 @@ SaveResult saveInPlace(const std::string& path, int fd, std::span<const std::str
             return result(cloned->error);
         }
     }
-    if (static_cast<off_t>(size) > oldSize) {
-        journal->beginStep();
-        error = reserve(fd, size);
-        journal->endStep(fd);
-    }
-    if (error == 0)
-        error = overwriteInSteps(fd, pieces, *journal);
-    if (error == 0)
-        journal->finish(fd);
-    // After a failed write the journal goes only once the old content is back in the file.
-    else if (journal->restoreInto(fd) == 0)
-        journal->discard();
-    return result(error);
+    return result(overwriteUnderJournal(fd, static_cast<std::uint64_t>(oldSize), pieces, *journal));
 }
 
 // The file that `path` names after all symbolic links, if it is still the open file.
@@ -280,28 +216,21 @@ ReadResult readWholeFile(
         return {ReadStage::Open, error};
     const auto size = static_cast<std::size_t>(st.st_size);
     out.data = allocateBytes(size, room == ReadRoom::AsMuchAgain ? size : 0);
-    const std::size_t step = progress ? kReadStep : size;
-    while (out.size < size) {
-        const ssize_t n
-            = ::read(fd.get(), out.data.get() + out.size, std::min(step, size - out.size));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            const int error = errno;
-            if (progress)
-                progress(out.view(), size, ReadStep::Failed);
-            out = {};
-            return {ReadStage::Read, error};
-        }
-        if (n == 0)
-            break;
-        out.size += static_cast<std::size_t>(n);
-        if (progress && out.size < size)
-            progress(out.view(), size, ReadStep::More);
-    }
-    if (progress)
-        progress(out.view(), size, ReadStep::Last);
-    return {};
+    ReadResult read = readInSteps(
+        out, size, progress, [&fd](std::size_t, char* into, std::size_t count, std::size_t& got) {
+            while (true) {
+                const ssize_t n = ::read(fd.get(), into, count);
+                if (n >= 0) {
+                    got = static_cast<std::size_t>(n);
+                    return 0;
+                }
+                if (errno != EINTR)
+                    return errno;
+            }
+        });
+    if (read.stage != ReadStage::Done)
+        out = {};
+    return read;
 }
 
 SaveResult saveWholeFile(const std::string& path, std::string_view bytes)
@@ -353,25 +282,13 @@ InterruptedSave recoverInterruptedSave(const std::string& path)
         std::free(resolved);
     }
     const std::string directory = directoryOf(real);
-    const std::string journal = journalNameOf(real);
-    const Descriptor dir(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!dir.valid() || recoverJournal(dir.get(), journal.c_str()) != JournalRecovery::Changed)
-        return {};
-    // Kept under a name of its own, where the next save's journal does not take its place.
-    InterruptedSave kept {true, directory};
-    kept.journal.append("/").append(journal);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string renamed = keptJournalName(journal);
-        if (::renameat2(dir.get(), journal.c_str(), dir.get(), renamed.c_str(), RENAME_NOREPLACE)
-            == 0) {
-            kept.journal = directory;
-            kept.journal.append("/").append(renamed);
-            break;
-        }
-        if (errno != EEXIST)
-            break;
-    }
-    return kept;
+    const std::string journal = journalNameOf(real.substr(real.rfind('/') + 1));
+    return recoverAndKeep(directory + "/" + journal, [&] {
+        const Descriptor dir(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!dir.valid())
+            return JournalRecovery::None;
+        return recoverJournal(dir.get(), journal.c_str());
+    });
 }
 
 } // namespace dirpad::platform

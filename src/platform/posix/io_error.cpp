@@ -1,6 +1,5 @@
 #include "platform/io_error.h"
 
-#include "base/exceptions.h"
 #include "base/message_text.h"
 
 #include <cerrno>
@@ -38,12 +37,6 @@ IoError ioErrorFromErrno(int error)
         // errno of their own here.
         return {error, ioErrorText(error)};
     }
-}
-
-void raiseInOutError(int error)
-{
-    IoError e = ioErrorFromErrno(error);
-    throw EInOutError(std::move(e.message), e.code);
 }
 
 } // namespace dirpad::platform

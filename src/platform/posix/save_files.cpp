@@ -1,6 +1,6 @@
 #include "platform/posix/save_files.h"
 
-#include "platform/journal_rule.h"
+#include "platform/journal.h"
 
 #include <algorithm>
 #include <array>
@@ -12,9 +12,8 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
-#include <linux/fs.h>
+#include <span>
 #include <string_view>
-#include <sys/ioctl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,10 +23,10 @@ namespace dirpad::platform {
 namespace {
 
 constexpr const char* kOldContentInfix = ".dirpad-old-";
-constexpr const char* kJournalInfix = ".dirpad-old";
 constexpr int kNameAttempts = 100;
 
-// Six letters or digits, different on each call, for a name that nobody else has chosen.
+} // namespace
+
 std::string randomSuffix()
 {
     static constexpr std::string_view kLetters
@@ -43,6 +42,8 @@ std::string randomSuffix()
         suffix += kLetters[r % kLetters.size()];
     return suffix;
 }
+
+namespace {
 
 // An exclusive lock of this open file description on the whole file, without waiting.
 bool lockExclusively(int fd)
@@ -117,7 +118,7 @@ std::string oldContentName(const std::string& folder, const std::string& path, i
     if (stem.size() + 32 > NAME_MAX)
         stem = "dirpad";
     if (attempt == 0 && folder == directoryOf(path) && stem == nameOf(path))
-        return folder + "/" + journalNameOf(path);
+        return folder + "/" + journalNameOf(nameOf(path));
     return folder + "/" + stem + kOldContentInfix + randomSuffix();
 }
 
@@ -203,106 +204,6 @@ int nameOldContentFile(
         kNameAttempts + 1, [&](int attempt) { return oldContentName(folder, path, attempt); },
         [fd](const std::string& name) { return linkUnnamed(fd, name); }, made);
 }
-
-// Copies with a read and a write per megabyte, for file systems that copy_file_range refuses.
-int copyByReading(int from, off_t fromOffset, int to, off_t toOffset, off_t length)
-{
-    std::string buffer(std::size_t {1} << 20, '\0');
-    for (off_t done = 0; done < length;) {
-        const auto want = static_cast<std::size_t>(
-            std::min<off_t>(static_cast<off_t>(buffer.size()), length - done));
-        const ssize_t n = ::pread(from, buffer.data(), want, fromOffset + done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return errno;
-        if (n == 0)
-            return 0;
-        for (ssize_t written = 0; written < n;) {
-            const ssize_t w = ::pwrite(to, buffer.data() + written,
-                static_cast<std::size_t>(n - written), toOffset + done + written);
-            if (w < 0 && errno == EINTR)
-                continue;
-            if (w <= 0)
-                return w == 0 ? ENOSPC : errno;
-            written += w;
-        }
-        done += n;
-    }
-    return 0;
-}
-
-// The journal's first block. The old content follows it, at an offset that a clone can reach.
-constexpr off_t kJournalHeaderSize = 4096;
-constexpr std::array<char, 16> kJournalMagic
-    = {'d', 'i', 'r', 'p', 'a', 'd', '-', 'j', 'o', 'u', 'r', 'n', 'a', 'l', '\0', '\1'};
-
-enum class JournalState : std::uint64_t { Copying = 1, Active = 2, Done = 3 };
-
-struct JournalHeader {
-    std::array<char, 16> magic = kJournalMagic;
-    std::uint64_t state = 0;
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    std::int64_t oldSize = 0;
-    std::int64_t newSize = 0;
-    std::int64_t oldTimeNs = 0;
-    std::int64_t markNs = 0;
-    std::int64_t stepNs = 0;
-};
-
-std::int64_t nanoseconds(const struct timespec& t)
-{
-    return static_cast<std::int64_t>(t.tv_sec) * 1000 * 1000 * 1000 + t.tv_nsec;
-}
-
-struct timespec timespecOf(std::int64_t ns)
-{
-    struct timespec t { };
-    t.tv_sec = static_cast<time_t>(ns / 1000000000);
-    t.tv_nsec = static_cast<long>(ns % 1000000000);
-    return t;
-}
-
-std::int64_t now()
-{
-    struct timespec t { };
-    ::clock_gettime(CLOCK_REALTIME, &t);
-    return nanoseconds(t);
-}
-
-bool writeHeader(int fd, const JournalHeader& header)
-{
-    return ::pwrite(fd, &header, sizeof header, 0) == static_cast<ssize_t>(sizeof header);
-}
-
-bool readHeader(int fd, JournalHeader& header)
-{
-    return ::pread(fd, &header, sizeof header, 0) == static_cast<ssize_t>(sizeof header)
-        && header.magic == kJournalMagic;
-}
-
-// One field of the header rewritten in place.
-template <class Field> void writeField(int fd, const Field& field, std::size_t offset)
-{
-    (void)::pwrite(fd, &field, sizeof field, static_cast<off_t>(offset));
-}
-
-// Sets only the modification time of `fd`.
-void setModificationTime(int fd, std::int64_t ns)
-{
-    const struct timespec times[2] = {{0, UTIME_OMIT}, timespecOf(ns)};
-    ::futimens(fd, times);
-}
-
-// Writes the old content of the journal `journal` back into the open file `fd`, with its old
-// time. Returns 0 or an errno.
-int restoreFromJournal(int journal, int fd);
-
-// The save's fault-injection hook (tests only).
-void (*g_saveStepHook)(int) = nullptr;
-int g_saveStep = 0;
-
 } // namespace
 
 std::string directoryOf(const std::string& path)
@@ -394,49 +295,33 @@ int SaveTemporary::replace(const std::string& target)
 
 namespace {
 
-// The journal's header for a save of the file `st` that makes it `newSize` bytes long.
-JournalHeader headerFor(const struct stat& st, off_t newSize)
+std::int64_t nanoseconds(const struct timespec& t)
 {
-    JournalHeader header;
-    header.state = static_cast<std::uint64_t>(JournalState::Copying);
-    header.device = st.st_dev;
-    header.inode = st.st_ino;
-    header.oldSize = st.st_size;
-    header.newSize = newSize;
-    header.oldTimeNs = nanoseconds(st.st_mtim);
-    header.markNs = now();
-    header.stepNs = header.markNs;
-    return header;
+    return static_cast<std::int64_t>(t.tv_sec) * 1000 * 1000 * 1000 + t.tv_nsec;
 }
 
-// Fills the journal `journal`, whose header `header` is written, with the old content of the
-// open file `fd`, on disk, and then sets the header's state Active. Returns 0 or an errno.
-int fillJournal(int journal, int fd, JournalHeader header, bool& cloned)
+// The first place of `places` that takes a new file of a save, `folder`, and that file; an
+// invalid descriptor, with `error` set to the reason that the first place gave, when none does.
+Descriptor createInFirstPlace(std::span<const std::string> places, Naming naming,
+    std::string& folder, std::string& temporary, int& error)
 {
-    struct file_clone_range range { };
-    range.src_fd = fd;
-    range.dest_offset = kJournalHeaderSize;
-    cloned = ::ioctl(journal, FICLONERANGE, &range) == 0;
-    const int error = cloned ? 0 : copyRange(fd, 0, journal, kJournalHeaderSize, header.oldSize);
-    saveStepDone();
-    if (error != 0)
-        return error;
-    if (::fsync(journal) != 0)
-        return errno;
-    header.state = static_cast<std::uint64_t>(JournalState::Active);
-    if (!writeHeader(journal, header) || ::fsync(journal) != 0)
-        return errno != 0 ? errno : EIO;
-    return 0;
+    error = 0;
+    for (const std::string& place : places) {
+        if (place.empty())
+            continue;
+        // Held from the start: a journal that is being made is never taken for one left behind.
+        Descriptor journal = createSaveFile(place, naming, temporary);
+        if (journal.valid()) {
+            folder = place;
+            return journal;
+        }
+        if (error == 0)
+            error = errno; // the reason that the file's own directory gave
+    }
+    return Descriptor();
 }
 
 } // namespace
-
-SaveJournal::SaveJournal(Descriptor fd, std::string path, bool cloned)
-    : m_fd(std::move(fd))
-    , m_path(std::move(path))
-    , m_cloned(cloned)
-{
-}
 
 std::optional<SaveJournal> SaveJournal::make(const std::string& path, int fd, const struct stat& st,
     off_t newSize, int& error, Naming naming)
@@ -448,41 +333,25 @@ std::optional<SaveJournal> SaveJournal::make(const std::string& path, int fd, co
         directoryOf(path), cacheFolder(), tmpdir != nullptr && tmpdir[0] == '/' ? tmpdir : "/tmp"};
     std::string folder;
     std::string temporary;
-    Descriptor journal;
-    error = 0;
-    for (const std::string& place : places) {
-        if (place.empty())
-            continue;
-        // Held from the start: a journal that is being made is never taken for one left behind.
-        journal = createSaveFile(place, naming, temporary);
-        if (journal.valid()) {
-            folder = place;
-            break;
-        }
-        if (error == 0)
-            error = errno; // the reason that the file's own directory gave
-    }
+    Descriptor journal = createInFirstPlace(places, naming, folder, temporary, error);
     if (!journal.valid())
         return std::nullopt;
     saveStepDone();
-    const JournalHeader header = headerFor(st, newSize);
-    errno = 0;
-    error = writeHeader(journal.get(), header) ? 0 : (errno != 0 ? errno : ENOSPC);
-    // The journal takes its name once its header is whole, so that no file under a journal's
-    // name is ever without one.
+    const JournalHeader header
+        = journalHeader(st.st_dev, st.st_ino, static_cast<std::uint64_t>(st.st_size),
+            nanoseconds(st.st_mtim), static_cast<std::uint64_t>(newSize));
     std::string made;
-    if (error == 0) {
-        error = temporary.empty() ? nameOldContentFile(journal.get(), folder, path, made)
-                                  : moveOldContentFile(temporary, folder, path, made);
-    }
-    if (error != 0 && !temporary.empty())
-        ::unlink(temporary.c_str());
     bool cloned = false;
-    if (error == 0)
-        error = fillJournal(journal.get(), fd, header, cloned);
+    error = fillJournal(
+        journal.get(), fd, header,
+        [&] {
+            return temporary.empty() ? nameOldContentFile(journal.get(), folder, path, made)
+                                     : moveOldContentFile(temporary, folder, path, made);
+        },
+        cloned);
     if (error != 0) {
-        if (!made.empty())
-            ::unlink(made.c_str());
+        if (!made.empty() || !temporary.empty())
+            ::unlink(!made.empty() ? made.c_str() : temporary.c_str());
         return std::nullopt;
     }
     syncDirectory(folder);
@@ -490,186 +359,80 @@ std::optional<SaveJournal> SaveJournal::make(const std::string& path, int fd, co
     return SaveJournal(std::move(journal), std::move(made), cloned);
 }
 
-void SaveJournal::beginStep()
-{
-    writeField(m_fd.get(), now(), offsetof(JournalHeader, stepNs));
-}
-
-void SaveJournal::endStep(int fd)
-{
-    JournalHeader header;
-    if (readHeader(m_fd.get(), header))
-        setModificationTime(fd, header.markNs);
-    saveStepDone();
-}
-
-int SaveJournal::restoreInto(int fd) const
-{
-    return restoreFromJournal(m_fd.get(), fd);
-}
-
 namespace {
 
-int restoreFromJournal(int journal, int fd)
-{
-    JournalHeader header;
-    if (!readHeader(journal, header))
-        return EIO;
-    struct file_clone_range range { };
-    range.src_fd = journal;
-    range.src_offset = kJournalHeaderSize;
-    if (::ioctl(fd, FICLONERANGE, &range) != 0) {
-        if (const int error
-            = copyRange(journal, kJournalHeaderSize, fd, 0, static_cast<off_t>(header.oldSize)))
-            return error;
+// A journal in the directory `dirFd`, held under the lock while it is looked at.
+class JournalInDirectory final : public JournalOpener {
+public:
+    JournalInDirectory(int dirFd, const char* name)
+        : m_dirFd(dirFd)
+        , m_name(name)
+    {
     }
-    if (::ftruncate(fd, static_cast<off_t>(header.oldSize)) != 0)
-        return errno;
-    setModificationTime(fd, header.oldTimeNs);
-    return ::fsync(fd) == 0 ? 0 : errno;
-}
+
+    std::optional<JournalRecovery> openJournal(JournalHeader& header) override
+    {
+        m_journal = open(m_name, Kind::Regular);
+        std::size_t got = 0;
+        if (!m_journal.valid() || file::readAt(m_journal.get(), 0, &header, sizeof header, got) != 0
+            || got != sizeof header || header.magic != kJournalMagic)
+            return JournalRecovery::None;
+        // Only a lock that the system grants tells that no live save holds the journal.
+        if (!lockExclusively(m_journal.get()))
+            return JournalRecovery::Held;
+        if (!sameFile(m_journal.get(), m_dirFd, m_name))
+            return JournalRecovery::None;
+        return std::nullopt;
+    }
+
+    std::optional<JournalRecovery> openTarget(const JournalHeader& header, FileNow& now) override
+    {
+        m_target = open(journalTargetOf(m_name).c_str(), Kind::Any);
+        struct stat current { };
+        if (!m_target.valid() || ::fstat(m_target.get(), &current) != 0
+            || current.st_dev != header.volume || current.st_ino != header.index)
+            return JournalRecovery::Changed;
+        if (!lockExclusively(m_target.get()) && (errno == EAGAIN || errno == EACCES))
+            return JournalRecovery::Held;
+        now = {true, static_cast<std::uint64_t>(current.st_size), nanoseconds(current.st_mtim)};
+        return std::nullopt;
+    }
+
+    [[nodiscard]] int journal() const override { return m_journal.get(); }
+    [[nodiscard]] int target() const override { return m_target.get(); }
+
+    void removeJournal() override
+    {
+        ::unlinkat(m_dirFd, m_name, 0);
+        ::fsync(m_dirFd);
+    }
+
+private:
+    enum class Kind { Regular, Any };
+
+    [[nodiscard]] Descriptor open(const char* name, Kind kind) const
+    {
+        Descriptor fd(
+            ::openat(m_dirFd, name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        struct stat st { };
+        if (kind == Kind::Regular && fd.valid()
+            && (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)))
+            return Descriptor();
+        return fd;
+    }
+
+    int m_dirFd;
+    const char* m_name;
+    Descriptor m_journal;
+    Descriptor m_target;
+};
 
 } // namespace
 
-void SaveJournal::finish(int fd)
-{
-    writeField(
-        m_fd.get(), static_cast<std::uint64_t>(JournalState::Done), offsetof(JournalHeader, state));
-    saveStepDone();
-    const struct timespec times[2] = {{0, UTIME_OMIT}, {0, UTIME_NOW}};
-    ::futimens(fd, times);
-    discard();
-}
-
-void SaveJournal::discard()
-{
-    if (m_path.empty())
-        return;
-    ::unlink(m_path.c_str());
-    syncDirectory(directoryOf(m_path));
-    m_path.clear();
-}
-
-std::string journalNameOf(const std::string& path)
-{
-    return nameOf(path) + kJournalInfix;
-}
-
-std::string keptJournalName(const std::string& name)
-{
-    return name + "-" + randomSuffix();
-}
-
-bool isJournalName(std::string_view name)
-{
-    const std::size_t at = name.rfind(kJournalInfix);
-    if (at == std::string_view::npos || at == 0)
-        return false;
-    const std::string_view rest = name.substr(at + std::string_view(kJournalInfix).size());
-    return rest.empty() || (rest.size() == 7 && rest[0] == '-');
-}
-
 JournalRecovery recoverJournal(int dirFd, const char* name)
 {
-    Descriptor journal(
-        ::openat(dirFd, name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    struct stat st { };
-    JournalHeader header;
-    if (!journal.valid() || ::fstat(journal.get(), &st) != 0 || !S_ISREG(st.st_mode)
-        || !readHeader(journal.get(), header))
-        return JournalRecovery::None;
-    // Only a lock that the system grants tells that no live save holds the journal.
-    if (!lockExclusively(journal.get()))
-        return JournalRecovery::Held;
-    if (!sameFile(journal.get(), dirFd, name))
-        return JournalRecovery::None;
-    const auto removeJournal = [&] {
-        ::unlinkat(dirFd, name, 0);
-        ::fsync(dirFd);
-    };
-    const auto state = static_cast<JournalState>(header.state);
-    if (state != JournalState::Active) {
-        // Cut off while the journal was made (the file was not touched yet), or after the new
-        // content was whole.
-        removeJournal();
-        return JournalRecovery::Removed;
-    }
-    const std::string_view journalName(name);
-    const std::string target(journalName.substr(0, journalName.rfind(kJournalInfix)));
-    Descriptor file(
-        ::openat(dirFd, target.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    struct stat current { };
-    if (!file.valid() || ::fstat(file.get(), &current) != 0 || current.st_dev != header.device
-        || current.st_ino != header.inode)
-        return JournalRecovery::Changed;
-    struct flock lock { };
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    if (::fcntl(file.get(), F_OFD_SETLK, &lock) != 0 && (errno == EAGAIN || errno == EACCES))
-        return JournalRecovery::Held;
-    const JournalRecord record {static_cast<std::uint64_t>(header.oldSize),
-        static_cast<std::uint64_t>(header.newSize), header.oldTimeNs, header.markNs, header.stepNs};
-    const FileNow fileNow {
-        true, static_cast<std::uint64_t>(current.st_size), nanoseconds(current.st_mtim)};
-    switch (judgeJournal(record, fileNow, std::int64_t {1000} * 1000 * 1000)) {
-    case JournalVerdict::Untouched:
-        removeJournal();
-        return JournalRecovery::Removed;
-    case JournalVerdict::Changed:
-        return JournalRecovery::Changed;
-    case JournalVerdict::AsTheSaveLeftIt:
-        break;
-    }
-    if (restoreFromJournal(journal.get(), file.get()) != 0)
-        return JournalRecovery::Changed;
-    removeJournal();
-    return JournalRecovery::RolledBack;
-}
-
-void setSaveStepHook(void (*hook)(int step))
-{
-    g_saveStepHook = hook;
-    g_saveStep = 0;
-}
-
-void saveStepDone()
-{
-    if (g_saveStepHook != nullptr)
-        g_saveStepHook(++g_saveStep);
-}
-
-int copyRange(int from, off_t fromOffset, int to, off_t toOffset, off_t length)
-{
-    loff_t in = fromOffset;
-    loff_t out = toOffset;
-    while (in < fromOffset + length) {
-        const ssize_t n = ::copy_file_range(
-            from, &in, to, &out, static_cast<std::size_t>(fromOffset + length - in), 0);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && in == fromOffset
-            && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP))
-            return copyByReading(from, fromOffset, to, toOffset, length);
-        if (n < 0)
-            return errno;
-        if (n == 0) // the file is shorter than asked; what is there is copied
-            break;
-    }
-    return 0;
-}
-
-int copyWholeFile(int from, int to)
-{
-    struct stat st { };
-    if (::fstat(from, &st) != 0)
-        return errno;
-    if (const int error = copyRange(from, 0, to, 0, st.st_size))
-        return error;
-    // The file may have shrunk meanwhile; what is there is copied.
-    struct stat now { };
-    if (::fstat(from, &now) != 0 || ::ftruncate(to, now.st_size) != 0)
-        return errno;
-    return 0;
+    JournalInDirectory opener(dirFd, name);
+    return recoverJournal(opener);
 }
 
 } // namespace dirpad::platform

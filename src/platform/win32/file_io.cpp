@@ -18,6 +18,7 @@
 // (save_journal.h).
 #include "platform/file_io.h"
 
+#include "platform/file_primitives.h"
 #include "platform/win32/file_ops.h"
 #include "platform/win32/handle.h"
 #include "platform/win32/save_journal.h"
@@ -33,14 +34,6 @@ namespace dirpad::platform {
 static_assert(kSharingViolation == ERROR_SHARING_VIOLATION);
 
 namespace {
-
-std::uint64_t totalSize(std::span<const std::string_view> pieces)
-{
-    std::uint64_t total = 0;
-    for (std::string_view piece : pieces)
-        total += piece.size();
-    return total;
-}
 
 int flush(HANDLE file)
 {
@@ -168,38 +161,12 @@ std::optional<SaveResult> saveByReplace(const std::string& path, Handle& target,
 SaveResult saveInPlace(const std::string& path, HANDLE target, std::uint64_t oldSize,
     std::span<const std::string_view> pieces)
 {
-    const std::uint64_t newSize = totalSize(pieces);
     int error = 0;
-    std::optional<SaveJournal> journal = SaveJournal::make(path, target, newSize, error);
+    std::optional<SaveJournal> journal = SaveJournal::make(path, target, totalSize(pieces), error);
     if (!journal)
         return writeFailure(error);
-    // The new size is reserved before the first byte of the old content is overwritten.
-    if (newSize > oldSize) {
-        journal->beginStep();
-        error = setLength(target, newSize);
-        journal->endStep(target);
-    }
-    if (error == 0)
-        error = writeInSteps(target, pieces, *journal);
-    if (error == 0) {
-        journal->beginStep();
-        error = setLength(target, newSize);
-        journal->endStep(target);
-    }
-    if (error == 0)
-        error = flush(target);
-    if (error == 0) {
-        journal->finish();
-        // The time of the save, where the steps left the mark.
-        FILETIME written {};
-        GetSystemTimeAsFileTime(&written);
-        SetFileTime(target, nullptr, nullptr, &written);
-        return {};
-    }
-    // The old content goes back; only when that fails too does the journal stay behind.
-    if (journal->restoreInto(target) == 0)
-        journal->discard();
-    return writeFailure(error);
+    error = overwriteUnderJournal(target, oldSize, pieces, *journal);
+    return error == 0 ? SaveResult {} : writeFailure(error);
 }
 
 } // namespace
@@ -227,27 +194,14 @@ ReadResult readWholeFile(
     const auto length = static_cast<std::size_t>(size);
     FileBytes bytes {allocateBytes(length, room == ReadRoom::AsMuchAgain ? length : 0), 0};
     // One request of the file's size (in pieces of 1 GB, the most one call takes), or steps of
-    // kReadStep for a read with progress; a failed read is an error, and a file that shrank
-    // meanwhile is what is there.
-    const std::size_t step = progress ? kReadStep : length;
-    while (bytes.size < length) {
-        std::size_t got = 0;
-        if (const int error = readAt(file.get(), bytes.size, bytes.data.get() + bytes.size,
-                std::min(step, length - bytes.size), got)) {
-            if (progress)
-                progress(bytes.view(), length, ReadStep::Failed);
-            return {ReadStage::Read, error};
-        }
-        bytes.size += got;
-        if (got == 0)
-            break;
-        if (progress && bytes.size < length)
-            progress(bytes.view(), length, ReadStep::More);
-    }
-    if (progress)
-        progress(bytes.view(), length, ReadStep::Last);
-    out = std::move(bytes);
-    return {};
+    // kReadStep for a read with progress.
+    const ReadResult read = readInSteps(bytes, length, progress,
+        [&file](std::size_t offset, char* into, std::size_t count, std::size_t& got) {
+            return readAt(file.get(), offset, into, count, got);
+        });
+    if (read.stage == ReadStage::Done)
+        out = std::move(bytes);
+    return read;
 }
 
 SaveResult saveWholeFile(const std::string& path, std::string_view bytes)
@@ -297,22 +251,8 @@ SaveResult saveWholeFile(const std::string& path, std::span<const std::string_vi
 
 InterruptedSave recoverInterruptedSave(const std::string& path)
 {
-    const std::string journal = journalPathOf(path);
-    if (recoverJournal(journal) != JournalRecovery::Changed)
-        return {};
-    // Kept under a name of its own, where the next save's journal does not take its place.
-    InterruptedSave kept {true, journal};
-    char suffix[16];
-    for (unsigned attempt = 0; attempt < 100; ++attempt) {
-        wsprintfA(suffix, "-%04lx%04x", GetCurrentProcessId() & 0xFFFF, attempt);
-        if (MoveFileExA(journal.c_str(), (journal + suffix).c_str(), MOVEFILE_WRITE_THROUGH)) {
-            kept.journal = journal + suffix;
-            break;
-        }
-        if (GetLastError() != ERROR_ALREADY_EXISTS)
-            break;
-    }
-    return kept;
+    const std::string journal = journalNameOf(path);
+    return recoverAndKeep(journal, [&journal] { return recoverJournal(journal); });
 }
 
 } // namespace dirpad::platform

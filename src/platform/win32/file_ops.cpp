@@ -75,6 +75,13 @@ int readAt(HANDLE file, std::uint64_t offset, char* out, std::size_t count, std:
     return 0;
 }
 
+bool deleteOnClose(HANDLE file)
+{
+    FILE_DISPOSITION_INFO disposition {};
+    disposition.DeleteFile = TRUE;
+    return SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition);
+}
+
 namespace {
 
 // A name no other save uses at the same time: the process, the time and a counter.

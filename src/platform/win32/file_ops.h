@@ -28,6 +28,9 @@ constexpr std::size_t kMaxRequest = std::size_t {1} << 30;
 [[nodiscard]] int readAt(
     HANDLE file, std::uint64_t offset, char* out, std::size_t count, std::size_t& got);
 
+// Removes a file through a handle open with DELETE access: it goes when the handle is closed.
+bool deleteOnClose(HANDLE file);
+
 // The folder of `path` with its separator ("" for a bare name or a bare "c:name").
 [[nodiscard]] std::string folderOf(const std::string& path);
 

@@ -4,7 +4,6 @@
 // table shows by its number. The table looks at the code alone.
 #include "platform/io_error.h"
 
-#include "base/exceptions.h"
 #include "base/message_text.h"
 
 namespace dirpad::platform {
@@ -32,12 +31,6 @@ IoError ioErrorFromErrno(int error)
     default:
         return {error, ioErrorText(error)};
     }
-}
-
-void raiseInOutError(int error)
-{
-    IoError e = ioErrorFromErrno(error);
-    throw EInOutError(std::move(e.message), e.code);
 }
 
 } // namespace dirpad::platform

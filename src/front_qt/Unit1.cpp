@@ -19,7 +19,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <stdexcept>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -42,15 +44,12 @@ QString caption(std::string_view utf8)
     return dirpad::controls::toQString(dirpad::localeCaption(utf8));
 }
 
-const dirpad::shell_core::ControlDescription& described(std::string_view name)
+template <class Control> Control* linked(QWidget* control)
 {
-    return dirpad::shell_core::controlNamed(form1Description(), name);
-}
-
-QRect designedGeometry(std::string_view name)
-{
-    const dirpad::shell_core::Bounds& b = described(name).bounds;
-    return {b.left, b.top, b.width, b.height};
+    auto* typed = dynamic_cast<Control*>(control);
+    if (!typed)
+        throw std::logic_error("a link to a control of another kind");
+    return typed;
 }
 
 } // namespace
@@ -66,66 +65,103 @@ TForm1::TForm1(QWidget* parent)
     setDesignedBounds(QRect(place.left, place.top, place.width, place.height));
     setBackgroundRole(QPalette::Window);
     setFont(formFont(logicalDpiY()));
-    createControls();
+    std::vector<QWidget*> controls;
+    for (const auto& control : description.controls)
+        controls.push_back(createControl(control));
+    linkControls(controls);
+    setControls(description, controls);
+    nameForScreenReaders();
+    orderTabs(controls);
     createPopupMenu();
     wireEvents();
-    scaleToFont(description.textHeight);
+    scaleToFont();
 }
 
-void TForm1::createControls()
+QWidget* TForm1::createControl(const dirpad::shell_core::ControlDescription& control)
 {
+    using dirpad::shell_core::ControlKind;
     QWidget* client = clientArea();
+    QWidget* made = nullptr;
+    switch (control.kind) {
+    case ControlKind::Label:
+        made = Label1 = new TLabel(client);
+        Label1->setCaption(dirpad::localeCaption(control.caption));
+        break;
+    case ControlKind::DriveComboBox:
+        made = DriveComboBox1 = new TDriveComboBox(client);
+        break;
+    case ControlKind::DirectoryListBox:
+        made = DirectoryListBox1 = new TDirectoryListBox(client);
+        DirectoryListBox1->setItemHeight(control.itemHeight);
+        break;
+    case ControlKind::FileListBox:
+        made = FileListBox1 = new TFileListBox(client);
+        FileListBox1->setItemHeight(control.itemHeight);
+        break;
+    case ControlKind::FilterComboBox:
+        made = FilterComboBox1 = new TFilterComboBox(client);
+        FilterComboBox1->setFilter(std::string(form1Description().filter));
+        break;
+    case ControlKind::Memo:
+        made = Memo1 = new TMemo(client);
+        setUpMemo();
+        break;
+    case ControlKind::Button:
+        made = createButton(control);
+        break;
+    }
+    made->setObjectName(
+        QString::fromUtf8(control.name.data(), static_cast<qsizetype>(control.name.size())));
+    // The navigator's controls have no menu of their own.
+    switch (control.kind) {
+    case ControlKind::DriveComboBox:
+    case ControlKind::DirectoryListBox:
+    case ControlKind::FileListBox:
+    case ControlKind::FilterComboBox:
+        routeRightClickToForm(made);
+        break;
+    default:
+        break;
+    }
+    return made;
+}
 
-    Label1 = new TLabel(client);
-    Label1->setObjectName("Label1");
-    Label1->move(designedGeometry("Label1").topLeft());
-    Label1->setCaption(dirpad::localeCaption(described("Label1").caption));
-    autoSized(Label1);
+// Enter presses a button only while it has the focus (outside a dialog, that is what an
+// auto-default button does); Esc presses neither.
+QPushButton* TForm1::createButton(const dirpad::shell_core::ControlDescription& control)
+{
+    auto* button = new QPushButton(caption(control.caption), clientArea());
+    button->setAutoDefault(true);
+    (control.name == "Button1" ? Button1 : Button2) = button;
+    return button;
+}
 
-    DriveComboBox1 = new TDriveComboBox(client);
-    DriveComboBox1->setObjectName("DriveComboBox1");
-    DriveComboBox1->setGeometry(designedGeometry("DriveComboBox1"));
-    keepHeight(DriveComboBox1);
+// The links of the navigator chain, as the description names them.
+void TForm1::linkControls(const std::vector<QWidget*>& controls)
+{
+    using dirpad::shell_core::ControlKind;
+    const auto& description = form1Description();
+    for (const auto& link : dirpad::shell_core::formLinks(description)) {
+        QWidget* target = controls[link.to];
+        switch (description.controls[link.from].kind) {
+        case ControlKind::DriveComboBox:
+            DriveComboBox1->setDirList(linked<TDirectoryListBox>(target));
+            break;
+        case ControlKind::DirectoryListBox:
+            DirectoryListBox1->setFileList(linked<TFileListBox>(target));
+            break;
+        case ControlKind::FilterComboBox:
+            FilterComboBox1->setFileList(linked<TFileListBox>(target));
+            break;
+        default:
+            throw std::logic_error("a link from a control that passes nothing on");
+        }
+    }
+}
 
-    DirectoryListBox1 = new TDirectoryListBox(client);
-    DirectoryListBox1->setObjectName("DirectoryListBox1");
-    DirectoryListBox1->setGeometry(designedGeometry("DirectoryListBox1"));
-    DirectoryListBox1->setItemHeight(described("DirectoryListBox1").itemHeight);
-
-    FileListBox1 = new TFileListBox(client);
-    FileListBox1->setObjectName("FileListBox1");
-    FileListBox1->setGeometry(designedGeometry("FileListBox1"));
-    FileListBox1->setItemHeight(described("FileListBox1").itemHeight);
-
-    FilterComboBox1 = new TFilterComboBox(client);
-    FilterComboBox1->setObjectName("FilterComboBox1");
-    FilterComboBox1->setGeometry(designedGeometry("FilterComboBox1"));
-    FilterComboBox1->setFilter(std::string(form1Description().filter));
-    keepHeight(FilterComboBox1);
-
-    Memo1 = new TMemo(client);
-    Memo1->setObjectName("Memo1");
-    Memo1->setGeometry(designedGeometry("Memo1"));
-    setUpMemo();
-
-    // Enter presses a button only while it has the focus (outside a dialog, that is what an
-    // auto-default button does); Esc presses neither.
-    Button1 = new QPushButton(caption(described("Button1").caption), client);
-    Button1->setObjectName("Button1");
-    Button1->setGeometry(designedGeometry("Button1"));
-    Button1->setAutoDefault(true);
-
-    Button2 = new QPushButton(caption(described("Button2").caption), client);
-    Button2->setObjectName("Button2");
-    Button2->setGeometry(designedGeometry("Button2"));
-    Button2->setAutoDefault(true);
-
-    // Links of the navigator chain.
-    DriveComboBox1->setDirList(DirectoryListBox1);
-    DirectoryListBox1->setFileList(FileListBox1);
-    FilterComboBox1->setFileList(FileListBox1);
-
-    // Names a screen reader says for each control; the label speaks its caption itself.
+// Names a screen reader says for each control; the label speaks its caption itself.
+void TForm1::nameForScreenReaders()
+{
     DriveComboBox1->setAccessibleName("Drives");
     DirectoryListBox1->setAccessibleName("Directories");
     FileListBox1->setAccessibleName("Files");
@@ -135,24 +171,21 @@ void TForm1::createControls()
     // box by the label it is labelled by: a label that is never shown stands for it there.
     for (const auto& [box, name] : {std::pair<QComboBox*, const char*> {DriveComboBox1, "Drives"},
              std::pair<QComboBox*, const char*> {FilterComboBox1, "Filter"}}) {
-        auto* label = new QLabel(QString::fromLatin1(name), client);
+        auto* label = new QLabel(QString::fromLatin1(name), clientArea());
         label->setBuddy(box);
         label->hide();
     }
+}
 
-    for (QWidget* control :
-        {static_cast<QWidget*>(DriveComboBox1), static_cast<QWidget*>(DirectoryListBox1),
-            static_cast<QWidget*>(FileListBox1), static_cast<QWidget*>(FilterComboBox1)})
-        routeRightClickToForm(control);
-
-    // The tab order as the description gives it.
+// The tab order as the description gives it.
+void TForm1::orderTabs(const std::vector<QWidget*>& controls)
+{
+    const auto& description = form1Description();
     QWidget* previous = nullptr;
-    for (std::string_view name : dirpad::shell_core::tabSequence(form1Description())) {
-        QWidget* control = client->findChild<QWidget*>(
-            QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())),
-            Qt::FindDirectChildrenOnly);
-        if (previous && control)
-            setTabOrder(previous, control);
+    for (std::string_view name : dirpad::shell_core::tabSequence(description)) {
+        QWidget* control = controls[dirpad::shell_core::controlIndex(description, name)];
+        if (previous)
+            QWidget::setTabOrder(previous, control);
         previous = control;
     }
 }

@@ -4,6 +4,12 @@
 
 #include "shell/form.h"
 
+#include <vector>
+
+namespace dirpad::shell_core {
+struct ControlDescription;
+}
+
 class TDriveComboBox;
 class TDirectoryListBox;
 class TFileListBox;
@@ -40,7 +46,11 @@ public:
     void N2Click(QObject* Sender);
 
 private:
-    void createControls();
+    QWidget* createControl(const dirpad::shell_core::ControlDescription& control);
+    QPushButton* createButton(const dirpad::shell_core::ControlDescription& control);
+    void linkControls(const std::vector<QWidget*>& controls);
+    void nameForScreenReaders();
+    void orderTabs(const std::vector<QWidget*>& controls);
     void setUpMemo();
     void createPopupMenu();
     void wireEvents();

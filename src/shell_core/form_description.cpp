@@ -48,11 +48,26 @@ const FormDescription& form1Description()
 
 const ControlDescription& controlNamed(const FormDescription& form, std::string_view name)
 {
-    for (const ControlDescription& control : form.controls) {
-        if (control.name == name)
-            return control;
+    return form.controls[controlIndex(form, name)];
+}
+
+std::size_t controlIndex(const FormDescription& form, std::string_view name)
+{
+    for (std::size_t i = 0; i < form.controls.size(); ++i) {
+        if (form.controls[i].name == name)
+            return i;
     }
     throw std::out_of_range("no control of that name");
+}
+
+std::vector<FormLink> formLinks(const FormDescription& form)
+{
+    std::vector<FormLink> links;
+    for (std::size_t i = 0; i < form.controls.size(); ++i) {
+        if (!form.controls[i].link.empty())
+            links.push_back({i, controlIndex(form, form.controls[i].link)});
+    }
+    return links;
 }
 
 std::vector<std::string_view> tabSequence(const FormDescription& form)
@@ -72,12 +87,17 @@ std::vector<std::string_view> tabSequence(const FormDescription& form)
 
 std::vector<Bounds> scaledLayout(const FormDescription& form, int measuredHeight)
 {
+    return layoutScaledBy(form, measuredHeight, form.textHeight);
+}
+
+std::vector<Bounds> layoutScaledBy(const FormDescription& form, int numerator, int denominator)
+{
     std::vector<Bounds> out;
     out.reserve(form.controls.size());
     for (const ControlDescription& control : form.controls) {
-        out.push_back(measuredHeight == form.textHeight
+        out.push_back(numerator == denominator
                 ? control.bounds
-                : scaleBounds(control.bounds, measuredHeight, form.textHeight, control.heightRule));
+                : scaleBounds(control.bounds, numerator, denominator, control.heightRule));
     }
     return out;
 }

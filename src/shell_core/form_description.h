@@ -5,6 +5,7 @@
 
 #include "shell_core/layout_scaling.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,11 +68,32 @@ struct FormDescription {
 [[nodiscard]] const ControlDescription& controlNamed(
     const FormDescription& form, std::string_view name);
 
+// The place of the control of that name in creation order; throws std::out_of_range when there is
+// none.
+[[nodiscard]] std::size_t controlIndex(const FormDescription& form, std::string_view name);
+
+// A link of the navigator chain: the control at `from` passes its changes on to the one at `to`,
+// both places in creation order.
+struct FormLink {
+    std::size_t from = 0;
+    std::size_t to = 0;
+    friend bool operator==(const FormLink&, const FormLink&) = default;
+};
+// The links as the controls name them, in creation order; throws std::out_of_range for a link to
+// a control that the form does not have.
+[[nodiscard]] std::vector<FormLink> formLinks(const FormDescription& form);
+
 // The names of the controls that take the focus, in tab order.
 [[nodiscard]] std::vector<std::string_view> tabSequence(const FormDescription& form);
 
-// Every control's bounds after layout scaling for a measured text height, in creation order.
+// Every control's bounds after layout scaling for a measured text height, in creation order:
+// always from the description, never from a layout as it stands, so that scaling back to the
+// designed height gives the designed places again. Each control keeps or scales its height as
+// its HeightRule says.
 [[nodiscard]] std::vector<Bounds> scaledLayout(const FormDescription& form, int measuredHeight);
+// The same for any scale, numerator / denominator.
+[[nodiscard]] std::vector<Bounds> layoutScaledBy(
+    const FormDescription& form, int numerator, int denominator);
 
 // The form's scroll range: the largest right and bottom edges of the given bounds.
 struct ScrollRange {

@@ -81,6 +81,32 @@ TEST(FormDescription, links_name_controls_of_the_form)
         (void)dirpad::shell_core::controlNamed(form1Description(), "Panel1"), std::out_of_range);
 }
 
+TEST(FormDescription, links_run_from_the_drive_box_down_the_chain_and_from_the_filter_box)
+{
+    using dirpad::shell_core::FormLink;
+    const std::vector<FormLink> expected = {
+        {indexOf("DriveComboBox1"), indexOf("DirectoryListBox1")},
+        {indexOf("DirectoryListBox1"), indexOf("FileListBox1")},
+        {indexOf("FilterComboBox1"), indexOf("FileListBox1")},
+    };
+    EXPECT_EQ(dirpad::shell_core::formLinks(form1Description()), expected);
+
+    dirpad::shell_core::FormDescription broken = form1Description();
+    broken.controls[indexOf("FilterComboBox1")].link = "FileListBox2";
+    EXPECT_THROW((void)dirpad::shell_core::formLinks(broken), std::out_of_range);
+}
+
+TEST(FormDescription, any_scale_keeps_the_combo_boxes_heights)
+{
+    const auto& form = form1Description();
+    EXPECT_EQ(dirpad::shell_core::layoutScaledBy(form, 16, 13),
+        dirpad::shell_core::scaledLayout(form, 16));
+    const auto doubled = dirpad::shell_core::layoutScaledBy(form, 2, 1);
+    EXPECT_EQ(doubled[indexOf("Memo1")], (Bounds {80, 16, 642, 482}));
+    EXPECT_EQ(doubled[indexOf("DriveComboBox1")], (Bounds {752, 16, 290, 19}));
+    EXPECT_EQ(doubled[indexOf("FilterComboBox1")], (Bounds {752, 480, 290, 21}));
+}
+
 TEST(FormDescription, scroll_bars_show_only_where_the_controls_do_not_fit)
 {
     using dirpad::shell_core::FormScrollBars;

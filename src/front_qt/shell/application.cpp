@@ -53,26 +53,10 @@ void TApplication::setMainForm(QWidget* form)
         form->setWindowIconText(dirpad::controls::toQString(m_title));
 }
 
-void TApplication::beginStartUp()
-{
-    m_starting = true;
-    m_startUpError = nullptr;
-}
-
-void TApplication::endStartUp()
-{
-    m_starting = false;
-    if (std::exception_ptr error = std::exchange(m_startUpError, nullptr))
-        std::rethrow_exception(error);
-}
-
 void TApplication::handleException(std::exception_ptr error)
 {
-    if (m_starting) {
-        if (!m_startUpError)
-            m_startUpError = error;
+    if (m_startUp.take(error) == dirpad::shell_core::StartUpErrors::Fate::Held)
         return;
-    }
     dirpad::ErrorReport report = dirpad::describeError(error);
     QWidget* owner = activeWindow() ? activeWindow() : m_mainForm.data();
     dirpad::shell::showErrorBox(m_title, report.message, owner);

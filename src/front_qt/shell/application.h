@@ -3,6 +3,8 @@
 // when the session or a signal asks the program to end.
 #pragma once
 
+#include "shell_core/start_up_errors.h"
+
 #include <QApplication>
 #include <QPointer>
 #include <QWidget>
@@ -29,8 +31,8 @@ public:
 
     // While starting, an error is kept for the fatal error box instead of being shown; the end
     // of start-up throws the first one kept.
-    void beginStartUp();
-    void endStartUp();
+    void beginStartUp() { m_startUp.begin(); }
+    void endStartUp() { m_startUp.end(); }
 
     // Shows the error box for an error that left an event handler; the program carries on.
     void handleException(std::exception_ptr error);
@@ -43,6 +45,5 @@ private:
     std::string m_title;
     QPointer<QWidget> m_mainForm;
     dirpad::shell::TerminationSignals* m_signals = nullptr;
-    bool m_starting = false;
-    std::exception_ptr m_startUpError;
+    dirpad::shell_core::StartUpErrors m_startUp;
 };

@@ -1,7 +1,7 @@
 #include "shell/form.h"
 
 #include "shell/application.h"
-#include "shell_core/layout_scaling.h"
+#include "shell_core/form_description.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -13,17 +13,11 @@
 #include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
-constexpr char kKeepHeight[] = "dirpadKeepHeight";
-constexpr char kAutoSized[] = "dirpadAutoSized";
 constexpr char kRightClickToForm[] = "dirpadRightClickToForm";
-
-dirpad::shell_core::Bounds boundsOf(const QRect& r)
-{
-    return {r.x(), r.y(), r.width(), r.height()};
-}
 
 } // namespace
 
@@ -64,36 +58,31 @@ void TForm::setDesignedBounds(const QRect& outer)
     resize(outer.size());
 }
 
-void TForm::keepHeight(QWidget* control)
+void TForm::setControls(
+    const dirpad::shell_core::FormDescription& description, std::vector<QWidget*> controls)
 {
-    control->setProperty(kKeepHeight, true);
-}
-
-void TForm::autoSized(QWidget* control)
-{
-    control->setProperty(kAutoSized, true);
+    m_description = &description;
+    m_controls = std::move(controls);
 }
 
 void TForm::changeScale(int numerator, int denominator)
 {
-    for (QWidget* control : m_client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        auto rule = control->property(kKeepHeight).toBool() ? dirpad::shell_core::HeightRule::Keep
-                                                            : dirpad::shell_core::HeightRule::Scale;
-        dirpad::shell_core::Bounds b = dirpad::shell_core::scaleBounds(
-            boundsOf(control->geometry()), numerator, denominator, rule);
-        if (control->property(kAutoSized).toBool())
-            control->move(b.left, b.top);
+    const auto layout = dirpad::shell_core::layoutScaledBy(*m_description, numerator, denominator);
+    for (std::size_t i = 0; i < m_controls.size(); ++i) {
+        const dirpad::shell_core::Bounds& b = layout[i];
+        if (m_description->controls[i].kind == dirpad::shell_core::ControlKind::Label)
+            m_controls[i]->move(b.left, b.top);
         else
-            control->setGeometry(b.left, b.top, b.width, b.height);
+            m_controls[i]->setGeometry(b.left, b.top, b.width, b.height);
     }
     updateScrollRange();
 }
 
-void TForm::scaleToFont(int designedTextHeight)
+void TForm::scaleToFont()
 {
-    int measured = QFontMetrics(font()).size(Qt::TextSingleLine, QStringLiteral("0")).height();
-    if (measured != designedTextHeight)
-        changeScale(measured, designedTextHeight);
+    const int measured
+        = QFontMetrics(font()).size(Qt::TextSingleLine, QStringLiteral("0")).height();
+    changeScale(measured, m_description->textHeight);
 }
 
 void TForm::routeRightClickToForm(QWidget* control)

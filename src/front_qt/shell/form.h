@@ -6,6 +6,11 @@
 
 #include <QRect>
 #include <QWidget>
+#include <vector>
+
+namespace dirpad::shell_core {
+struct FormDescription;
+}
 
 class QMenu;
 class QScrollArea;
@@ -27,14 +32,16 @@ public:
     // The window's outer rectangle, frame and title bar included, as designed.
     void setDesignedBounds(const QRect& outer);
 
-    // Scales the places and sizes of the controls by numerator / denominator. A control marked
-    // with keepHeight() keeps its height; one marked with autoSized() only moves.
+    // The controls that `description` describes, in its order: the layout places them.
+    void setControls(
+        const dirpad::shell_core::FormDescription& description, std::vector<QWidget*> controls);
+    // Places the controls at their described places scaled by numerator / denominator, each
+    // keeping or scaling its height as the description says; the label, which sizes itself to
+    // its caption, only moves.
     void changeScale(int numerator, int denominator);
     // Measures the text height of "0" in the form's font and scales the layout from the designed
     // text height to it.
-    void scaleToFont(int designedTextHeight);
-    static void keepHeight(QWidget* control);
-    static void autoSized(QWidget* control);
+    void scaleToFont();
 
     // A control without a menu of its own: a right-click on it neither opens, selects nor
     // presses anything in it, and reaches the form as a request for the popup menu.
@@ -57,6 +64,8 @@ private:
     QScrollArea* m_scrollArea = nullptr;
     QWidget* m_client = nullptr;
     QMenu* m_popupMenu = nullptr;
+    const dirpad::shell_core::FormDescription* m_description = nullptr;
+    std::vector<QWidget*> m_controls;
     QRect m_designedOuter;
     bool m_outerSizePending = false;
     bool m_closing = false;

@@ -6,8 +6,6 @@
 #include "shell/error_boxes.h"
 #include "shell_core/application_title.h"
 
-#include <utility>
-
 namespace dirpad::front_win32 {
 
 namespace {
@@ -50,13 +48,6 @@ Application& Application::instance()
     return *g_instance;
 }
 
-void Application::endStartUp()
-{
-    m_starting = false;
-    if (m_startUpError)
-        std::rethrow_exception(std::exchange(m_startUpError, nullptr));
-}
-
 void Application::showTaskbarEntry()
 {
     SetWindowPos(m_window, nullptr, GetSystemMetrics(SM_CXSCREEN) / 2,
@@ -81,11 +72,8 @@ void Application::restore()
 
 void Application::handleException(std::exception_ptr error)
 {
-    if (m_starting) {
-        if (!m_startUpError)
-            m_startUpError = error;
+    if (m_startUp.take(error) == shell_core::StartUpErrors::Fate::Held)
         return;
-    }
     showErrorBox(m_window, m_title, describeError(error).message);
 }
 

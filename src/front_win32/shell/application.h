@@ -6,6 +6,7 @@
 #pragma once
 
 #include "controls/guarded.h"
+#include "shell_core/start_up_errors.h"
 
 #include <exception>
 #include <functional>
@@ -29,8 +30,8 @@ public:
 
     // While starting, an error is kept for the fatal error box instead of being shown;
     // endStartUp throws the first one kept.
-    void beginStartUp() { m_starting = true; }
-    void endStartUp();
+    void beginStartUp() { m_startUp.begin(); }
+    void endStartUp() { m_startUp.end(); }
 
     void setMainForm(HWND form) { m_mainForm = form; }
     // The application window carries the program's taskbar entry, under its title: it is shown,
@@ -62,9 +63,8 @@ private:
     std::string m_title;
     HWND m_window = nullptr;
     HWND m_mainForm = nullptr;
-    bool m_starting = false;
     bool m_terminated = false;
-    std::exception_ptr m_startUpError;
+    shell_core::StartUpErrors m_startUp;
     std::vector<std::function<bool()>> m_idleWork;
 };
 

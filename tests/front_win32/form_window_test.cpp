@@ -174,12 +174,12 @@ TEST(FormWindow, popup_menu_items_get_y_and_z_on_a_cjk_code_page)
 int labelWidth(const std::string& caption)
 {
     form().setLabelCaption(caption);
-    return placeInForm(form().Label1).width;
+    return placeInForm(form().Label1.handle()).width;
 }
 
 TEST(FormWindow, label_takes_an_ampersand_for_a_mnemonic_marker_and_fits_its_caption)
 {
-    EXPECT_EQ(GetWindowLongA(form().Label1, GWL_STYLE) & SS_NOPREFIX, 0);
+    EXPECT_EQ(GetWindowLongA(form().Label1.handle(), GWL_STYLE) & SS_NOPREFIX, 0);
     const int plain = labelWidth("AB");
     EXPECT_GT(plain, 0);
     EXPECT_EQ(labelWidth("A&B"), plain);

@@ -67,6 +67,8 @@ void TForm::setControls(
 
 void TForm::changeScale(int numerator, int denominator)
 {
+    if (!m_description)
+        return;
     const auto layout = dirpad::shell_core::layoutScaledBy(*m_description, numerator, denominator);
     for (std::size_t i = 0; i < m_controls.size(); ++i) {
         const dirpad::shell_core::Bounds& b = layout[i];
@@ -80,6 +82,8 @@ void TForm::changeScale(int numerator, int denominator)
 
 void TForm::scaleToFont()
 {
+    if (!m_description)
+        return;
     const int measured
         = QFontMetrics(font()).size(Qt::TextSingleLine, QStringLiteral("0")).height();
     changeScale(measured, m_description->textHeight);

@@ -1,6 +1,8 @@
 #include "controls/control_window.h"
 
-#include "controls/guarded.h"
+#include "controls/call_handler.h"
+
+#include <windowsx.h>
 
 namespace dirpad::front_win32 {
 
@@ -64,9 +66,79 @@ void ControlWindow::attach(HWND window, bool wide)
     }
 }
 
-std::optional<LRESULT> ControlWindow::onMessage(UINT, WPARAM, LPARAM)
+std::optional<LRESULT> ControlWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return std::nullopt;
+    const auto taken = [](bool yes) { return yes ? std::optional<LRESULT>(0) : std::nullopt; };
+    if (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST)
+        return taken(onMouse({message, wParam, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}}));
+    switch (message) {
+    case WM_PAINT:
+        return onPaint();
+    case WM_KEYDOWN:
+        return taken(onKeyDown(wParam));
+    case WM_CHAR:
+        return taken(onChar(wParam));
+    case WM_CONTEXTMENU:
+        return onContextMenu(reinterpret_cast<HWND>(wParam), lParam);
+    case WM_SIZE:
+        return onSize();
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+        // A scroll bar control's request goes to that control.
+        if (lParam != 0)
+            return std::nullopt;
+        return onScroll(message == WM_HSCROLL ? SB_HORZ : SB_VERT, LOWORD(wParam));
+    case WM_DPICHANGED:
+        return onDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+    default:
+        return onWindowMessage(message, wParam, lParam);
+    }
+}
+
+std::optional<LRESULT> ControlWindow::onWindowMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_CLOSE:
+        return onClose();
+    case WM_ACTIVATE:
+        return onActivate(wParam);
+    case WM_SETFOCUS:
+        return onSetFocus();
+    case WM_SYSCOMMAND:
+        return onSysCommand(wParam);
+    case DM_GETDEFID:
+        return onDefaultButton();
+    case WM_QUERYENDSESSION:
+        return onQueryEndSession();
+    case WM_ENDSESSION:
+        return onEndSession(wParam != 0);
+    default:
+        return onChildNotification(message, wParam, lParam);
+    }
+}
+
+// A window that has controls hands their notifications back to them; a menu's command has no
+// control. A window without any leaves them to its procedure (a combo box hears from its list).
+std::optional<LRESULT> ControlWindow::onChildNotification(
+    UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const auto children = notified();
+    if (message == WM_COMMAND && lParam == 0)
+        return onMenuCommand(LOWORD(wParam));
+    if (children.empty())
+        return std::nullopt;
+    switch (message) {
+    case WM_COMMAND:
+        (void)reflect(children, message, wParam, lParam);
+        return 0;
+    case WM_DRAWITEM:
+    case WM_MEASUREITEM:
+        (void)reflect(children, message, wParam, lParam);
+        return TRUE;
+    default:
+        // Any other notification of a control (WM_NOTIFY, WM_CTLCOLOR*) goes back to it too.
+        return reflect(children, message, wParam, lParam);
+    }
 }
 
 LRESULT ControlWindow::callDefault(UINT message, WPARAM wParam, LPARAM lParam)
@@ -106,7 +178,7 @@ LRESULT CALLBACK ControlWindow::subclassProc(
         return IsWindowUnicode(window) ? DefWindowProcW(window, message, wParam, lParam)
                                        : DefWindowProcA(window, message, wParam, lParam);
     }
-    return guarded([&]() -> LRESULT {
+    return callHandler([&]() -> LRESULT {
         if (const auto answer = self->onMessage(message, wParam, lParam))
             return *answer;
         return self->callDefault(message, wParam, lParam);

@@ -73,28 +73,28 @@ void DriveComboBox::onCommand(int code)
     }
 }
 
-std::optional<LRESULT> DriveComboBox::onMessage(UINT message, WPARAM wParam, LPARAM)
+// The closed box's keys; the opened list keeps its own until a pick.
+bool DriveComboBox::onKeyDown(WPARAM key)
 {
-    // The closed box's keys; the opened list keeps its own until a pick.
-    if (message == WM_KEYDOWN && plainKey()
-        && SendMessageA(m_handle, CB_GETDROPPEDSTATE, 0, 0) == 0) {
-        if (const auto key = listKey(wParam)) {
-            m_box.moveByKey(*key, static_cast<std::size_t>(m_visibleRows));
-            return 0;
-        }
+    if (!plainKey() || SendMessageA(m_handle, CB_GETDROPPEDSTATE, 0, 0) != 0)
+        return false;
+    const auto moved = listKey(key);
+    if (!moved)
+        return false;
+    m_box.moveByKey(*moved, static_cast<std::size_t>(m_visibleRows));
+    return true;
+}
+
+bool DriveComboBox::onChar(WPARAM unit)
+{
+    if (unit == '\b') {
+        m_box.backspace(keyClockMs(), CodePage::current());
+        return true;
     }
-    if (message == WM_CHAR) {
-        if (wParam == '\b') {
-            m_box.backspace(keyClockMs(), CodePage::current());
-            return 0;
-        }
-        if (const auto typed = typedCharBytes(wParam)) {
-            if (m_box.type(*typed, keyClockMs(), CodePage::current())
-                == navigator::DriveBox::Typed::Taken)
-                return 0;
-        }
-    }
-    return std::nullopt;
+    const auto typed = typedCharBytes(unit);
+    return typed
+        && m_box.type(*typed, keyClockMs(), CodePage::current())
+        == navigator::DriveBox::Typed::Taken;
 }
 
 void DriveComboBox::draw(const DRAWITEMSTRUCT& item) const

@@ -32,7 +32,8 @@ public:
     [[nodiscard]] const navigator::DriveList& list() const { return m_box.list(); }
 
 private:
-    std::optional<LRESULT> onMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    bool onKeyDown(WPARAM key) override;
+    bool onChar(WPARAM unit) override;
     void onCommand(int code) override;
     void draw(const DRAWITEMSTRUCT& item) const override;
     void showEntries(const std::vector<navigator::DriveEntry>& entries) override;

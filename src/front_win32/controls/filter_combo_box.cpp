@@ -46,14 +46,10 @@ void FilterComboBox::onCommand(int code)
     }
 }
 
-std::optional<LRESULT> FilterComboBox::onMessage(UINT message, WPARAM wParam, LPARAM)
+bool FilterComboBox::onChar(WPARAM unit)
 {
-    if (message == WM_CHAR) {
-        if (const auto typed = typedCharBytes(wParam);
-            typed && m_box.type(*typed, keyClockMs()) == navigator::FilterBox::Typed::Taken)
-            return 0;
-    }
-    return std::nullopt;
+    const auto typed = typedCharBytes(unit);
+    return typed && m_box.type(*typed, keyClockMs()) == navigator::FilterBox::Typed::Taken;
 }
 
 } // namespace dirpad::front_win32

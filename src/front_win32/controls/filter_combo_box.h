@@ -36,7 +36,7 @@ public:
     }
 
 private:
-    std::optional<LRESULT> onMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    bool onChar(WPARAM unit) override;
     void onCommand(int code) override;
     void showEntries(const std::vector<navigator::FilterEntry>& entries) override;
     void showChosen(std::optional<std::size_t> row) override;

@@ -3,7 +3,7 @@
 #include "base/code_page.h"
 #include "controls/glyphs.h"
 #include "platform/process.h"
-#include "shell/error_boxes.h"
+#include "shell/error_box.h"
 #include "shell_core/application_title.h"
 
 namespace dirpad::front_win32 {
@@ -84,7 +84,7 @@ int Application::run()
         if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
             bool more = false;
             for (const auto& step : m_idleWork)
-                more = guarded([&step]() -> LRESULT { return step() ? 1 : 0; }) != 0 || more;
+                more = callHandler([&step]() -> LRESULT { return step() ? 1 : 0; }) != 0 || more;
             if (!more)
                 WaitMessage();
             continue;

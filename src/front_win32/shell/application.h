@@ -1,11 +1,11 @@
 // The application object of the Win32 window: the title, the invisible application window that
 // carries it and owns the main form, the message loop, and the error box in which every error
 // that leaves the handling of a window message is shown. Window procedures hand their work to
-// `guarded` (controls/guarded.h), the one place where errors are caught; the application object
-// receives them.
+// `callHandler` (controls/call_handler.h), the one place where errors are caught; the application
+// object receives them.
 #pragma once
 
-#include "controls/guarded.h"
+#include "controls/call_handler.h"
 #include "shell_core/start_up_errors.h"
 
 #include <exception>

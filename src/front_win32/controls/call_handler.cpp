@@ -1,4 +1,4 @@
-#include "controls/guarded.h"
+#include "controls/call_handler.h"
 
 namespace dirpad::front_win32 {
 

@@ -1,4 +1,4 @@
-#include "shell/error_boxes.h"
+#include "shell/error_box.h"
 
 #include "base/code_page.h"
 #include "base/error_text.h"

@@ -15,7 +15,7 @@ void setErrorReceiver(ErrorReceiver receiver);
 [[nodiscard]] ErrorReceiver errorReceiver();
 
 // Runs `work` and hands whatever it throws to the receiver; answers `failed` then.
-template <class Work> LRESULT guarded(Work&& work, LRESULT failed = 0)
+template <class Work> LRESULT callHandler(Work&& work, LRESULT failed = 0)
 {
     try {
         return work();

@@ -19,7 +19,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -42,14 +41,6 @@ QFont formFont(int screenDpi)
 QString caption(std::string_view utf8)
 {
     return dirpad::controls::toQString(dirpad::localeCaption(utf8));
-}
-
-template <class Control> Control* linked(QWidget* control)
-{
-    auto* typed = dynamic_cast<Control*>(control);
-    if (!typed)
-        throw std::logic_error("a link to a control of another kind");
-    return typed;
 }
 
 } // namespace
@@ -136,7 +127,8 @@ QPushButton* TForm1::createButton(const dirpad::shell_core::ControlDescription& 
     return button;
 }
 
-// The links of the navigator chain, as the description names them.
+// The links of the navigator chain, as the description names them; the description has checked
+// that each reaches a control of the kind that its source passes on to.
 void TForm1::linkControls(const std::vector<QWidget*>& controls)
 {
     using dirpad::shell_core::ControlKind;
@@ -145,16 +137,16 @@ void TForm1::linkControls(const std::vector<QWidget*>& controls)
         QWidget* target = controls[link.to];
         switch (description.controls[link.from].kind) {
         case ControlKind::DriveComboBox:
-            DriveComboBox1->setDirList(linked<TDirectoryListBox>(target));
+            DriveComboBox1->setDirList(static_cast<TDirectoryListBox*>(target));
             break;
         case ControlKind::DirectoryListBox:
-            DirectoryListBox1->setFileList(linked<TFileListBox>(target));
+            DirectoryListBox1->setFileList(static_cast<TFileListBox*>(target));
             break;
         case ControlKind::FilterComboBox:
-            FilterComboBox1->setFileList(linked<TFileListBox>(target));
+            FilterComboBox1->setFileList(static_cast<TFileListBox*>(target));
             break;
         default:
-            throw std::logic_error("a link from a control that passes nothing on");
+            break;
         }
     }
 }

@@ -19,14 +19,6 @@ namespace {
 
 constexpr int kFirstControlId = 100;
 
-template <class Control> Control* linked(ControlWindow* control)
-{
-    auto* typed = dynamic_cast<Control*>(control);
-    if (!typed)
-        throw std::logic_error("a link to a control of another kind");
-    return typed;
-}
-
 } // namespace
 
 TForm1::TForm1()
@@ -103,23 +95,24 @@ ControlWindow& TForm1::createControl(const dirpad::shell_core::ControlDescriptio
     throw std::logic_error("a control of no known kind");
 }
 
-// The links of the navigator chain, as the description names them.
+// The links of the navigator chain, as the description names them; the description has checked
+// that each reaches a control of the kind that its source passes on to.
 void TForm1::linkControls(const std::vector<ControlWindow*>& controls)
 {
     for (const auto& link : dirpad::shell_core::formLinks(m_description)) {
         ControlWindow* target = controls[link.to];
         switch (m_description.controls[link.from].kind) {
         case ControlKind::DriveComboBox:
-            DriveComboBox1.setDirList(linked<dirpad::front_win32::DirectoryListBox>(target));
+            DriveComboBox1.setDirList(static_cast<dirpad::front_win32::DirectoryListBox*>(target));
             break;
         case ControlKind::DirectoryListBox:
-            DirectoryListBox1.setFileList(linked<dirpad::front_win32::FileListBox>(target));
+            DirectoryListBox1.setFileList(static_cast<dirpad::front_win32::FileListBox*>(target));
             break;
         case ControlKind::FilterComboBox:
-            FilterComboBox1.setFileList(linked<dirpad::front_win32::FileListBox>(target));
+            FilterComboBox1.setFileList(static_cast<dirpad::front_win32::FileListBox*>(target));
             break;
         default:
-            throw std::logic_error("a link from a control that passes nothing on");
+            break;
         }
     }
 }

@@ -60,12 +60,33 @@ std::size_t controlIndex(const FormDescription& form, std::string_view name)
     throw std::out_of_range("no control of that name");
 }
 
+namespace {
+
+bool passesOnTo(ControlKind from, ControlKind to)
+{
+    switch (from) {
+    case ControlKind::DriveComboBox:
+        return to == ControlKind::DirectoryListBox;
+    case ControlKind::DirectoryListBox:
+    case ControlKind::FilterComboBox:
+        return to == ControlKind::FileListBox;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 std::vector<FormLink> formLinks(const FormDescription& form)
 {
     std::vector<FormLink> links;
     for (std::size_t i = 0; i < form.controls.size(); ++i) {
-        if (!form.controls[i].link.empty())
-            links.push_back({i, controlIndex(form, form.controls[i].link)});
+        if (form.controls[i].link.empty())
+            continue;
+        const std::size_t target = controlIndex(form, form.controls[i].link);
+        if (!passesOnTo(form.controls[i].kind, form.controls[target].kind))
+            throw std::logic_error("a link between controls that pass nothing on");
+        links.push_back({i, target});
     }
     return links;
 }

@@ -80,7 +80,9 @@ struct FormLink {
     friend bool operator==(const FormLink&, const FormLink&) = default;
 };
 // The links as the controls name them, in creation order; throws std::out_of_range for a link to
-// a control that the form does not have.
+// a control that the form does not have, std::logic_error for one between kinds that pass nothing
+// on: the drive box passes its drive to a directory list, the directory list and the filter box
+// their directory and mask to a file list.
 [[nodiscard]] std::vector<FormLink> formLinks(const FormDescription& form);
 
 // The names of the controls that take the focus, in tab order.

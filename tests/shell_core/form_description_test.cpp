@@ -94,6 +94,11 @@ TEST(FormDescription, links_run_from_the_drive_box_down_the_chain_and_from_the_f
     dirpad::shell_core::FormDescription broken = form1Description();
     broken.controls[indexOf("FilterComboBox1")].link = "FileListBox2";
     EXPECT_THROW((void)dirpad::shell_core::formLinks(broken), std::out_of_range);
+    broken.controls[indexOf("FilterComboBox1")].link = "DirectoryListBox1";
+    EXPECT_THROW((void)dirpad::shell_core::formLinks(broken), std::logic_error);
+    broken.controls[indexOf("FilterComboBox1")].link = {};
+    broken.controls[indexOf("Memo1")].link = "FileListBox1";
+    EXPECT_THROW((void)dirpad::shell_core::formLinks(broken), std::logic_error);
 }
 
 TEST(FormDescription, any_scale_keeps_the_combo_boxes_heights)

@@ -72,8 +72,6 @@ std::optional<LRESULT> ControlWindow::onMessage(UINT message, WPARAM wParam, LPA
     if (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST)
         return taken(onMouse({message, wParam, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}}));
     switch (message) {
-    case WM_PAINT:
-        return onPaint();
     case WM_KEYDOWN:
         return taken(onKeyDown(wParam));
     case WM_CHAR:
@@ -103,7 +101,7 @@ std::optional<LRESULT> ControlWindow::onWindowMessage(UINT message, WPARAM wPara
     case WM_ACTIVATE:
         return onActivate(wParam);
     case WM_SETFOCUS:
-        return onSetFocus();
+        return onFocus();
     case WM_SYSCOMMAND:
         return onSysCommand(wParam);
     case DM_GETDEFID:

@@ -1,7 +1,7 @@
 // The window base of the Win32 front end: a standard control (list box, combo box, button) or a
 // window of our own (the memo, the form), owned by an object that sees its messages first. The
 // object stands in front of the window's procedure and hands each message to `onMessage`, which
-// turns it into a call of a small handler (onKeyDown, onChar, onMouse, onPaint, onSize, ...);
+// turns it into a call of a small handler (onKeyDown, onChar, onMouse, onSize, onFocus, ...);
 // what a handler leaves (nullopt) goes to the procedure that was there before, with errors caught
 // on the way. A control may still take `onMessage` whole. A parent hands the notifications that
 // a child sent it back to that child (`reflect`), so that each control handles its own.
@@ -41,7 +41,6 @@ protected:
         WPARAM keys = 0;
         POINT at {0, 0};
     };
-    virtual std::optional<LRESULT> onPaint() { return std::nullopt; }
     // A key, a typed unit or the mouse: true when taken, which answers the message with 0.
     virtual bool onKeyDown(WPARAM /*key*/) { return false; }
     virtual bool onChar(WPARAM /*unit*/) { return false; }
@@ -62,7 +61,8 @@ protected:
     }
     virtual std::optional<LRESULT> onClose() { return std::nullopt; }
     virtual std::optional<LRESULT> onActivate(WPARAM /*state*/) { return std::nullopt; }
-    virtual std::optional<LRESULT> onSetFocus() { return std::nullopt; }
+    // The window takes the keyboard focus (WM_SETFOCUS).
+    virtual std::optional<LRESULT> onFocus() { return std::nullopt; }
     virtual std::optional<LRESULT> onSysCommand(WPARAM /*command*/) { return std::nullopt; }
     // The keyboard's dialog handling asks which button is the default one (DM_GETDEFID).
     virtual std::optional<LRESULT> onDefaultButton() { return std::nullopt; }

@@ -267,7 +267,7 @@ std::optional<LRESULT> TForm::onActivate(WPARAM state)
     return 0;
 }
 
-std::optional<LRESULT> TForm::onSetFocus()
+std::optional<LRESULT> TForm::onFocus()
 {
     focusBack();
     return 0;

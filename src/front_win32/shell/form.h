@@ -43,7 +43,7 @@ protected:
     std::optional<LRESULT> onDpiChanged(int dpi, const RECT& suggested) override;
     std::optional<LRESULT> onClose() override;
     std::optional<LRESULT> onActivate(WPARAM state) override;
-    std::optional<LRESULT> onSetFocus() override;
+    std::optional<LRESULT> onFocus() override;
     std::optional<LRESULT> onSysCommand(WPARAM command) override;
     std::optional<LRESULT> onQueryEndSession() override;
     std::optional<LRESULT> onEndSession(bool ending) override;

@@ -74,7 +74,7 @@ private:
     void onPaint();
     void onSetFocus();
     void onKillFocus();
-    bool onKeyDown(WPARAM key);
+    bool onKeyDown(WPARAM key) override;
     void onChar(wchar_t unit);
     void onComposition(LPARAM what);
     void onMouse(UINT message, WPARAM wParam, LPARAM lParam);

@@ -40,6 +40,43 @@ CharClass classOf(const DecodedChar& c)
     return CharClass::Word;
 }
 
+// The end of the run of `cls` that goes on at `to`, a boundary: the first character of another
+// class after it, or the end of the text, or the first boundary kWordLimit or more past `pos`.
+TextPos runEndFrom(
+    const TextChars& decoder, const TextStore& text, TextPos pos, TextPos to, CharClass cls)
+{
+    const TextPos size = text.size();
+    while (to < size && to - pos < kWordLimit) {
+        for (const DecodedChar& c : decoder.decode(text, to, to + kWindow)) {
+            if (classOf(c) != cls)
+                return to;
+            to = c.pos + c.bytes;
+        }
+    }
+    return to;
+}
+
+// The start of the run of `cls` that reaches back to `from`, a boundary: past the last character
+// of another class before it, or the start of the text, or the first boundary kWordLimit or more
+// before `pos`.
+TextPos runStartBefore(
+    const TextChars& decoder, const TextStore& text, TextPos pos, TextPos from, CharClass cls)
+{
+    while (from > 0 && pos - from < kWordLimit) {
+        const TextPos window
+            = decoder.boundaryAtOrBefore(text, from > kWindow ? from - kWindow : 0);
+        const std::vector<DecodedChar> chars = decoder.decode(text, window, from);
+        for (std::size_t i = chars.size(); i-- > 0;) {
+            if (classOf(chars[i]) != cls)
+                return from;
+            from = chars[i].pos;
+        }
+        if (window == 0)
+            break;
+    }
+    return from;
+}
+
 } // namespace
 
 TextChars::TextChars(CodePage page)
@@ -234,35 +271,8 @@ TextRange TextChars::wordAt(const TextStore& text, TextPos pos) const
     TextRange range {pos, pos + here.front().bytes};
     if (cls == CharClass::Break)
         return range;
-    // Forward.
-    bool done = false;
-    while (!done && range.to < size && range.to - pos < kWordLimit) {
-        const std::vector<DecodedChar> chars = decode(text, range.to, range.to + kWindow);
-        for (const DecodedChar& c : chars) {
-            if (classOf(c) != cls) {
-                done = true;
-                break;
-            }
-            range.to = c.pos + c.bytes;
-        }
-    }
-    // Backward.
-    done = false;
-    while (!done && range.from > 0 && pos - range.from < kWordLimit) {
-        const TextPos from
-            = boundaryAtOrBefore(text, range.from > kWindow ? range.from - kWindow : 0);
-        const std::vector<DecodedChar> chars = decode(text, from, range.from);
-        for (std::size_t i = chars.size(); i-- > 0;) {
-            const DecodedChar& c = chars[i];
-            if (classOf(c) != cls) {
-                done = true;
-                break;
-            }
-            range.from = c.pos;
-        }
-        if (from == 0)
-            break;
-    }
+    range.to = runEndFrom(*this, text, pos, range.to, cls);
+    range.from = runStartBefore(*this, text, pos, range.from, cls);
     return range;
 }
 

@@ -16,9 +16,15 @@ namespace dirpad {
 // that read text a character at a time then stay as tight as with a direct call of mbrtowc.
 class CodePageChar {
 public:
-    constexpr CodePageChar(char32_t code, std::uint32_t bytes, bool valid)
-        : m_bits(code | (std::uint64_t {bytes} << 32) | (std::uint64_t {valid} << 40))
+    // The character `code`, written in `bytes` bytes.
+    [[nodiscard]] static constexpr CodePageChar decoded(char32_t code, std::uint32_t bytes)
     {
+        return CodePageChar(code | (std::uint64_t {bytes} << 32) | (std::uint64_t {1} << 40));
+    }
+    // The byte `byte`, which starts no valid character.
+    [[nodiscard]] static constexpr CodePageChar undecodable(unsigned char byte)
+    {
+        return CodePageChar(char32_t {byte} | (std::uint64_t {1} << 32));
     }
     // The character; the byte itself when !valid().
     [[nodiscard]] constexpr char32_t code() const { return static_cast<char32_t>(m_bits); }
@@ -28,6 +34,11 @@ public:
     [[nodiscard]] constexpr bool valid() const { return ((m_bits >> 40) & 1) != 0; }
 
 private:
+    explicit constexpr CodePageChar(std::uint64_t bits)
+        : m_bits(bits)
+    {
+    }
+
     std::uint64_t m_bits;
 };
 
@@ -50,7 +61,7 @@ public:
         const auto byte = static_cast<unsigned char>(text[pos]);
         // Every code set a C locale can have keeps ASCII as it is.
         if (byte < 0x80)
-            return {byte, 1, true};
+            return CodePageChar::decoded(byte, 1);
         return decodeBeyondAscii(text.substr(pos));
     }
     // Appends the bytes of `c` in the code set to `out`; false, and nothing appended, when the

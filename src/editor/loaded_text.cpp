@@ -33,6 +33,9 @@ struct Scan {
     std::vector<Mark> marks; // where each step of a scan in steps ended, in order
 };
 
+// Whether the bytes handed to a scan are all there will be, or more may follow them.
+enum class Feed { MoreFollows, Last };
+
 // The scan for code pages whose CR and LF bytes are always whole characters: the NUL cut, the
 // breaks and the growth in one pass over the bytes, which may be handed over in steps.
 class ByteScan {
@@ -42,11 +45,12 @@ public:
     {
     }
 
-    // Scans the bytes of `source` from where the last call stopped. Unless `last`, the final
-    // byte waits for the next call, since a CR there may be the first half of a CR LF.
-    void feed(std::string_view source, bool last)
+    // Scans the bytes of `source` from where the last call stopped. Unless they are the last,
+    // the final byte waits for the next call, since a CR there may be the first half of a CR LF.
+    void feed(std::string_view source, Feed feed)
     {
-        const std::size_t to = last || source.empty() ? source.size() : source.size() - 1;
+        const std::size_t to
+            = feed == Feed::Last || source.empty() ? source.size() : source.size() - 1;
         if (m_ended || to <= m_scanned)
             return;
         const char* const base = source.data();
@@ -94,7 +98,7 @@ private:
 Scan scanBytes(std::string_view source, LineIndexer& lines)
 {
     ByteScan scan(lines);
-    scan.feed(source, true);
+    scan.feed(source, Feed::Last);
     return scan.result();
 }
 
@@ -321,6 +325,7 @@ public:
             return;
         }
         const bool last = step == platform::ReadStep::Last;
+        const Feed feed = last ? Feed::Last : Feed::MoreFollows;
         // The room the read was given at its start may have gone to another program since. The
         // rest of the file must still fit, or the read stops here like an allocation that failed,
         // before the kernel would end the program for the pages it is about to touch. Asked
@@ -341,7 +346,7 @@ public:
                 }
             }
             if (!m_thread.joinable()) {
-                m_scan.feed(readSoFar, last);
+                m_scan.feed(readSoFar, feed);
                 return;
             }
         }
@@ -352,7 +357,7 @@ public:
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
             m_handed.push_back(
-                {readSoFar, last, readSoFar.data() + aheadFrom, aheadTo - aheadFrom});
+                {readSoFar, feed, readSoFar.data() + aheadFrom, aheadTo - aheadFrom});
         }
         m_wake.notify_one();
         if (last)
@@ -383,8 +388,8 @@ private:
                     m_handed.pop_front();
                 }
                 platform::backWithMemory(next.ahead, next.aheadSize);
-                m_scan.feed(next.readSoFar, next.last);
-                if (next.last)
+                m_scan.feed(next.readSoFar, next.feed);
+                if (next.feed == Feed::Last)
                     return;
             }
         } catch (...) {
@@ -411,7 +416,7 @@ private:
     std::condition_variable m_wake;
     struct Step {
         std::string_view readSoFar;
-        bool last = false;
+        Feed feed = Feed::MoreFollows;
         const char* ahead = nullptr; // room of the buffer that the read has not reached yet
         std::size_t aheadSize = 0;
     };

@@ -183,7 +183,7 @@ CodePageChar decodeUtf8(std::string_view text)
 {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned lead = byte(0);
-    const CodePageChar invalid {lead, 1, false};
+    const CodePageChar invalid = CodePageChar::undecodable(byte(0));
     std::uint32_t length = 0;
     unsigned low = 0x80;
     unsigned high = 0xBF;
@@ -211,7 +211,7 @@ CodePageChar decodeUtf8(std::string_view text)
             return invalid;
         code = (code << 6) | (byte(i) & 0x3F);
     }
-    return {code, length, true};
+    return CodePageChar::decoded(code, length);
 }
 
 std::uint64_t plainTextSize(const TextSnapshot& copied, const CodePage& page)

@@ -17,7 +17,10 @@ struct Placement {
 // A drive: the glyph 2 pixels in, the text 4 pixels right of it, centred.
 [[nodiscard]] constexpr Placement driveRow(int rowHeight, int glyphWidth, int glyphHeight)
 {
-    return {2, (rowHeight - glyphHeight) / 2, glyphWidth + 6, true};
+    return {.glyphLeft = 2,
+        .glyphTop = (rowHeight - glyphHeight) / 2,
+        .textLeft = glyphWidth + 6,
+        .textCentred = true};
 }
 // The larger of the text's height and the floppy glyph's.
 [[nodiscard]] constexpr int driveRowHeight(int textHeight, int floppyGlyphHeight)
@@ -31,7 +34,10 @@ struct Placement {
     int indentLevel, int rowHeight, int glyphWidth, int glyphHeight)
 {
     const int indent = 4 * indentLevel + 2;
-    return {indent, (rowHeight - glyphHeight) / 2, indent + glyphWidth + 4, false};
+    return {.glyphLeft = indent,
+        .glyphTop = (rowHeight - glyphHeight) / 2,
+        .textLeft = indent + glyphWidth + 4,
+        .textCentred = false};
 }
 // The larger of the text's height and the folder glyph's and one.
 [[nodiscard]] constexpr int folderRowHeight(int textHeight, int folderGlyphHeight)

@@ -48,8 +48,8 @@ CodePageChar CodePage::decodeBeyondAscii(std::string_view text)
     std::mbstate_t state {};
     const std::size_t n = std::mbrtowc(&wc, text.data(), text.size(), &state);
     if (n == 0 || n == static_cast<std::size_t>(-1) || n == static_cast<std::size_t>(-2))
-        return {static_cast<unsigned char>(text[0]), 1, false};
-    return {static_cast<char32_t>(wc), static_cast<std::uint32_t>(n), true};
+        return CodePageChar::undecodable(static_cast<unsigned char>(text[0]));
+    return CodePageChar::decoded(static_cast<char32_t>(wc), static_cast<std::uint32_t>(n));
 }
 
 bool CodePage::appendBeyondAscii(std::string& out, char32_t c)

@@ -95,8 +95,8 @@ CodePageChar CodePage::decodeBeyondAscii(std::string_view text)
     char32_t code = 0;
     if (length == 0 || length > text.size()
         || !decodeBytes(page.id, text.data(), static_cast<int>(length), code))
-        return {lead, 1, false};
-    return {code, static_cast<std::uint32_t>(length), true};
+        return CodePageChar::undecodable(lead);
+    return CodePageChar::decoded(code, static_cast<std::uint32_t>(length));
 }
 
 bool CodePage::appendBeyondAscii(std::string& out, char32_t c)

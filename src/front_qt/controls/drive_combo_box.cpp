@@ -26,9 +26,16 @@ using dirpad::navigator::DriveGlyph;
 
 namespace {
 
+// How a drive's row is drawn besides its glyph and text.
+struct RowLook {
+    bool selected = false; // in the highlight's colours
+    bool focused = false; // with the focus frame around it
+};
+
 void paintRow(QPainter& painter, const QWidget* widget, const QRect& rect, const DriveEntry& entry,
-    bool selected, bool focused)
+    RowLook look)
 {
+    const bool selected = look.selected;
     const QPalette& palette = widget->palette();
     painter.fillRect(rect, selected ? palette.highlight() : palette.base());
     const QImage& glyph = TDriveComboBox::glyph(entry.glyph);
@@ -40,7 +47,7 @@ void paintRow(QPainter& painter, const QWidget* widget, const QRect& rect, const
     const QRect textRect = rect.adjusted(place.textLeft, 0, 0, 0);
     painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
         dirpad::controls::toQString(entry.text));
-    if (focused) {
+    if (look.focused) {
         QStyleOptionFocusRect option;
         option.initFrom(widget);
         option.rect = rect;
@@ -67,8 +74,9 @@ public:
             return;
         painter->save();
         paintRow(*painter, option.widget ? option.widget : m_combo, option.rect,
-            entries[static_cast<std::size_t>(index.row())], option.state & QStyle::State_Selected,
-            option.state & QStyle::State_HasFocus);
+            entries[static_cast<std::size_t>(index.row())],
+            {.selected = option.state.testFlag(QStyle::State_Selected),
+                .focused = option.state.testFlag(QStyle::State_HasFocus)});
         painter->restore();
     }
 
@@ -202,7 +210,9 @@ void TDriveComboBox::paintEvent(QPaintEvent*)
         return;
     const QRect field
         = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
-    paintRow(painter, this, field, driveList().entries()[*selected], hasFocus(), hasFocus());
+    // The closed box's field shows its drive highlighted and framed while the box has the focus.
+    paintRow(painter, this, field, driveList().entries()[*selected],
+        {.selected = hasFocus(), .focused = hasFocus()});
 }
 
 void TDriveComboBox::keyPressEvent(QKeyEvent* event)

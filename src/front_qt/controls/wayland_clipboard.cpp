@@ -65,11 +65,12 @@ public:
         return watch;
     }
 
-    // Takes what the compositor has said so far; with `roundTrip`, waits for its answer to
-    // everything asked before.
-    void update(bool roundTrip)
+    // Takes what the compositor has said so far, or, with Wait::ForAnswers, waits for its answer
+    // to everything asked before.
+    enum class Wait { No, ForAnswers };
+    void update(Wait wait)
     {
-        if (roundTrip) {
+        if (wait == Wait::ForAnswers) {
             wl_display_roundtrip_queue(m_display, m_queue);
             return;
         }
@@ -288,7 +289,8 @@ WaylandClipboardTransfer::WaylandClipboardTransfer(editor::PastedText text, Done
     : ClipboardTransfer(std::move(text), std::move(done))
 {
     m_keys.setInterval(20);
-    connect(&m_keys, &QTimer::timeout, this, [] { ClipboardWatch::instance()->update(false); });
+    connect(&m_keys, &QTimer::timeout, this,
+        [] { ClipboardWatch::instance()->update(ClipboardWatch::Wait::No); });
     m_offerCheck.setInterval(kOfferCheckMs);
     connect(&m_offerCheck, &QTimer::timeout, this, &WaylandClipboardTransfer::checkOffer);
 }
@@ -305,7 +307,7 @@ WaylandClipboardTransfer::~WaylandClipboardTransfer()
 bool WaylandClipboardTransfer::begin()
 {
     ClipboardWatch& watch = *ClipboardWatch::instance();
-    watch.update(true);
+    watch.update(ClipboardWatch::Wait::ForAnswers);
     const std::string type = watch.bestType();
     if (type.empty()) {
         endSoon(Outcome::Nothing);
@@ -340,7 +342,7 @@ void WaylandClipboardTransfer::giveUpOnEscapeIn(QWindow& /*window*/)
     ClipboardWatch& watch = *ClipboardWatch::instance();
     m_listening = true;
     watch.onEscape = [this] { end(Outcome::GivenUp); };
-    watch.update(false);
+    watch.update(ClipboardWatch::Wait::No);
     m_keys.start();
 }
 
@@ -386,7 +388,7 @@ void WaylandClipboardTransfer::pipeEnded()
 void WaylandClipboardTransfer::checkOffer()
 {
     ClipboardWatch& watch = *ClipboardWatch::instance();
-    watch.update(true);
+    watch.update(ClipboardWatch::Wait::ForAnswers);
     if (watch.generation() != m_generation)
         end(Outcome::Failed);
     else if (++m_offerChecks >= kOfferChecks)

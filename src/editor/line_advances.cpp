@@ -21,12 +21,14 @@ double tabStopAfter(double x, double tabWidth)
 AdvanceRun followedBy(const AdvanceRun& a, const AdvanceRun& b, double tabWidth)
 {
     if (!a.tab)
-        return {b.tab, a.before + b.before, b.after};
+        return {.tab = b.tab, .before = a.before + b.before, .after = b.after};
     if (!b.tab)
-        return {true, a.before, a.after + b.before};
+        return {.tab = true, .before = a.before, .after = a.after + b.before};
     // Stops are whole multiples of the tab width, so b's first stop counted from a's first stop
     // is the stop after a.after + b.before.
-    return {true, a.before, tabStopAfter(a.after + b.before, tabWidth) + b.after};
+    return {.tab = true,
+        .before = a.before,
+        .after = tabStopAfter(a.after + b.before, tabWidth) + b.after};
 }
 
 double endOf(const AdvanceRun& run, double x, double tabWidth)
@@ -157,7 +159,7 @@ void LineBlocks::appendUntabbed(TextPos blockBytes, const std::vector<double>& a
     for (std::size_t i = 0; i < advances.size(); ++i) {
         m_starts.push_back(m_measuredEnd);
         m_measuredEnd += blockBytes;
-        m_tree[m_leaves + first + i] = AdvanceRun {false, advances[i], 0};
+        m_tree[m_leaves + first + i] = AdvanceRun {.tab = false, .before = advances[i], .after = 0};
     }
     joinAbove(first, m_starts.size());
 }

@@ -216,7 +216,10 @@ void MemoLayout::walk(const LineSpan& span, TextPos from, double x, Visit&& visi
         }
         pos = chars.back().pos + chars.back().bytes;
     }
-    visit(PlacedChar {{span.end, 0, 0, false}, x, 0, CharLook::Glyph});
+    visit(PlacedChar {.c = {.pos = span.end, .bytes = 0, .code = 0, .valid = false},
+        .x = x,
+        .width = 0,
+        .look = CharLook::Glyph});
 }
 
 const std::array<double, 128>& MemoLayout::asciiWidths() const

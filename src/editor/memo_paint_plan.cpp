@@ -54,7 +54,11 @@ PaintRow planRow(const EditSession& session, const MemoLayout& layout, const Vie
         extendRun(end, end + averageWidth);
     // A line that ends in a lone LF shows it, as a loaded text never has one.
     if (span.end < session.size() && session.byteAt(span.end) == '\n')
-        row.items.push_back({PaintItem::Kind::Mark, end, markWidth, U'\n', false});
+        row.items.push_back({.kind = PaintItem::Kind::Mark,
+            .x = end,
+            .width = markWidth,
+            .value = U'\n',
+            .selected = false});
     return row;
 }
 

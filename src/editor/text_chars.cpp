@@ -90,7 +90,7 @@ std::vector<DecodedChar> TextChars::decode(std::string_view bytes) const
     std::size_t i = 0;
     while (i < bytes.size()) {
         if (bytes[i] == kCr && i + 1 < bytes.size() && bytes[i + 1] == kLf) {
-            out.push_back({i, 2, U'\n', true});
+            out.push_back({.pos = i, .bytes = 2, .code = U'\n', .valid = true});
             i += 2;
             continue;
         }

@@ -46,7 +46,11 @@ void CALLBACK checkEnded(HWND, UINT, UINT_PTR, DWORD)
 
 HangAnswer HangBox::ask(const editor::HangQuestion& question, const std::function<bool()>& ended)
 {
-    g_asking = {&question, &ended, nullptr, nullptr, false};
+    g_asking = {.question = &question,
+        .ended = &ended,
+        .hook = nullptr,
+        .box = nullptr,
+        .callEnded = false};
     g_asking.hook = SetWindowsHookExA(WH_CBT, captionButtons, nullptr, GetCurrentThreadId());
     const UINT_PTR timer
         = SetTimer(nullptr, 0, static_cast<UINT>(editor::FileDeadline::kPoll.count()), checkEnded);

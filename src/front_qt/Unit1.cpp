@@ -40,7 +40,7 @@ QFont formFont(int screenDpi)
 
 QString caption(std::string_view utf8)
 {
-    return dirpad::controls::toQString(dirpad::localeCaption(utf8));
+    return dirpad::front_qt::toQString(dirpad::localeCaption(utf8));
 }
 
 } // namespace
@@ -207,16 +207,16 @@ void TForm1::createPopupMenu()
         const QList<QAction*> items = PopupMenu1->actions();
         std::vector<std::string> captions;
         for (QAction* item : items)
-            captions.push_back(dirpad::controls::fromQString(item->text()));
+            captions.push_back(dirpad::front_qt::fromQString(item->text()));
         captions = dirpad::shell_core::withAutoHotkeys(captions, dirpad::CodePage::current());
         for (std::size_t i = 0; i < captions.size(); ++i)
-            items[static_cast<qsizetype>(i)]->setText(dirpad::controls::toQString(captions[i]));
+            items[static_cast<qsizetype>(i)]->setText(dirpad::front_qt::toQString(captions[i]));
     });
 }
 
 void TForm1::wireEvents()
 {
-    using dirpad::controls::callHandler;
+    using dirpad::front_qt::callHandler;
     connect(DirectoryListBox1, &TDirectoryListBox::OnClick, this,
         [this] { callHandler([this] { DirectoryListBox1Change(DirectoryListBox1); }); });
     connect(FileListBox1, &TFileListBox::OnDblClick, this,

@@ -109,7 +109,7 @@ private slots:
         dirpad::test::BoxCloser closer;
         m_form->Memo1->setFocus();
         connect(m_form->Button2, &QPushButton::clicked, this, [] {
-            dirpad::controls::callHandler(
+            dirpad::front_qt::callHandler(
                 [] { throw dirpad::EFCreateError("Cannot create file \"\""); });
         });
         QTest::mouseClick(m_form->Button2, Qt::LeftButton);

@@ -54,7 +54,7 @@ private slots:
             }
             const QKeyEvent event(QEvent::KeyPress, row.key, row.modifiers, row.text);
             QVERIFY2(
-                dirpad::controls::typedKeyBytes(event, dirpad::CodePage::current()) == row.bytes,
+                dirpad::front_qt::typedKeyBytes(event, dirpad::CodePage::current()) == row.bytes,
                 row.name);
         }
     }

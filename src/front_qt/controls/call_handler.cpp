@@ -1,6 +1,6 @@
 #include "controls/call_handler.h"
 
-namespace dirpad::controls {
+namespace dirpad::front_qt {
 
 namespace {
 ErrorReceiver g_receiver = nullptr;
@@ -16,4 +16,4 @@ ErrorReceiver errorReceiver()
     return g_receiver;
 }
 
-} // namespace dirpad::controls
+} // namespace dirpad::front_qt

@@ -5,7 +5,7 @@
 
 #include <exception>
 
-namespace dirpad::controls {
+namespace dirpad::front_qt {
 
 using ErrorReceiver = void (*)(std::exception_ptr error);
 
@@ -29,4 +29,4 @@ template <class Handler> void callHandler(Handler&& handler)
     }
 }
 
-} // namespace dirpad::controls
+} // namespace dirpad::front_qt

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace dirpad::controls {
+namespace dirpad::front_qt {
 
 namespace {
 
@@ -57,4 +57,4 @@ void ClipboardTransfer::endSoon(Outcome outcome)
     QTimer::singleShot(0, this, [this, outcome] { end(outcome); });
 }
 
-} // namespace dirpad::controls
+} // namespace dirpad::front_qt

@@ -19,7 +19,7 @@
 
 class QWindow;
 
-namespace dirpad::controls {
+namespace dirpad::front_qt {
 
 class ClipboardTransfer : public QObject {
     Q_OBJECT
@@ -75,4 +75,4 @@ private:
     bool m_ended = false;
 };
 
-} // namespace dirpad::controls
+} // namespace dirpad::front_qt

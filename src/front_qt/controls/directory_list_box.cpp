@@ -14,8 +14,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-using dirpad::controls::DirectoryRowDelegate;
-using dirpad::controls::DirectoryRows;
+using dirpad::front_qt::DirectoryRowDelegate;
+using dirpad::front_qt::DirectoryRows;
 using dirpad::navigator::DirectoryList;
 using dirpad::navigator::PathSyntax;
 
@@ -159,5 +159,5 @@ void TDirectoryListBox::changeEvent(QEvent* event)
     BehaviourListView::changeEvent(event);
     if (event->type() == QEvent::FontChange)
         setItemHeight(dirpad::shell_core::rows::folderRowHeight(fontMetrics().height(),
-            dirpad::controls::folderGlyph(dirpad::navigator::Glyph::ClosedFolder).height()));
+            dirpad::front_qt::folderGlyph(dirpad::navigator::Glyph::ClosedFolder).height()));
 }

@@ -14,12 +14,12 @@ class TFileListBox;
 namespace dirpad::navigator {
 class DirectoryListControl;
 }
-namespace dirpad::controls {
+namespace dirpad::front_qt {
 class DirectoryRows;
 class DirectoryRowDelegate;
-} // namespace dirpad::controls
+} // namespace dirpad::front_qt
 
-class TDirectoryListBox : public dirpad::controls::BehaviourListView,
+class TDirectoryListBox : public dirpad::front_qt::BehaviourListView,
                           public dirpad::navigator::DriveBoxDirectories {
     Q_OBJECT
 
@@ -61,8 +61,8 @@ private:
     std::unique_ptr<dirpad::navigator::DirectoryList> m_list;
     std::unique_ptr<Follower> m_follower;
     std::unique_ptr<dirpad::navigator::DirectoryListControl> m_control;
-    dirpad::controls::DirectoryRows* m_rows = nullptr;
-    dirpad::controls::DirectoryRowDelegate* m_delegate = nullptr;
+    dirpad::front_qt::DirectoryRows* m_rows = nullptr;
+    dirpad::front_qt::DirectoryRowDelegate* m_delegate = nullptr;
     std::uint64_t m_shownGeneration = 0;
     int m_itemHeight = 16;
 };

@@ -10,18 +10,18 @@
 #include <QPainter>
 #include <QStyle>
 
-namespace dirpad::controls {
+namespace dirpad::front_qt {
 
 using dirpad::navigator::Glyph;
 
 const QPixmap& folderGlyph(Glyph glyph)
 {
     static const QPixmap open
-        = QPixmap::fromImage(dirpad::controls::readGlyph(QStringLiteral(":/OPENFOLDER")));
+        = QPixmap::fromImage(dirpad::front_qt::readGlyph(QStringLiteral(":/OPENFOLDER")));
     static const QPixmap current
-        = QPixmap::fromImage(dirpad::controls::readGlyph(QStringLiteral(":/CURRENTFOLDER")));
+        = QPixmap::fromImage(dirpad::front_qt::readGlyph(QStringLiteral(":/CURRENTFOLDER")));
     static const QPixmap closed
-        = QPixmap::fromImage(dirpad::controls::readGlyph(QStringLiteral(":/CLOSEDFOLDER")));
+        = QPixmap::fromImage(dirpad::front_qt::readGlyph(QStringLiteral(":/CLOSEDFOLDER")));
     switch (glyph) {
     case Glyph::OpenFolder:
         return open;
@@ -48,7 +48,7 @@ QVariant DirectoryRows::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount() || role != Qt::DisplayRole)
         return {};
-    return dirpad::controls::toQString(m_list.displayText(static_cast<std::size_t>(index.row())));
+    return dirpad::front_qt::toQString(m_list.displayText(static_cast<std::size_t>(index.row())));
 }
 
 void DirectoryRows::reload()
@@ -89,7 +89,7 @@ void DirectoryRowDelegate::paint(
     painter->drawText(
         QRect(textLeft, rect.top(), std::max(0, rect.right() - textLeft + 1), rect.height()),
         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-        dirpad::controls::toQString(m_list.displayText(row)));
+        dirpad::front_qt::toQString(m_list.displayText(row)));
 
     if (option.state & QStyle::State_HasFocus) {
         QStyleOptionFocusRect focus;
@@ -109,4 +109,4 @@ QSize DirectoryRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIn
     return {1, m_rowHeight};
 }
 
-} // namespace dirpad::controls
+} // namespace dirpad::front_qt

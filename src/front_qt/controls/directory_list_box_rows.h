@@ -8,7 +8,7 @@
 #include <QPixmap>
 #include <QStyledItemDelegate>
 
-namespace dirpad::controls {
+namespace dirpad::front_qt {
 
 // The folder picture of a glyph kind, its bottom-left pixel's colour made transparent.
 [[nodiscard]] const QPixmap& folderGlyph(dirpad::navigator::Glyph glyph);
@@ -45,4 +45,4 @@ private:
     int m_rowHeight = 16;
 };
 
-} // namespace dirpad::controls
+} // namespace dirpad::front_qt

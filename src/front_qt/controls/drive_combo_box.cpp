@@ -20,7 +20,7 @@
 #include <array>
 #include <utility>
 
-using dirpad::controls::LeftClickOnly;
+using dirpad::front_qt::LeftClickOnly;
 using dirpad::navigator::DriveEntry;
 using dirpad::navigator::DriveGlyph;
 
@@ -46,7 +46,7 @@ void paintRow(QPainter& painter, const QWidget* widget, const QRect& rect, const
     // Plain drawText: an ampersand in a label or a mount point is shown as it is.
     const QRect textRect = rect.adjusted(place.textLeft, 0, 0, 0);
     painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-        dirpad::controls::toQString(entry.text));
+        dirpad::front_qt::toQString(entry.text));
     if (look.focused) {
         QStyleOptionFocusRect option;
         option.initFrom(widget);
@@ -147,11 +147,11 @@ void TDriveComboBox::chooseDrive(const std::optional<std::string>& drive)
 const QImage& TDriveComboBox::glyph(DriveGlyph kind)
 {
     static const std::array<QImage, 5> glyphs
-        = {dirpad::controls::readGlyph(QStringLiteral(":/drives/FLOPPY")),
-            dirpad::controls::readGlyph(QStringLiteral(":/drives/HARD")),
-            dirpad::controls::readGlyph(QStringLiteral(":/drives/NETWORK")),
-            dirpad::controls::readGlyph(QStringLiteral(":/drives/CDROM")),
-            dirpad::controls::readGlyph(QStringLiteral(":/drives/RAM"))};
+        = {dirpad::front_qt::readGlyph(QStringLiteral(":/drives/FLOPPY")),
+            dirpad::front_qt::readGlyph(QStringLiteral(":/drives/HARD")),
+            dirpad::front_qt::readGlyph(QStringLiteral(":/drives/NETWORK")),
+            dirpad::front_qt::readGlyph(QStringLiteral(":/drives/CDROM")),
+            dirpad::front_qt::readGlyph(QStringLiteral(":/drives/RAM"))};
     return glyphs[static_cast<std::size_t>(kind)];
 }
 
@@ -166,7 +166,7 @@ void TDriveComboBox::showEntries(const std::vector<DriveEntry>& entries)
     const bool wasShowing = std::exchange(m_showing, true);
     clear();
     for (const DriveEntry& entry : entries)
-        addItem(dirpad::controls::toQString(entry.text));
+        addItem(dirpad::front_qt::toQString(entry.text));
     setCurrentIndex(-1);
     m_showing = wasShowing;
     fitListWidth();
@@ -225,12 +225,12 @@ void TDriveComboBox::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    if (const auto key = plain ? dirpad::controls::listKey(event->key()) : std::nullopt) {
+    if (const auto key = plain ? dirpad::front_qt::listKey(event->key()) : std::nullopt) {
         m_box.moveByKey(*key, static_cast<std::size_t>(maxVisibleItems()));
         event->accept();
         return;
     }
-    if (const auto typed = dirpad::controls::typedKeyBytes(*event, codePage)) {
+    if (const auto typed = dirpad::front_qt::typedKeyBytes(*event, codePage)) {
         if (m_box.type(*typed, m_clock.elapsed(), codePage)
             == dirpad::navigator::DriveBox::Typed::Taken) {
             event->accept();

@@ -8,7 +8,7 @@
 #include <QPointer>
 #include <vector>
 
-namespace dirpad::controls {
+namespace dirpad::front_qt {
 
 namespace {
 
@@ -185,4 +185,4 @@ void fileListRowsReplaced(TFileListBox* list)
     QAccessible::updateAccessibility(&reordered);
 }
 
-} // namespace dirpad::controls
+} // namespace dirpad::front_qt

@@ -5,7 +5,7 @@
 
 class TFileListBox;
 
-namespace dirpad::controls {
+namespace dirpad::front_qt {
 
 // Makes the file list's accessible interface this one; once per program.
 void installFileListAccessible();
@@ -13,4 +13,4 @@ void installFileListAccessible();
 // The rows were replaced: the interfaces of the old rows go.
 void fileListRowsReplaced(TFileListBox* list);
 
-} // namespace dirpad::controls
+} // namespace dirpad::front_qt

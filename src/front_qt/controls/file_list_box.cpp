@@ -17,7 +17,7 @@
 #include <QStyledItemDelegate>
 #include <optional>
 
-namespace dirpad::controls {
+namespace dirpad::front_qt {
 
 // The rows as Qt sees them. Names are decoded only when a row is painted, so a refill of many
 // names costs no more than the rows in view.
@@ -37,7 +37,7 @@ public:
     {
         if (role != Qt::DisplayRole || !index.isValid())
             return {};
-        return dirpad::controls::toQString(
+        return dirpad::front_qt::toQString(
             m_list.entries()[static_cast<std::size_t>(index.row())], m_list.codePage());
     }
     void beginReset() { beginResetModel(); }
@@ -109,7 +109,7 @@ public:
     void entriesChanged() override
     {
         m_model.endReset();
-        dirpad::controls::fileListRowsReplaced(&m_box);
+        dirpad::front_qt::fileListRowsReplaced(&m_box);
         // A refill shows the list from its top.
         m_box.scrollToTop();
     }
@@ -126,11 +126,11 @@ private:
     std::optional<WaitCursor> m_wait;
 };
 
-} // namespace dirpad::controls
+} // namespace dirpad::front_qt
 
-using dirpad::controls::FileListBridge;
-using dirpad::controls::FileListDelegate;
-using dirpad::controls::FileListItemModel;
+using dirpad::front_qt::FileListBridge;
+using dirpad::front_qt::FileListDelegate;
+using dirpad::front_qt::FileListItemModel;
 
 TFileListBox::TFileListBox(QWidget* parent)
     : TFileListBox(dirpad::platform::systemFileSystem(), parent)
@@ -159,7 +159,7 @@ TFileListBox::TFileListBox(dirpad::platform::FileSystem& fileSystem, QWidget* pa
     setWordWrap(false);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
         [this] { userSelectionChanged(); });
-    dirpad::controls::installFileListAccessible();
+    dirpad::front_qt::installFileListAccessible();
 }
 
 TFileListBox::~TFileListBox()
@@ -264,5 +264,5 @@ dirpad::CodePage TFileListBox::typedCodePage() const
 
 void TFileListBox::keyboardSearch(const QString& search)
 {
-    m_control->type(dirpad::controls::typedBytes(search, m_list->codePage()), keyClockMs());
+    m_control->type(dirpad::front_qt::typedBytes(search, m_list->codePage()), keyClockMs());
 }

@@ -19,12 +19,12 @@ class FileListControl;
 namespace dirpad::platform {
 class FileSystem;
 }
-namespace dirpad::controls {
+namespace dirpad::front_qt {
 class FileListItemModel;
 class FileListBridge;
-} // namespace dirpad::controls
+} // namespace dirpad::front_qt
 
-class TFileListBox : public dirpad::controls::BehaviourListView {
+class TFileListBox : public dirpad::front_qt::BehaviourListView {
     Q_OBJECT
 
 public:
@@ -67,13 +67,13 @@ protected:
     [[nodiscard]] dirpad::CodePage typedCodePage() const override;
 
 private:
-    friend class dirpad::controls::FileListBridge;
+    friend class dirpad::front_qt::FileListBridge;
     void selectRow(int row);
     void userSelectionChanged();
 
     std::unique_ptr<dirpad::navigator::FileList> m_list;
-    std::unique_ptr<dirpad::controls::FileListBridge> m_bridge;
+    std::unique_ptr<dirpad::front_qt::FileListBridge> m_bridge;
     std::unique_ptr<dirpad::navigator::FileListControl> m_control;
-    dirpad::controls::FileListItemModel* m_model = nullptr;
+    dirpad::front_qt::FileListItemModel* m_model = nullptr;
     int m_itemHeight = 13;
 };

@@ -53,7 +53,7 @@ void TFilterComboBox::showEntries(const std::vector<dirpad::navigator::FilterEnt
     const QSignalBlocker blocker(this);
     clear();
     for (const auto& entry : entries)
-        addItem(dirpad::controls::toQString(entry.shown, page));
+        addItem(dirpad::front_qt::toQString(entry.shown, page));
 }
 
 void TFilterComboBox::showChosen(std::optional<std::size_t> row)
@@ -64,7 +64,7 @@ void TFilterComboBox::showChosen(std::optional<std::size_t> row)
 
 void TFilterComboBox::keyPressEvent(QKeyEvent* event)
 {
-    const auto typed = dirpad::controls::typedKeyBytes(*event, dirpad::CodePage::current());
+    const auto typed = dirpad::front_qt::typedKeyBytes(*event, dirpad::CodePage::current());
     if (typed
         && m_box.type(*typed, m_keyClock.elapsed()) == dirpad::navigator::FilterBox::Typed::Taken) {
         event->accept();

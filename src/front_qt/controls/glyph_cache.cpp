@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace dirpad::controls {
+namespace dirpad::front_qt {
 
 GlyphCache::GlyphCache(const QFont& font)
     : m_font(font)
@@ -90,4 +90,4 @@ int GlyphCache::rawFontIndex(const QRawFont& font)
     return static_cast<int>(m_rawFonts.size() - 1);
 }
 
-} // namespace dirpad::controls
+} // namespace dirpad::front_qt

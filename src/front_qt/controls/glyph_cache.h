@@ -11,7 +11,7 @@
 #include <QRawFont>
 #include <vector>
 
-namespace dirpad::controls {
+namespace dirpad::front_qt {
 
 // How one character is drawn: glyph `index` of raw font `font`, or as a text of its own when
 // the character needs more than one glyph (font is then -1).
@@ -61,4 +61,4 @@ private:
     std::vector<QRawFont> m_rawFonts;
 };
 
-} // namespace dirpad::controls
+} // namespace dirpad::front_qt

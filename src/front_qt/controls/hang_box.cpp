@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-namespace dirpad::controls {
+namespace dirpad::front_qt {
 
 using dirpad::editor::FileDeadline;
 using dirpad::editor::HangAnswer;
@@ -42,4 +42,4 @@ HangAnswer HangBox::ask(
     return HangAnswer::GiveUp;
 }
 
-} // namespace dirpad::controls
+} // namespace dirpad::front_qt

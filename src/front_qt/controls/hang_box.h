@@ -6,7 +6,7 @@
 
 class QWidget;
 
-namespace dirpad::controls {
+namespace dirpad::front_qt {
 
 class HangBox : public dirpad::editor::HangBox {
 public:
@@ -21,4 +21,4 @@ private:
     QWidget* m_parent;
 };
 
-} // namespace dirpad::controls
+} // namespace dirpad::front_qt

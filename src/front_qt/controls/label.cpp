@@ -99,7 +99,7 @@ TLabel::TLabel(QWidget* parent)
 void TLabel::setCaption(const std::string& caption)
 {
     m_caption = caption;
-    m_shown = dirpad::controls::toQString(caption);
+    m_shown = dirpad::front_qt::toQString(caption);
     adjustSize();
     update();
     if (QAccessible::isActive()) {

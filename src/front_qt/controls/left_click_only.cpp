@@ -3,7 +3,7 @@
 #include <QMouseEvent>
 #include <QWidget>
 
-namespace dirpad::controls {
+namespace dirpad::front_qt {
 
 bool isPlainLeftClick(const QMouseEvent& event)
 {
@@ -43,4 +43,4 @@ bool LeftClickOnly::eventFilter(QObject*, QEvent* event)
     }
 }
 
-} // namespace dirpad::controls
+} // namespace dirpad::front_qt

@@ -10,7 +10,7 @@
 class QMouseEvent;
 class QWidget;
 
-namespace dirpad::controls {
+namespace dirpad::front_qt {
 
 // A left-button press, release or double-click with neither Ctrl nor Shift held.
 [[nodiscard]] bool isPlainLeftClick(const QMouseEvent& event);
@@ -28,4 +28,4 @@ private:
     bool m_leftGesture = false;
 };
 
-} // namespace dirpad::controls
+} // namespace dirpad::front_qt

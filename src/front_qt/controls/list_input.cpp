@@ -5,7 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-namespace dirpad::controls {
+namespace dirpad::front_qt {
 
 using navigator::KeyTaken;
 using navigator::ListActionKey;
@@ -107,4 +107,4 @@ void BehaviourListView::mouseReleaseEvent(QMouseEvent* event)
     event->accept();
 }
 
-} // namespace dirpad::controls
+} // namespace dirpad::front_qt

@@ -14,7 +14,7 @@
 class QKeyEvent;
 class QMouseEvent;
 
-namespace dirpad::controls {
+namespace dirpad::front_qt {
 
 // A list view whose mouse and keys go to the list's behaviour, not to the view's own handling,
 // which would move the selection on a right-click, a click below the rows or a drag, and copy a
@@ -46,4 +46,4 @@ private:
     QElapsedTimer m_keyClock;
 };
 
-} // namespace dirpad::controls
+} // namespace dirpad::front_qt

@@ -22,10 +22,6 @@
 #include <climits>
 #include <cmath>
 
-using dirpad::controls::ClipboardTransfer;
-using dirpad::controls::GlyphCache;
-using dirpad::controls::MemoAccessible;
-using dirpad::controls::WaitCursor;
 using dirpad::editor::EditResult;
 using dirpad::editor::Extend;
 using dirpad::editor::Feedback;
@@ -33,6 +29,10 @@ using dirpad::editor::MemoAction;
 using dirpad::editor::TextPos;
 using dirpad::editor::TextRange;
 using dirpad::editor::ViewUpdate;
+using dirpad::front_qt::ClipboardTransfer;
+using dirpad::front_qt::GlyphCache;
+using dirpad::front_qt::MemoAccessible;
+using dirpad::front_qt::WaitCursor;
 
 TMemo::TMemo(QWidget* parent)
     : QAbstractScrollArea(parent)
@@ -44,11 +44,11 @@ TMemo::TMemo(QWidget* parent)
     , m_selectionOffer(*this, m_session)
     , m_scroller(*this, m_session, *m_glyphs)
 {
-    m_hangBox = std::make_unique<dirpad::controls::HangBox>(this);
+    m_hangBox = std::make_unique<dirpad::front_qt::HangBox>(this);
     m_deadline = std::make_unique<dirpad::editor::FileDeadline>(*m_hangBox);
     m_session.setFileDeadline(m_deadline.get());
     MemoAccessible::install();
-    dirpad::controls::WaylandClipboardTransfer::follow();
+    dirpad::front_qt::WaylandClipboardTransfer::follow();
     setAttribute(Qt::WA_InputMethodEnabled);
     setFocusPolicy(Qt::StrongFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -173,8 +173,8 @@ void TMemo::tellTextChanged(const dirpad::editor::TextChange& change)
     const auto offset
         = static_cast<int>(std::min<std::uint64_t>(m_session.characterOffset(change.at), INT_MAX));
     QAccessibleTextUpdateEvent changed(this, offset,
-        dirpad::controls::toQString(change.removed, m_session.page()),
-        dirpad::controls::toQString(change.inserted, m_session.page()));
+        dirpad::front_qt::toQString(change.removed, m_session.page()),
+        dirpad::front_qt::toQString(change.inserted, m_session.page()));
     QAccessible::updateAccessibility(&changed);
     tellCaretMoved();
 }
@@ -195,7 +195,7 @@ bool TMemo::event(QEvent* event)
 {
     // The memo's own keys win over shortcuts of the window, as in every text field.
     if (event->type() == QEvent::ShortcutOverride
-        && dirpad::controls::memoKeyOf(static_cast<QKeyEvent*>(event)).action != MemoAction::None) {
+        && dirpad::front_qt::memoKeyOf(static_cast<QKeyEvent*>(event)).action != MemoAction::None) {
         event->accept();
         return true;
     }
@@ -210,7 +210,7 @@ bool TMemo::focusNextPrevChild(bool next)
 
 void TMemo::keyPressEvent(QKeyEvent* event)
 {
-    const dirpad::controls::NeutralKey key = dirpad::controls::neutralKeyOf(event);
+    const dirpad::front_qt::NeutralKey key = dirpad::front_qt::neutralKeyOf(event);
     const ViewUpdate update = m_controller.key(key.key, key.modifiers, key.text);
     if (!update.handled) {
         QAbstractScrollArea::keyPressEvent(event);
@@ -246,7 +246,7 @@ void TMemo::mousePressEvent(QMouseEvent* event)
     setFocus(Qt::MouseFocusReason);
     const QPoint point = event->position().toPoint();
     carryOut(m_controller.press(mouseButtonOf(event->button()), point.x(), point.y(),
-        dirpad::controls::keyModifiersOf(event->modifiers()), m_scroller.viewport()));
+        dirpad::front_qt::keyModifiersOf(event->modifiers()), m_scroller.viewport()));
     if (m_controller.dragging())
         m_dragPoint = point;
     event->accept();
@@ -281,7 +281,7 @@ void TMemo::mouseDoubleClickEvent(QMouseEvent* event)
     }
     const QPoint point = event->position().toPoint();
     carryOut(m_controller.doublePress(dirpad::editor::MouseButton::Left, point.x(), point.y(),
-        dirpad::controls::keyModifiersOf(event->modifiers()), m_scroller.viewport()));
+        dirpad::front_qt::keyModifiersOf(event->modifiers()), m_scroller.viewport()));
 }
 
 void TMemo::autoScroll()
@@ -299,7 +299,7 @@ void TMemo::wheelEvent(QWheelEvent* event)
 {
     const QPoint delta = event->angleDelta();
     const ViewUpdate update = m_controller.wheel(
-        delta.x(), delta.y(), dirpad::controls::keyModifiersOf(event->modifiers()));
+        delta.x(), delta.y(), dirpad::front_qt::keyModifiersOf(event->modifiers()));
     if (!update.handled) {
         event->ignore();
         return;
@@ -314,10 +314,10 @@ void TMemo::contextMenuEvent(QContextMenuEvent* event)
 {
     using dirpad::editor::Pastable;
     setFocus(Qt::PopupFocusReason);
-    dirpad::controls::popupEditingMenu(this, event->globalPos(),
+    dirpad::front_qt::popupEditingMenu(this, event->globalPos(),
         m_controller.menuState(canPaste() ? Pastable::Yes : Pastable::No),
         [this](
-            dirpad::controls::EditingCommand command) { carryOut(m_controller.command(command)); });
+            dirpad::front_qt::EditingCommand command) { carryOut(m_controller.command(command)); });
     event->accept();
 }
 
@@ -339,12 +339,12 @@ void TMemo::focusOutEvent(QFocusEvent* event)
 void TMemo::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(viewport());
-    const dirpad::controls::MemoPaintState state {m_session, *m_glyphs, palette(),
+    const dirpad::front_qt::MemoPaintState state {m_session, *m_glyphs, palette(),
         firstVisibleLine(), viewport()->height(), double(viewport()->width()),
         m_scroller.horizontalOffset(), m_controller.shownSelection()};
-    dirpad::controls::paintMemoText(painter, state);
+    dirpad::front_qt::paintMemoText(painter, state);
     if (m_controller.focused())
-        dirpad::controls::paintMemoCaret(
+        dirpad::front_qt::paintMemoCaret(
             painter, state, caretRect(m_session.caret()), font(), m_preedit);
 }
 

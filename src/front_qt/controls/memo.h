@@ -22,9 +22,9 @@
 #include <string>
 #include <string_view>
 
-namespace dirpad::controls {
+namespace dirpad::front_qt {
 class GlyphCache;
-} // namespace dirpad::controls
+} // namespace dirpad::front_qt
 
 class TMemo : public QAbstractScrollArea,
               private dirpad::editor::PasteArrival,
@@ -132,7 +132,7 @@ private:
     void readClipboard(dirpad::editor::PasteSource source) override;
     void putOnClipboard(const dirpad::editor::TextSnapshot& copied) const;
     void pasteFrom(QClipboard::Mode mode);
-    void pasteReceived(dirpad::controls::ClipboardTransfer::Outcome outcome);
+    void pasteReceived(dirpad::front_qt::ClipboardTransfer::Outcome outcome);
     // Gives up a paste on its way.
     void dropTransfer();
     void awaitArrival() override;
@@ -144,14 +144,14 @@ private:
     void measureAhead();
     void measureView();
 
-    std::unique_ptr<dirpad::controls::GlyphCache> m_glyphs;
+    std::unique_ptr<dirpad::front_qt::GlyphCache> m_glyphs;
     dirpad::editor::MemoController m_controller;
     dirpad::editor::EditSession& m_session;
     // Loads and saves run under a deadline that asks the user through this box.
     std::unique_ptr<dirpad::editor::HangBox> m_hangBox;
     std::unique_ptr<dirpad::editor::FileDeadline> m_deadline;
-    dirpad::controls::SelectionOffer m_selectionOffer;
-    dirpad::controls::MemoScroller m_scroller;
+    dirpad::front_qt::SelectionOffer m_selectionOffer;
+    dirpad::front_qt::MemoScroller m_scroller;
     QPoint m_dragPoint;
     QTimer m_autoScroll;
     // Measures long lines that were drawn in part, a little at a time while the window is idle.
@@ -160,5 +160,5 @@ private:
     // Another program's text on its way from an X selection or the Wayland clipboard; a new paste,
     // Esc, a key of the editor or a click in it gives it up, and a save, a load or a new text waits
     // for it.
-    std::unique_ptr<dirpad::controls::ClipboardTransfer> m_transfer;
+    std::unique_ptr<dirpad::front_qt::ClipboardTransfer> m_transfer;
 };

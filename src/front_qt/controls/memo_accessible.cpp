@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <climits>
 
-namespace dirpad::controls {
+namespace dirpad::front_qt {
 
 using dirpad::editor::TextPos;
 
@@ -263,4 +263,4 @@ void MemoAccessible::replaceText(int startOffset, int endOffset, const QString& 
     memo()->insertUnicode(text);
 }
 
-} // namespace dirpad::controls
+} // namespace dirpad::front_qt

@@ -11,7 +11,7 @@
 
 class TMemo;
 
-namespace dirpad::controls {
+namespace dirpad::front_qt {
 
 class MemoAccessible : public QAccessibleWidget,
                        public QAccessibleTextInterface,
@@ -60,4 +60,4 @@ private:
         std::uint64_t* start, std::uint64_t* end) const;
 };
 
-} // namespace dirpad::controls
+} // namespace dirpad::front_qt

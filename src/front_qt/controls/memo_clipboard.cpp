@@ -12,7 +12,7 @@
 #include <cstring>
 #include <utility>
 
-namespace dirpad::controls {
+namespace dirpad::front_qt {
 
 namespace {
 
@@ -224,19 +224,19 @@ void SelectionOffer::publish()
     clipboard->setMimeData(data, QClipboard::Selection);
 }
 
-} // namespace dirpad::controls
+} // namespace dirpad::front_qt
 
 // The memo's side of the clipboards: copies go on them, pastes are read from them in the
 // editor's order or received in parts on their way.
 
-using dirpad::controls::ClipboardTransfer;
 using dirpad::editor::MemoAction;
 using dirpad::editor::ViewUpdate;
+using dirpad::front_qt::ClipboardTransfer;
 
 void TMemo::putOnClipboard(const dirpad::editor::TextSnapshot& copied) const
 {
     QGuiApplication::clipboard()->setMimeData(
-        dirpad::controls::mimeForCopy(copied, m_session.page()));
+        dirpad::front_qt::mimeForCopy(copied, m_session.page()));
 }
 
 void TMemo::readClipboard(dirpad::editor::PasteSource source)
@@ -264,13 +264,13 @@ void TMemo::paste()
 void TMemo::pasteFrom(QClipboard::Mode mode)
 {
     dropTransfer();
-    m_transfer = dirpad::controls::startReading(mode, m_controller.startPaste(),
+    m_transfer = dirpad::front_qt::startReading(mode, m_controller.startPaste(),
         [this](ClipboardTransfer::Outcome outcome) { pasteReceived(outcome); });
     if (m_transfer) {
         m_controller.pasteArriving(*this);
         return;
     }
-    dirpad::controls::ClipboardReading parts(mode);
+    dirpad::front_qt::ClipboardReading parts(mode);
     carryOut(m_controller.paste(parts));
 }
 
@@ -280,7 +280,7 @@ void TMemo::pasteReceived(ClipboardTransfer::Outcome outcome)
     ClipboardTransfer* transfer = m_transfer.release();
     transfer->deleteLater();
     m_controller.pasteEnded();
-    dirpad::controls::callHandler([&] {
+    dirpad::front_qt::callHandler([&] {
         using dirpad::editor::PasteFailure;
         switch (outcome) {
         case ClipboardTransfer::Outcome::Text:
@@ -324,5 +324,5 @@ void TMemo::awaitArrival()
 
 bool TMemo::canPaste() const
 {
-    return dirpad::controls::clipboardHasContent();
+    return dirpad::front_qt::clipboardHasContent();
 }

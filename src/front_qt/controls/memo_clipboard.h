@@ -20,7 +20,7 @@
 
 class QMimeData;
 
-namespace dirpad::controls {
+namespace dirpad::front_qt {
 
 // What a clipboard holds to paste, read part by part in the order that the editor asks.
 class ClipboardReading final : public editor::ClipboardParts {
@@ -64,4 +64,4 @@ private:
     QPointer<QMimeData> m_data;
 };
 
-} // namespace dirpad::controls
+} // namespace dirpad::front_qt

@@ -7,7 +7,7 @@
 #include <QString>
 #include <algorithm>
 
-namespace dirpad::controls {
+namespace dirpad::front_qt {
 
 namespace {
 
@@ -50,7 +50,7 @@ QVariant inputMethodText(Qt::InputMethodQuery query, const editor::EditSession& 
     }
 }
 
-} // namespace dirpad::controls
+} // namespace dirpad::front_qt
 
 // The memo's input method: the text handed over is typed, the text being composed is drawn at
 // the caret, and the method asks where the caret stands and what surrounds it.
@@ -84,7 +84,7 @@ QVariant TMemo::inputMethodQuery(Qt::InputMethodQuery query) const
     case Qt::ImSurroundingText:
     case Qt::ImCursorPosition:
     case Qt::ImAnchorPosition:
-        return dirpad::controls::inputMethodText(query, m_session);
+        return dirpad::front_qt::inputMethodText(query, m_session);
     default:
         return QAbstractScrollArea::inputMethodQuery(query);
     }

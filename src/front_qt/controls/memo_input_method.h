@@ -7,11 +7,11 @@
 
 #include <QVariant>
 
-namespace dirpad::controls {
+namespace dirpad::front_qt {
 
 // The answer to a query about the text (ImCurrentSelection, ImSurroundingText,
 // ImCursorPosition, ImAnchorPosition); an invalid QVariant for any other query.
 [[nodiscard]] QVariant inputMethodText(
     Qt::InputMethodQuery query, const editor::EditSession& session);
 
-} // namespace dirpad::controls
+} // namespace dirpad::front_qt

@@ -2,7 +2,7 @@
 
 #include <QKeyEvent>
 
-namespace dirpad::controls {
+namespace dirpad::front_qt {
 
 namespace {
 
@@ -77,4 +77,4 @@ MemoKey memoKeyOf(const QKeyEvent* event)
     return editor::memoKeyOf(key.key, key.modifiers, key.text);
 }
 
-} // namespace dirpad::controls
+} // namespace dirpad::front_qt

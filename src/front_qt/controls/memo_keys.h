@@ -10,7 +10,7 @@
 
 class QKeyEvent;
 
-namespace dirpad::controls {
+namespace dirpad::front_qt {
 
 using editor::MemoKey;
 
@@ -24,4 +24,4 @@ struct NeutralKey {
 [[nodiscard]] editor::KeyModifiers keyModifiersOf(Qt::KeyboardModifiers modifiers);
 [[nodiscard]] MemoKey memoKeyOf(const QKeyEvent* event);
 
-} // namespace dirpad::controls
+} // namespace dirpad::front_qt

@@ -7,7 +7,7 @@
 
 #include <QMenu>
 
-namespace dirpad::controls {
+namespace dirpad::front_qt {
 
 void popupEditingMenu(QWidget* parent, QPoint globalPos, EditingMenuState state,
     std::function<void(EditingCommand)> run)
@@ -28,4 +28,4 @@ void popupEditingMenu(QWidget* parent, QPoint globalPos, EditingMenuState state,
     menu->popup(globalPos);
 }
 
-} // namespace dirpad::controls
+} // namespace dirpad::front_qt

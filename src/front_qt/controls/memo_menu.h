@@ -10,7 +10,7 @@
 
 class QWidget;
 
-namespace dirpad::controls {
+namespace dirpad::front_qt {
 
 using editor::EditingCommand;
 using editor::EditingMenuState;
@@ -19,4 +19,4 @@ using editor::EditingMenuState;
 void popupEditingMenu(QWidget* parent, QPoint globalPos, EditingMenuState state,
     std::function<void(EditingCommand)> run);
 
-} // namespace dirpad::controls
+} // namespace dirpad::front_qt

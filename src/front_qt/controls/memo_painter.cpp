@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace dirpad::controls {
+namespace dirpad::front_qt {
 
 namespace {
 
@@ -147,4 +147,4 @@ void paintMemoCaret(QPainter& painter, const MemoPaintState& state, QRect caret,
     painter.fillRect(caret, state.palette.color(QPalette::Text));
 }
 
-} // namespace dirpad::controls
+} // namespace dirpad::front_qt

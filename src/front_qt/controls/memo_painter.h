@@ -13,7 +13,7 @@
 
 class QPainter;
 
-namespace dirpad::controls {
+namespace dirpad::front_qt {
 
 class GlyphCache;
 
@@ -35,4 +35,4 @@ void paintMemoText(QPainter& painter, const MemoPaintState& state);
 void paintMemoCaret(QPainter& painter, const MemoPaintState& state, QRect caret, const QFont& font,
     const QString& preedit);
 
-} // namespace dirpad::controls
+} // namespace dirpad::front_qt

@@ -8,7 +8,7 @@
 #include <climits>
 #include <cmath>
 
-namespace dirpad::controls {
+namespace dirpad::front_qt {
 
 using editor::TextPos;
 
@@ -124,4 +124,4 @@ TextPos MemoScroller::positionAt(QPoint point) const
         m_session.layout(), m_session.lineCount(), viewport(), point.x(), point.y());
 }
 
-} // namespace dirpad::controls
+} // namespace dirpad::front_qt

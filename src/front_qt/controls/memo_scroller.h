@@ -12,7 +12,7 @@
 
 class QAbstractScrollArea;
 
-namespace dirpad::controls {
+namespace dirpad::front_qt {
 
 class GlyphCache;
 
@@ -59,4 +59,4 @@ private:
     int m_horizontalScale = 1;
 };
 
-} // namespace dirpad::controls
+} // namespace dirpad::front_qt

@@ -2,7 +2,7 @@
 
 #include "base/locale_text.h"
 
-namespace dirpad::controls {
+namespace dirpad::front_qt {
 
 QString toQString(std::string_view bytes)
 {
@@ -20,4 +20,4 @@ std::string fromQString(const QString& text)
     return encodeLocaleText(text.toStdU32String());
 }
 
-} // namespace dirpad::controls
+} // namespace dirpad::front_qt

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace dirpad::controls {
+namespace dirpad::front_qt {
 
 [[nodiscard]] QString toQString(std::string_view bytes);
 // The same in a given code page: the one a list or the editor keeps its text in. A byte that does
@@ -16,4 +16,4 @@ namespace dirpad::controls {
 [[nodiscard]] QString toQString(std::string_view bytes, const CodePage& page);
 [[nodiscard]] std::string fromQString(const QString& text);
 
-} // namespace dirpad::controls
+} // namespace dirpad::front_qt

@@ -2,7 +2,7 @@
 
 #include <QKeyEvent>
 
-namespace dirpad::controls {
+namespace dirpad::front_qt {
 
 std::string typedBytes(const QString& text, const CodePage& page)
 {
@@ -51,4 +51,4 @@ std::optional<navigator::ListKey> listKey(int qtKey)
     }
 }
 
-} // namespace dirpad::controls
+} // namespace dirpad::front_qt

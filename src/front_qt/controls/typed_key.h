@@ -13,7 +13,7 @@
 
 class QKeyEvent;
 
-namespace dirpad::controls {
+namespace dirpad::front_qt {
 
 // The bytes in `page` of text that the user typed; empty when the code set cannot hold one of
 // its characters (or it holds a lone surrogate).
@@ -28,4 +28,4 @@ namespace dirpad::controls {
 // The list key that a Qt key code stands for, or none.
 [[nodiscard]] std::optional<navigator::ListKey> listKey(int qtKey);
 
-} // namespace dirpad::controls
+} // namespace dirpad::front_qt

@@ -3,7 +3,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 
-namespace dirpad::controls {
+namespace dirpad::front_qt {
 
 WaitCursor::WaitCursor()
     : m_shown(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
@@ -18,4 +18,4 @@ WaitCursor::~WaitCursor()
         QGuiApplication::restoreOverrideCursor();
 }
 
-} // namespace dirpad::controls
+} // namespace dirpad::front_qt

@@ -3,7 +3,7 @@
 // wait (a load, a save, a long refill of the file list) shows this one.
 #pragma once
 
-namespace dirpad::controls {
+namespace dirpad::front_qt {
 
 class WaitCursor {
 public:
@@ -19,4 +19,4 @@ private:
     bool m_shown;
 };
 
-} // namespace dirpad::controls
+} // namespace dirpad::front_qt

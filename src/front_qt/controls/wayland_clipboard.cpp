@@ -17,7 +17,7 @@
 #include <vector>
 #include <wayland-client.h>
 
-namespace dirpad::controls {
+namespace dirpad::front_qt {
 
 namespace {
 
@@ -412,4 +412,4 @@ void WaylandClipboardTransfer::stop()
     }
 }
 
-} // namespace dirpad::controls
+} // namespace dirpad::front_qt

@@ -17,7 +17,7 @@
 
 class QSocketNotifier;
 
-namespace dirpad::controls {
+namespace dirpad::front_qt {
 
 class WaylandClipboardTransfer : public ClipboardTransfer {
     Q_OBJECT
@@ -65,4 +65,4 @@ private:
     bool m_listening = false;
 };
 
-} // namespace dirpad::controls
+} // namespace dirpad::front_qt

@@ -10,7 +10,7 @@
 #include <utility>
 #include <xcb/xcb.h>
 
-namespace dirpad::controls {
+namespace dirpad::front_qt {
 
 namespace {
 
@@ -301,4 +301,4 @@ void XClipboardTransfer::stop()
         m_notifier->setEnabled(false);
 }
 
-} // namespace dirpad::controls
+} // namespace dirpad::front_qt

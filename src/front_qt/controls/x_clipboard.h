@@ -15,7 +15,7 @@
 class QSocketNotifier;
 struct xcb_connection_t;
 
-namespace dirpad::controls {
+namespace dirpad::front_qt {
 
 class XClipboardTransfer : public ClipboardTransfer {
     Q_OBJECT
@@ -66,4 +66,4 @@ private:
     bool m_incremental = false;
 };
 
-} // namespace dirpad::controls
+} // namespace dirpad::front_qt

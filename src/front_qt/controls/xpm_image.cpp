@@ -2,7 +2,7 @@
 
 #include <QImageReader>
 
-namespace dirpad::controls {
+namespace dirpad::front_qt {
 
 QImage readXpm(const QString& path)
 {
@@ -27,4 +27,4 @@ QImage readGlyph(const QString& path)
     return image;
 }
 
-} // namespace dirpad::controls
+} // namespace dirpad::front_qt

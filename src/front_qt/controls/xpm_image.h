@@ -6,11 +6,11 @@
 #include <QImage>
 #include <QString>
 
-namespace dirpad::controls {
+namespace dirpad::front_qt {
 
 [[nodiscard]] QImage readXpm(const QString& path);
 // A list glyph: the picture with the colour of its bottom-left pixel, its background, made
 // transparent wherever it appears. A null image when it can't be read.
 [[nodiscard]] QImage readGlyph(const QString& path);
 
-} // namespace dirpad::controls
+} // namespace dirpad::front_qt

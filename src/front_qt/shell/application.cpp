@@ -21,11 +21,11 @@ TApplication::TApplication(int& argc, char** argv)
     // The title names the program in the window list; the display name is left unset because
     // Qt would append it to the window's caption. The application name is also the class of the
     // X window, which the desktop file's StartupWMClass must match.
-    setApplicationName(dirpad::controls::toQString(m_title));
+    setApplicationName(dirpad::front_qt::toQString(m_title));
     setDesktopFileName(QStringLiteral("dirpad"));
-    const QImage icon = dirpad::controls::readXpm(QStringLiteral(":/dirpad/dirpad.xpm"));
+    const QImage icon = dirpad::front_qt::readXpm(QStringLiteral(":/dirpad/dirpad.xpm"));
     setWindowIcon(QIcon(QPixmap::fromImage(icon)));
-    dirpad::controls::setErrorReceiver([](std::exception_ptr error) {
+    dirpad::front_qt::setErrorReceiver([](std::exception_ptr error) {
         if (TApplication* app = instance())
             app->handleException(error);
     });
@@ -38,7 +38,7 @@ TApplication::TApplication(int& argc, char** argv)
 
 TApplication::~TApplication()
 {
-    dirpad::controls::setErrorReceiver(nullptr);
+    dirpad::front_qt::setErrorReceiver(nullptr);
 }
 
 TApplication* TApplication::instance()
@@ -50,7 +50,7 @@ void TApplication::setMainForm(QWidget* form)
 {
     m_mainForm = form;
     if (form)
-        form->setWindowIconText(dirpad::controls::toQString(m_title));
+        form->setWindowIconText(dirpad::front_qt::toQString(m_title));
 }
 
 void TApplication::handleException(std::exception_ptr error)

@@ -36,8 +36,8 @@ void showErrorBox(const std::string& title, const std::string& message, QWidget*
     QPointer<QWidget> focus = QApplication::focusWidget();
     QPointer<QWidget> active = QApplication::activeWindow();
 
-    QMessageBox box(QMessageBox::Critical, controls::toQString(title),
-        controls::toQString(withFullStop(message, CodePage::current())), QMessageBox::Ok, owner);
+    QMessageBox box(QMessageBox::Critical, front_qt::toQString(title),
+        front_qt::toQString(withFullStop(message, CodePage::current())), QMessageBox::Ok, owner);
     // A file name may hold anything, markup included: the text is never interpreted.
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
@@ -63,7 +63,7 @@ void showFatalErrorBox(const std::string& text, Display display)
     std::fflush(stderr);
     if (display == Display::None || !qobject_cast<QApplication*>(QCoreApplication::instance()))
         return;
-    QMessageBox box(QMessageBox::Critical, controls::toQString(title), controls::toQString(text),
+    QMessageBox box(QMessageBox::Critical, front_qt::toQString(title), front_qt::toQString(text),
         QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);

@@ -242,9 +242,14 @@ class Launcher:
     def other_windows(self):
         return [w for w in self.sized_windows(["--name", "."]) if w != self.window]
 
+    # How long idle() waits for the program to settle before it gives up and marks it hung.
+    idle_seconds = 30
+    hung = False
+
     def idle(self):
         """Waits until the program has handled what was sent to it: its processor time stays the
-        same for 0.3 s (at most about 30 s). xdotool only queues events."""
+        same for 0.3 s (at most about idle_seconds; past that `hung` is set). xdotool only queues
+        events."""
         def used():
             try:
                 with open(f"/proc/{self.program_pid()}/stat") as f:
@@ -253,12 +258,14 @@ class Launcher:
             except (OSError, IndexError):
                 return None
         last = used()
-        for _ in range(100):
+        deadline = time.monotonic() + self.idle_seconds
+        while time.monotonic() < deadline:
             time.sleep(0.3)
             now = used()
             if now == last:
                 return
             last = now
+        self.hung = True
 
     def program_pid(self):
         return self.proc.pid
@@ -707,6 +714,24 @@ def find_wine():
     return None
 
 
+def missing_tools():
+    """Why the programs cannot be driven here, or None."""
+    for tool in ("Xvfb", "xdotool"):
+        if not shutil.which(tool):
+            return f"{tool} is not installed (scripts/setup.sh installs it)"
+    if run("locale", "-a", check=False).lower().split().count("zh_tw.big5") == 0:
+        return "the zh_TW.BIG5 locale is missing (scripts/setup.sh generates it)"
+    return None
+
+
+def load_geometry(path, wine, prefix):
+    """The form's description printed by form_geometry, or by the Windows build's under Wine."""
+    if path.endswith(".exe"):
+        geometry_env = dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="-all")
+        return Geometry(json.loads(run(wine or find_wine(), path, env=geometry_env)))
+    return Geometry(json.loads(run(path)))
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--geometry", required=True)
@@ -721,12 +746,9 @@ def main():
     # The reports are UTF-8 whatever the locale the programs run in (Big5 cannot show every row).
     sys.stdout.reconfigure(line_buffering=True, encoding="utf-8", errors="backslashreplace")
 
-    for tool in ("Xvfb", "xdotool"):
-        if not shutil.which(tool):
-            print(f"SKIPPED: {tool} is not installed (scripts/setup.sh installs it)")
-            return 77
-    if run("locale", "-a", check=False).lower().split().count("zh_tw.big5") == 0:
-        print("SKIPPED: the zh_TW.BIG5 locale is missing (scripts/setup.sh generates it)")
+    reason = missing_tools()
+    if reason:
+        print(f"SKIPPED: {reason}")
         return 77
     program = os.path.abspath(options.program)
     if not os.path.exists(program):
@@ -739,12 +761,7 @@ def main():
             print("SKIPPED: Wine is not installed (scripts/setup.sh installs wine and wine64)")
             return 77
     prefix = os.path.join(os.path.dirname(program), "wineprefix-e2e")
-    if options.geometry.endswith(".exe"):  # the Windows build's, run under Wine
-        geometry_env = dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="-all")
-        geometry = Geometry(json.loads(run(wine or find_wine(), options.geometry,
-                                           env=geometry_env)))
-    else:
-        geometry = Geometry(json.loads(run(options.geometry)))
+    geometry = load_geometry(options.geometry, wine, prefix)
 
     work = tempfile.mkdtemp(prefix="e2e.", dir="/tmp")
     server = XServer(work)

@@ -345,3 +345,9 @@ WINDOW_MANAGER = {
 
 TABLES = [EDITOR, FILE_LIST, DIRECTORY_LIST, LIST_BOX, ERROR_BOX, POPUP_BY_MNEMONIC, POPUP_BY_ARROWS,
           WINDOW_MANAGER]
+
+# The fixture of the random sessions (monkey.py): a folder of a few files, one with a Big5 name,
+# and two subfolders. The tables that it prints for a session use it.
+MONKEY_FIXTURE = {b"a.txt": b"alpha\r\n", b"b.txt": b"bravo\n", b"c.INI": b"[c]\r\nk=v\r\n",
+                  GONG_NENG: b"gong\r\n", b"d1/x.txt": b"x\r\n", b"d1/y.txt": b"why",
+                  b"d2/z.txt": b""}

@@ -20,6 +20,47 @@ void writeHex(const std::string& text)
         std::fprintf(out, "%02x", static_cast<unsigned char>(c));
 }
 
+// Text from the Unicode messages, turned into the ANSI code page here: Wine passes the ANSI ones
+// between processes without turning the text into ANSI.
+std::string ansi(const std::vector<wchar_t>& buffer, LRESULT got)
+{
+    const int units = static_cast<int>(got < 0 ? 0 : got);
+    std::string text(static_cast<std::size_t>(units) * 2 + 1, '\0');
+    const int bytes = WideCharToMultiByte(CP_ACP, 0, buffer.data(), units, text.data(),
+        static_cast<int>(text.size()), nullptr, nullptr);
+    text.resize(static_cast<std::size_t>(bytes < 0 ? 0 : bytes));
+    return text;
+}
+
+// The text that a screen reader asks an editor for: GetWindowText answers only the caption of
+// another program's window.
+void writeEditText(HWND child)
+{
+    const LRESULT length = SendMessageW(child, WM_GETTEXTLENGTH, 0, 0);
+    std::vector<wchar_t> buffer(static_cast<std::size_t>(length < 0 ? 0 : length) + 1);
+    const LRESULT got = SendMessageW(child, WM_GETTEXT, static_cast<WPARAM>(buffer.size()),
+        reinterpret_cast<LPARAM>(buffer.data()));
+    std::fprintf(out, "text\t%p\t", static_cast<void*>(child));
+    writeHex(ansi(buffer, got));
+    std::fprintf(out, "\n");
+}
+
+void writeSelectedRow(HWND child)
+{
+    const LRESULT row = SendMessageW(child, LB_GETCURSEL, 0, 0);
+    std::string text;
+    if (row >= 0) {
+        const LRESULT size = SendMessageW(child, LB_GETTEXTLEN, static_cast<WPARAM>(row), 0);
+        std::vector<wchar_t> buffer(static_cast<std::size_t>(size < 0 ? 0 : size) + 1);
+        text = ansi(buffer,
+            SendMessageW(child, LB_GETTEXT, static_cast<WPARAM>(row),
+                reinterpret_cast<LPARAM>(buffer.data())));
+    }
+    std::fprintf(out, "selected\t%p\t%ld\t", static_cast<void*>(child), static_cast<long>(row));
+    writeHex(text);
+    std::fprintf(out, "\n");
+}
+
 std::string windowText(HWND window)
 {
     std::vector<char> buffer(static_cast<std::size_t>(GetWindowTextLengthA(window)) + 2);
@@ -40,22 +81,19 @@ BOOL CALLBACK onChild(HWND child, LPARAM parentValue)
         rect.bottom - rect.top);
     writeHex(windowText(child));
     std::fprintf(out, "\n");
+    if (std::string(className) == "ListBox")
+        writeSelectedRow(child);
+    else if (std::string(className) != "ComboBox")
+        writeEditText(child);
     if (std::string(className) == "ComboBox") {
-        // The Unicode messages, turned into the ANSI code page here: Wine passes the ANSI ones
-        // between processes without turning the text into ANSI.
         const LRESULT rows = SendMessageW(child, CB_GETCOUNT, 0, 0);
         for (LRESULT row = 0; row < rows; ++row) {
             const LRESULT size = SendMessageW(child, CB_GETLBTEXTLEN, static_cast<WPARAM>(row), 0);
             std::vector<wchar_t> buffer(static_cast<std::size_t>(size < 0 ? 0 : size) + 1);
             const LRESULT got = SendMessageW(child, CB_GETLBTEXT, static_cast<WPARAM>(row),
                 reinterpret_cast<LPARAM>(buffer.data()));
-            std::string text(static_cast<std::size_t>(got < 0 ? 0 : got) * 2 + 1, '\0');
-            const int bytes
-                = WideCharToMultiByte(CP_ACP, 0, buffer.data(), static_cast<int>(got < 0 ? 0 : got),
-                    text.data(), static_cast<int>(text.size()), nullptr, nullptr);
-            text.resize(static_cast<std::size_t>(bytes < 0 ? 0 : bytes));
             std::fprintf(out, "row\t%p\t%ld\t", static_cast<void*>(child), static_cast<long>(row));
-            writeHex(text);
+            writeHex(ansi(buffer, got));
             std::fprintf(out, "\n");
         }
     }

@@ -19,7 +19,8 @@ group_run=(
 # GoogleTest and Google Benchmark, the X tools, a window manager and the Wayland compositor with
 # its Xwayland and the tools that drive the window, the accessibility bus and the Orca screen
 # reader that reads the real window, the sanitizers, the format and tidy checks,
-# the FUSE and btrfs volumes of the file tests, and the package checks.
+# the FUSE and btrfs volumes of the file tests, the package checks, and gdb for the backtrace of a
+# random session that crashes or hangs the program.
 group_test=(
   "${group_run[@]}"
   libgtest-dev libbenchmark-dev
@@ -28,7 +29,7 @@ group_test=(
   python3-pyatspi dbus-x11 at-spi2-core orca
   clang-14 libclang-rt-14-dev clang-format-14 clang-tidy-14
   fuse3 libfuse3-dev btrfs-progs
-  lintian appstream desktop-file-utils man-db
+  lintian appstream desktop-file-utils man-db gdb
 )
 # The cross compiler, GoogleTest's sources to build with it, Wine to run the tests on an X server
 # of their own (once with a window manager), ImageMagick for the program's icon, and NSIS and zip

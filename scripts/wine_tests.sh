@@ -15,9 +15,12 @@ bash scripts/setup.sh windows
 # (test.sh builds it first); without it that test is skipped.
 hung_share_run=""
 if [ -x build/hung_share_run ]; then hung_share_run=$PWD/build/hung_share_run; fi
+# The random sessions run the Linux build's dirpad beside dirpad.exe; without it they are skipped.
+linux_dirpad=""
+if [ -x build/dirpad ]; then linux_dirpad=$PWD/build/dirpad; fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDIRPAD_WERROR=ON \
-  -DDIRPAD_HUNG_SHARE_RUN="$hung_share_run" >/dev/null
+  -DDIRPAD_HUNG_SHARE_RUN="$hung_share_run" -DDIRPAD_LINUX_DIRPAD="$linux_dirpad" >/dev/null
 cmake --build "$build" -j"$jobs"
 # The installer and the portable archive, which win32_installer installs and checks.
 cmake --build "$build" --target installer

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Random user sessions against both programs at once, compared as they go.
 
-    monkey.py --geometry FORM_GEOMETRY[.exe] LINUX_DIRPAD WINDOWS_DIRPAD_EXE
+    monkey.py --geometry FORM_GEOMETRY[.exe] --linux LINUX_DIRPAD WINDOWS_DIRPAD_EXE
       DIRPAD_MONKEY_SEEDS=1-25 (or 3,7,9) and DIRPAD_MONKEY_ACTIONS=40 for a longer run
 
 From each seed a session of N actions is drawn over the whole window: clicks, double-clicks and
@@ -361,31 +361,42 @@ class Side:
 
 
 def compare(sides, geometry, action, last):
-    """The first difference between both sides after an action, as (kind, {side: state})."""
+    """The differences between both sides after an action: (kind, {side: state}), kind naming
+    the first of the box, the tree, the editor's text, the selected row and the label that
+    differ, the state holding each that differs."""
     linux, wine = sides
     for side in sides:
         if side.launcher.hung:
             return "hang " + side.name, {}
         if side.launcher.proc.poll() is not None and not action.ends:
-            return "crash " + side.name, {side.name: f"ended ({side.launcher.proc.returncode})"}
+            return "crash " + side.name, {side.name: {"ended": side.launcher.proc.returncode}}
     if action.ends:
         codes = {s.name: s.exit_code for s in sides}
         return ("exit", codes) if codes["linux"] != codes["wine"] else (None, {})
+    kinds = []
+    states = {s.name: {} for s in sides}
     if linux.box != wine.box:
-        return "box", {s.name: s.box for s in sides}
+        kinds.append("box")
+        for side in sides:
+            states[side.name]["box"] = side.box
     trees = [s.tree() for s in sides]
     if trees[0] != trees[1]:
+        kinds.append("tree")
         names = sorted(set(trees[0]) | set(trees[1]))
-        return "tree", {s.name: {n: tree.get(n, "missing") for n in names
-                                 if trees[0].get(n, "missing") != trees[1].get(n, "missing")}
-                        for s, tree in zip(sides, trees)}
-    if action.writes or last:
+        for side, tree in zip(sides, trees):
+            states[side.name]["files"] = {
+                n: tree.get(n, "missing") for n in names
+                if trees[0].get(n, "missing") != trees[1].get(n, "missing")}
+    if action.writes or last or kinds:
         with concurrent.futures.ThreadPoolExecutor(2) as pool:
             screens = list(pool.map(lambda s: s.screen(geometry), sides))
         for key in ("editor", "selected", "label"):
             if key in screens[0] and key in screens[1] and screens[0][key] != screens[1][key]:
-                return key, {s.name: screen for s, screen in zip(sides, screens)}
-    return None, {}
+                kinds.append(key)
+        if kinds:
+            for side, screen in zip(sides, screens):
+                states[side.name].update(screen)
+    return (kinds[0] if kinds else None), states
 
 
 class Finding:
@@ -422,13 +433,19 @@ def run_session(sides, geometry, actions):
                 side.launcher.stop()
 
 
-def same_kind(finding, kind):
-    return finding is not None and finding.kind == kind
+def signature(finding):
+    """What a shrunk session must still show: the kind, and for a box which side showed which."""
+    if finding is None:
+        return None
+    if finding.kind != "box":
+        return finding.kind
+    return "box " + " ".join(f"{name}={state.get('box')!r}"
+                             for name, state in sorted(finding.states.items()))
 
 
 def reduce(sides, geometry, actions, finding, deadline):
     """Drops actions, in runs and then one by one, while a difference of the same kind stays."""
-    kind = finding.kind
+    kind = signature(finding)
     best = actions[:finding.index + 1]
     size = len(best) // 2
     tries = 0
@@ -439,7 +456,7 @@ def reduce(sides, geometry, actions, finding, deadline):
             if candidate and valid(candidate):
                 tries += 1
                 found = run_session(sides, geometry, candidate)
-                if same_kind(found, kind):
+                if signature(found) == kind:
                     best = candidate[:found.index + 1]
                     finding = found
                     continue
@@ -460,13 +477,12 @@ def steps_of(actions, finding):
 def table_text(seed, actions, finding):
     """The reduced session as a table for tables.py: the dirpad.exe side's outcome as checks."""
     checks = []
-    states = finding.states
-    if finding.kind == "tree":
-        for name, content in states["wine"].items():
-            if isinstance(content, bytes):
-                checks.append(("bytes", name, content))
-    if finding.kind == "box" and states.get("wine"):
-        checks.append(("error_box", states["wine"]))
+    wine = finding.states.get("wine", {})
+    for name, content in wine.get("files", {}).items():
+        if isinstance(content, bytes):
+            checks.append(("bytes", name, content))
+    if wine.get("box"):
+        checks.append(("error_box", wine["box"]))
     row = {"name": f"monkey seed {seed}: {finding.kind} after {len(actions)} actions",
            "steps": steps_of(actions, finding), "checks": checks}
     text = "{\n    \"name\": %r,\n    \"steps\": [%s],\n    \"checks\": [%s],\n}" % (
@@ -500,8 +516,8 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--geometry", required=True)
     parser.add_argument("--reduce-minutes", type=float, default=6)
-    parser.add_argument("linux")
-    parser.add_argument("wine")
+    parser.add_argument("--linux", default="", help="the Linux build's dirpad")
+    parser.add_argument("wine", help="the Windows build's dirpad.exe")
     options = parser.parse_args()
     sys.stdout.reconfigure(line_buffering=True, encoding="utf-8", errors="backslashreplace")
     seeds = parse_seeds(os.environ.get("DIRPAD_MONKEY_SEEDS") or DEFAULT_SEEDS)

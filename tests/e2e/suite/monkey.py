@@ -294,12 +294,15 @@ class Side:
     def act(self, action):
         """Runs the action's steps; then closes an error box that showed and notes its title."""
         self.box = None
+        self.exit_code = None
         for step in action.steps:
             self.driver.step(step, self.folder)
             if self.launcher.hung or self.launcher.proc.poll() is not None:
-                return
+                break
         if action.ends:
             self.exit_code = self.launcher.wait_exit()
+            return
+        if self.launcher.hung or self.launcher.proc.poll() is not None:
             return
         boxes = self.launcher.other_windows()
         if boxes:
@@ -492,7 +495,7 @@ def table_text(seed, actions, finding):
         text = text.replace(repr(value), name)
     text = text.replace(repr(FILES), "FILES").replace(repr(DIRS), "DIRS")
     note = "" if checks else \
-        "\n# the suite checks no editor text or selected row: a save at the end shows them"
+        "\n# no check of the suite tells these apart (no file's bytes differ, no box on dirpad.exe)"
     return ("{\"name\": \"monkey seed %d\", \"fixture\": MONKEY_FIXTURE, \"rows\": [\n%s\n]}%s"
             % (seed, text, note))
 
@@ -582,6 +585,14 @@ def main():
                 print("      backtrace:\n" + finding.trace)
             deadline = time.monotonic() + options.reduce_minutes * 60
             reduced, final, tries = reduce(sides, geometry, actions, finding, deadline)
+            if final.kind in ("editor", "selected", "label"):
+                # What the suite can check is a file's bytes: a save at the end shows where the
+                # text went.
+                saved = reduced + [click(SAVE[1], "Button2", writes=True)]
+                found = run_session(sides, geometry, saved)
+                tries += 1
+                if found is not None and found.index == len(saved) - 1:
+                    reduced, final = saved, found
             print(f"      reduced to {len(reduced)} actions in {tries} runs; for tables.py:")
             print(table_text(seed, reduced, final))
     except (driver.Skip,) as skipped:

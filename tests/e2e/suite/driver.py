@@ -544,6 +544,21 @@ class WineLauncher(Launcher):
         raise Failure("the holder did not open the file")
 
 
+def place_point(geometry, where):
+    """The point of the form's client area that a table's place names."""
+    kind, *rest = where
+    if kind == "row":
+        return geometry.row(*rest)
+    if kind == "centre":
+        return geometry.centre(*rest)
+    if kind == "bare":
+        return geometry.bare()
+    if kind == "in":  # a point inside a control, from its top left corner
+        left, top, _, _ = geometry.bounds(rest[0])
+        return left + rest[1], top + rest[2]
+    raise Failure(f"unknown place {where}")
+
+
 class Driver:
     def __init__(self, launcher, geometry):
         self.launcher = launcher
@@ -551,17 +566,7 @@ class Driver:
         self.env = dict(os.environ, DISPLAY=launcher.display, LC_ALL="C.UTF-8")
 
     def point(self, where):
-        kind, *rest = where
-        if kind == "row":
-            return self.geometry.row(*rest)
-        if kind == "centre":
-            return self.geometry.centre(*rest)
-        if kind == "bare":
-            return self.geometry.bare()
-        if kind == "in":  # a point inside a control, from its top left corner
-            left, top, _, _ = self.geometry.bounds(rest[0])
-            return left + rest[1], top + rest[2]
-        raise Failure(f"unknown place {where}")
+        return place_point(self.geometry, where)
 
     def step(self, step, folder):
         kind, *args = step

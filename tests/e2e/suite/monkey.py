@@ -50,7 +50,7 @@ FILE_ROWS = 7  # the rows that the file list shows; the fixture's folders hold f
 DIR_ROWS = 6
 IDLE_SECONDS = 20
 DEFAULT_SEEDS = "1-4"
-DEFAULT_ACTIONS = 14
+DEFAULT_ACTIONS = 16
 
 SAVE = tables.SAVE
 EXIT = tables.EXIT
@@ -116,7 +116,7 @@ FILE_LETTERS = ["a", "b", "c", "x", "y", "ba", "bb", "ab"]
 MEMO_KEYS = ["Left", "Right", "Up", "Down", "Home", "End", "ctrl+Home", "ctrl+End", "Prior",
              "Next", "shift+Left", "shift+Right", "shift+Up", "shift+Down", "shift+Home",
              "shift+End", "ctrl+Left", "ctrl+Right", "ctrl+shift+Left", "ctrl+shift+End",
-             "BackSpace", "Delete", "Return", "ctrl+a", "ctrl+c", "ctrl+x", "ctrl+v", "ctrl+z",
+             "BackSpace", "Delete", "Return", "ctrl+a", "ctrl+c", "ctrl+x", "ctrl+v", "ctrl+z", "ctrl+y",
              "shift+Delete", "ctrl+Insert", "shift+Insert"]
 MEMO_WORDS = ["Z", "ab", "hello", "q w", "X1"]
 
@@ -151,9 +151,9 @@ def keys_for(rng, focus):
 def pick(rng, focus):
     while True:
         kind = rng.choices(
-            ["click_file", "dclick_file", "click_dir", "dclick_dir", "click_memo", "save",
-             "rclick", "drive", "filter", "exit", "keys"],
-            weights=[14, 8, 3, 2, 6, 12, 3, 1, 2, 0.3, 24])[0]
+            ["click_file", "dclick_file", "click_dir", "dclick_dir", "click_memo", "dclick_memo",
+             "save", "rclick", "drive", "filter", "exit", "keys"],
+            weights=[14, 8, 3, 2, 6, 1, 12, 3, 1, 2, 0.3, 24])[0]
         if kind == "click_file":
             return click(file_row(rng), FILES)
         if kind == "dclick_file":
@@ -164,6 +164,8 @@ def pick(rng, focus):
             return Action([("dclick", dir_row(rng))], focus=DIRS)
         if kind == "click_memo":
             return click(memo_point(rng), MEMO_NAME)
+        if kind == "dclick_memo":
+            return Action([("dclick", memo_point(rng))], focus=MEMO_NAME)
         if kind == "save":
             return click(SAVE[1], "Button2", writes=True)
         if kind == "rclick":
@@ -180,6 +182,31 @@ def pick(rng, focus):
         action = keys_for(rng, focus)
         if action:
             return action
+
+
+GAP = ("pause",)
+
+
+def needs_gap(geometry, before, action):
+    """Whether the action's first click lands where the click before it did, soon enough after
+    it to make a double-click of the two: a pause between them keeps them two clicks, whatever
+    the double-click time of each system."""
+    if before is None:
+        return False
+    last, first = before.steps[-1], action.steps[0]
+    if last[0] not in ("click", "dclick") or first[0] not in ("click", "dclick"):
+        return False
+    points = [driver.place_point(geometry, step[1]) for step in (last, first)]
+    return abs(points[0][0] - points[1][0]) <= 5 and abs(points[0][1] - points[1][1]) <= 5
+
+
+def gapped(geometry, actions):
+    """The actions' steps, a pause put in between two clicks on one place."""
+    out = []
+    for index, action in enumerate(actions):
+        before = actions[index - 1] if index else None
+        out.append(([GAP] if needs_gap(geometry, before, action) else []) + action.steps)
+    return out
 
 
 def valid(actions):
@@ -291,11 +318,11 @@ class Side:
             raise Failure(f"{self.name}: {error}; its output ends:\n{tail}") from error
         self.driver = driver.Driver(self.launcher, geometry)
 
-    def act(self, action):
+    def act(self, action, steps):
         """Runs the action's steps; then closes an error box that showed and notes its title."""
         self.box = None
         self.exit_code = None
-        for step in action.steps:
+        for step in steps:
             self.driver.step(step, self.folder)
             if self.launcher.hung or self.launcher.proc.poll() is not None:
                 break
@@ -417,8 +444,8 @@ def run_session(sides, geometry, actions):
     with concurrent.futures.ThreadPoolExecutor(2) as pool:
         try:
             list(pool.map(lambda s: s.start(geometry), sides))
-            for index, action in enumerate(actions):
-                list(pool.map(lambda s: s.act(action), sides))
+            for index, (action, steps) in enumerate(zip(actions, gapped(geometry, actions))):
+                list(pool.map(lambda s: s.act(action, steps), sides))
                 kind, states = compare(sides, geometry, action, index == len(actions) - 1)
                 if kind:
                     trace = ""
@@ -468,16 +495,16 @@ def reduce(sides, geometry, actions, finding, deadline):
     return best, finding, tries
 
 
-def steps_of(actions, finding):
+def steps_of(geometry, actions, finding):
     steps = []
-    for index, action in enumerate(actions):
-        steps += action.steps
+    for index, action in enumerate(gapped(geometry, actions)):
+        steps += action
         if index in finding.boxes:
             steps.append(("key", "Return"))  # to the error box, which holds the focus
     return steps
 
 
-def table_text(seed, actions, finding):
+def table_text(geometry, seed, actions, finding):
     """The reduced session as a table for tables.py: the dirpad.exe side's outcome as checks."""
     checks = []
     wine = finding.states.get("wine", {})
@@ -487,7 +514,7 @@ def table_text(seed, actions, finding):
     if wine.get("box"):
         checks.append(("error_box", wine["box"]))
     row = {"name": f"monkey seed {seed}: {finding.kind} after {len(actions)} actions",
-           "steps": steps_of(actions, finding), "checks": checks}
+           "steps": steps_of(geometry, actions, finding), "checks": checks}
     text = "{\n    \"name\": %r,\n    \"steps\": [%s],\n    \"checks\": [%s],\n}" % (
         row["name"], ", ".join(repr(s) for s in row["steps"]),
         ", ".join(repr(c) for c in checks))
@@ -594,7 +621,7 @@ def main():
                 if found is not None and found.index == len(saved) - 1:
                     reduced, final = saved, found
             print(f"      reduced to {len(reduced)} actions in {tries} runs; for tables.py:")
-            print(table_text(seed, reduced, final))
+            print(table_text(geometry, seed, reduced, final))
     except (driver.Skip,) as skipped:
         print(f"SKIPPED: {skipped}")
         return 77

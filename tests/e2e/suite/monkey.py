@@ -504,8 +504,8 @@ def steps_of(geometry, actions, finding):
     return steps
 
 
-def table_text(geometry, seed, actions, finding):
-    """The reduced session as a table for tables.py: the dirpad.exe side's outcome as checks."""
+def checks_of(finding):
+    """The suite's checks of what dirpad.exe did: the bytes of each file that differs, its box."""
     checks = []
     wine = finding.states.get("wine", {})
     for name, content in wine.get("files", {}).items():
@@ -513,6 +513,12 @@ def table_text(geometry, seed, actions, finding):
             checks.append(("bytes", name, content))
     if wine.get("box"):
         checks.append(("error_box", wine["box"]))
+    return checks
+
+
+def table_text(geometry, seed, actions, finding):
+    """The reduced session as a table for tables.py: the dirpad.exe side's outcome as checks."""
+    checks = checks_of(finding)
     row = {"name": f"monkey seed {seed}: {finding.kind} after {len(actions)} actions",
            "steps": steps_of(geometry, actions, finding), "checks": checks}
     text = "{\n    \"name\": %r,\n    \"steps\": [%s],\n    \"checks\": [%s],\n}" % (
@@ -612,14 +618,18 @@ def main():
                 print("      backtrace:\n" + finding.trace)
             deadline = time.monotonic() + options.reduce_minutes * 60
             reduced, final, tries = reduce(sides, geometry, actions, finding, deadline)
-            if final.kind in ("editor", "selected", "label"):
+            if not checks_of(final):
                 # What the suite can check is a file's bytes: a save at the end shows where the
-                # text went.
-                saved = reduced + [click(SAVE[1], "Button2", writes=True)]
-                found = run_session(sides, geometry, saved)
-                tries += 1
-                if found is not None and found.index == len(saved) - 1:
-                    reduced, final = saved, found
+                # text went, or one onto the first file what the text is.
+                save = click(SAVE[1], "Button2", writes=True)
+                for ending in ([save], [click(("row", FILES, 0), FILES), save]):
+                    saved = reduced + ending
+                    found = run_session(sides, geometry, saved)
+                    tries += 1
+                    if found is not None and found.index == len(saved) - 1 and \
+                            checks_of(found):
+                        reduced, final = saved, found
+                        break
             print(f"      reduced to {len(reduced)} actions in {tries} runs; for tables.py:")
             print(table_text(geometry, seed, reduced, final))
     except (driver.Skip,) as skipped:

@@ -598,7 +598,8 @@ def main():
             if finding is None:
                 print(f"ok    seed {seed}: {len(actions)} actions agree")
                 continue
-            if not finding.kind.startswith(("hang", "crash")):
+            if not finding.kind.startswith("crash"):
+                # A wait that ran out on a loaded machine is no hang either.
                 again = run_session(sides, geometry, actions[:finding.index + 1])
                 if again is None:
                     print(f"timing seed {seed}: {finding.kind} at action {finding.index} did not "

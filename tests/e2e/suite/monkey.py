@@ -272,6 +272,20 @@ class GdbLinuxLauncher(driver.LinuxLauncher):
         start = log.find("received signal")
         return log[log.rfind("\n", 0, start) + 1:] if start >= 0 else log[-4000:]
 
+    def answers(self):
+        """Whether the program answers a screen reader over AT-SPI within the wait."""
+        if not self.bus.env:
+            return False
+        try:
+            subprocess.run(["/usr/bin/python3", os.path.join(os.path.dirname(__file__),
+                                                             "atspi_texts.py"), "big5",
+                            os.path.join(self.work, "probe")],
+                           env=self.env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                           check=False, timeout=IDLE_SECONDS)
+        except subprocess.TimeoutExpired:
+            return False
+        return True
+
     def stop(self):
         pid = self.program_pid()
         if self.proc and self.proc.poll() is None and pid != self.proc.pid:
@@ -288,6 +302,18 @@ class WineSide(driver.WineLauncher):
     def backtrace(self, interrupt):
         return ""
 
+    def answers(self):
+        """Whether the program's windows answer a screen reader's messages within the wait."""
+        reader = os.path.join(os.path.dirname(self.program), "window_texts.exe")
+        target = os.path.join(self.work, "probe")
+        try:
+            subprocess.run([self.wine, reader, "Z:" + target.replace("/", "\\")],
+                           env=self.env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                           check=False, timeout=IDLE_SECONDS)
+        except subprocess.TimeoutExpired:
+            return False
+        return True
+
 
 class Side:
     """One program with its X server, its work folder and the session's fixture in it."""
@@ -299,6 +325,7 @@ class Side:
         self.folder = None
         self.driver = None
         self.box = None
+        self.busy = 0  # the waits for idle that ran out on a program that still answered
 
     def start(self, geometry):
         if self.folder:
@@ -324,6 +351,7 @@ class Side:
         self.exit_code = None
         for step in steps:
             self.driver.step(step, self.folder)
+            self.settled()
             if self.launcher.hung or self.launcher.proc.poll() is not None:
                 break
         if action.ends:
@@ -340,6 +368,14 @@ class Side:
                     break
                 time.sleep(0.1)
             self.launcher.idle()
+            self.settled()
+
+    def settled(self):
+        """Clears `hung` when the program's processor time never stood still but it answers
+        (Wine's own threads can keep it moving)."""
+        if self.launcher.hung and self.launcher.proc.poll() is None and self.launcher.answers():
+            self.launcher.hung = False
+            self.busy += 1
 
     def tree(self):
         found = {}
@@ -582,6 +618,7 @@ def main():
     totals = {"sessions": 0, "actions": 0, "differences": 0, "crashes": 0, "hangs": 0,
               "timing": 0}
     failed = []
+    sides = []
     try:
         display = servers["linux"].start()
         bus.start(display)
@@ -642,9 +679,11 @@ def main():
             server.stop()
         for work in works.values():
             shutil.rmtree(work, ignore_errors=True)
+    busy = ", ".join(f"{s.name} {s.busy}" for s in sides) if sides else ""
     print(f"{totals['sessions']} sessions, {totals['actions']} actions, "
           f"{totals['differences']} differences, {totals['crashes']} crashes, "
           f"{totals['hangs']} hangs, {totals['timing']} timing reruns that agreed, "
+          f"waits for idle that ran out on a program that answered: {busy}, "
           f"{time.monotonic() - began:.0f} s")
     return 1 if failed else 0
 

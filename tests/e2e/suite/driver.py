@@ -576,9 +576,14 @@ class Driver:
             launcher.click(x, y, "right" if kind == "rclick" else "left")
         elif kind == "dclick":
             # A first click selects and focuses; the double-click that follows opens.
+            # The first click stays a click of its own on every system: the double-click comes
+            # after the longest double-click time (Wine's 500 ms), or the first click and the
+            # double-click's first would make a double-click and its second a third click.
             x, y = self.point(args[0])
             launcher.click(x, y, "left")
+            clicked = time.monotonic()
             launcher.idle()
+            time.sleep(max(0.0, clicked + 0.6 - time.monotonic()))
             launcher.double_click(x, y)
         elif kind == "key":
             launcher.keys(args[0])

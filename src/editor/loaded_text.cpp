@@ -1,3 +1,6 @@
+// The line-break rule in place, in every way a text reaches the store (by bytes, by characters
+// where the code page asks for it, and while a file is read): kept in one file because the ways
+// share the scan, the expansion and the hand-over to the line index.
 #include "editor/loaded_text.h"
 
 #include "editor/line_breaks.h"

@@ -1,3 +1,5 @@
+// The walks over one line (from its start, from a block of a long line), the hit test and the
+// caret's moves share their decoding and tab stops: kept in one file.
 #include "editor/memo_layout.h"
 
 #include <algorithm>

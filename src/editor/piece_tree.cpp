@@ -1,5 +1,6 @@
 // The piece tree (kept in one file: its operations share the node layout and the splits): a treap
-// ordered by position whose nodes are pieces (a run of bytes in one of its buffers) and carry the byte and LF counts of their subtree. A loaded file stays in the
+// ordered by position whose nodes are pieces (a run of bytes in one of its buffers) and carry the
+// byte and LF counts of their subtree. A loaded file stays in the
 // buffer it was read into; inserted bytes are appended to a second buffer that only grows; a
 // pasted snapshot brings the buffers its pieces lie in. Each buffer has a line index (LF counts
 // per 4 KiB block), so the LFs inside any piece are counted or found with a binary search and a

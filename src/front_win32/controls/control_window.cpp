@@ -48,14 +48,14 @@ void ControlWindow::createStandard(HWND parent, const char* windowClass, const c
         bounds.left, bounds.top, bounds.width, bounds.height, parent,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
     if (made)
-        attach(made, true);
+        attach(made, Messages::Wide);
 }
 
-void ControlWindow::attach(HWND window, bool wide)
+void ControlWindow::attach(HWND window, Messages messages)
 {
     m_handle = window;
-    m_wide = wide;
-    if (wide) {
+    m_wide = messages == Messages::Wide;
+    if (m_wide) {
         SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
         m_original = reinterpret_cast<WNDPROC>(
             SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(subclassProc)));

@@ -75,8 +75,10 @@ protected:
     // puts this object in front of its window procedure.
     void createStandard(HWND parent, const char* windowClass, const char* text, DWORD style,
         DWORD exStyle, const shell_core::Bounds& bounds, int id);
-    // Puts this object in front of `window`'s procedure; a wide window takes wide messages.
-    void attach(HWND window, bool wide);
+    // Whether a window's procedure takes wide (UTF-16) messages or the code page's.
+    enum class Messages { Wide, CodePage };
+    // Puts this object in front of `window`'s procedure.
+    void attach(HWND window, Messages messages);
     // nullopt hands the message on to the procedure that was there before. This one calls the
     // handlers above.
     virtual std::optional<LRESULT> onMessage(UINT message, WPARAM wParam, LPARAM lParam);

@@ -102,7 +102,7 @@ void Memo::create(const CreateArgs& args)
         bounds.width, bounds.height, args.parent,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(args.id)), GetModuleHandleW(nullptr), nullptr);
     // The window's messages come here from now on, as wide messages.
-    attach(made, true);
+    attach(made, Messages::Wide);
     SendMessageW(m_handle, WM_SETFONT, reinterpret_cast<WPARAM>(m_metrics.font()), FALSE);
     m_hangBox.setOwner(m_handle);
     updateScrollBars();

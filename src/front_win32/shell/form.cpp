@@ -62,7 +62,7 @@ void TForm::createWindow()
         Application::instance().window(), nullptr, Application::instance().module(), nullptr);
     if (!made)
         throw EOutOfResources("Error creating window");
-    attach(made, false);
+    attach(made, Messages::CodePage);
     SendMessageA(m_handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 }
 

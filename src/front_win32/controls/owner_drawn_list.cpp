@@ -58,13 +58,19 @@ void OwnerDrawnList::showSelectedRow(std::optional<std::size_t> row)
     SendMessageA(m_handle, LB_SETCURSEL, row ? static_cast<WPARAM>(*row) : WPARAM(-1), 0);
 }
 
+int OwnerDrawnList::rowHeightShown() const
+{
+    // The form sets the rows' height anew when it moves to a screen of another resolution.
+    return static_cast<int>(SendMessageA(m_handle, LB_GETITEMHEIGHT, 0, 0));
+}
+
 navigator::ListPress OwnerDrawnList::pressAt(WPARAM wParam, LPARAM lParam) const
 {
     const auto top = SendMessageA(m_handle, LB_GETTOPINDEX, 0, 0);
     const auto count = SendMessageA(m_handle, LB_GETCOUNT, 0, 0);
     navigator::ListPress press;
     press.row = navigator::rowAt(GET_Y_LPARAM(lParam),
-        static_cast<std::size_t>(std::max<LRESULT>(top, 0)), m_rowHeight,
+        static_cast<std::size_t>(std::max<LRESULT>(top, 0)), rowHeightShown(),
         static_cast<std::size_t>(std::max<LRESULT>(count, 0)));
     press.modifiers = {.shift = (wParam & MK_SHIFT) != 0,
         .control = (wParam & MK_CONTROL) != 0,
@@ -79,7 +85,7 @@ std::optional<LRESULT> OwnerDrawnList::sendKey(navigator::ListControl& control, 
         RECT client {};
         GetClientRect(m_handle, &client);
         taken = control.key(*moving, heldModifiers(),
-            navigator::rowsShown(client.bottom - client.top, m_rowHeight));
+            navigator::rowsShown(client.bottom - client.top, rowHeightShown()));
     } else if (const auto action = actionKey(key)) {
         taken = control.actionKey(*action, heldModifiers(), keyClockMs());
     }

@@ -37,6 +37,7 @@ protected:
     int m_rowHeight = 0;
 
 private:
+    [[nodiscard]] int rowHeightShown() const;
     [[nodiscard]] navigator::ListPress pressAt(WPARAM wParam, LPARAM lParam) const;
     [[nodiscard]] std::optional<LRESULT> sendKey(navigator::ListControl& control, WPARAM key);
 };

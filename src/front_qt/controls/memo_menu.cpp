@@ -2,6 +2,7 @@
 
 #include "base/code_page.h"
 #include "controls/call_handler.h"
+#include "controls/menu_press_through.h"
 #include "controls/qt_text.h"
 #include "platform/system_text.h"
 
@@ -15,6 +16,7 @@ void popupEditingMenu(QWidget* parent, QPoint globalPos, EditingMenuState state,
     auto* menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("MemoEditingMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    passPressesThrough(menu);
     const CodePage codePage = CodePage::current();
     const auto language = editor::menuLanguageOfLocale(platform::userInterfaceLocale());
     for (const editor::EditingMenuItem& item : editor::editingMenuItems(language, codePage)) {

@@ -1,5 +1,6 @@
 #include "shell/form.h"
 
+#include "controls/menu_press_through.h"
 #include "shell/application.h"
 #include "shell_core/form_description.h"
 
@@ -48,6 +49,8 @@ TForm::TForm(QWidget* parent)
 void TForm::setPopupMenu(QMenu* menu)
 {
     m_popupMenu = menu;
+    if (menu)
+        dirpad::front_qt::passPressesThrough(menu);
 }
 
 void TForm::setDesignedBounds(const QRect& outer)

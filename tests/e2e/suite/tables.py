@@ -238,6 +238,29 @@ LIST_BOX = {
     ],
 }
 
+# A press outside an open menu closes the menu and reaches what it lands on, as on Windows.
+MENU_PRESS = {
+    "name": "a press through an open menu",
+    "fixture": {b"a.txt": b"alpha\r\n", b"b.txt": b"bravo\r\n", b"c.txt": b"charlie\r\n"},
+    "rows": [
+        {
+            "name": "the editing menu open, a click below the last row gives the list the focus: "
+                    "Right moves the selection, save writes the second file",
+            "steps": [("dclick", ("row", FILES, 0)), ("rclick", ("in", "Memo1", 45, 5)),
+                      ("key", "y"), ("click", BELOW), ("key", "Right"), SAVE],
+            "checks": [("bytes", b"b.txt", b"alpha\r\n"), ("bytes", b"a.txt", b"alpha\r\n")],
+        },
+        {
+            "name": "the form's menu open, a click on the third row selects it: save writes there",
+            "steps": [("rclick", ("bare",)), ("click", ("row", FILES, 2)), SAVE],
+            "checks": [("bytes", b"c.txt", b"alpha\r\n")],
+            "expected_failure": {
+                "wayland": "a Wayland compositor ends a menu's grab on a press outside it and "
+                           "hands that press to no one: the program never hears it"},
+        },
+    ],
+}
+
 ERROR_BOX = {
     "name": "error box",
     # z.txt: 15 TiB, more than any machine's memory and than the address space Wine gives.
@@ -343,7 +366,7 @@ WINDOW_MANAGER = {
     ],
 }
 
-TABLES = [EDITOR, FILE_LIST, DIRECTORY_LIST, LIST_BOX, ERROR_BOX, POPUP_BY_MNEMONIC, POPUP_BY_ARROWS,
+TABLES = [EDITOR, FILE_LIST, DIRECTORY_LIST, LIST_BOX, MENU_PRESS, ERROR_BOX, POPUP_BY_MNEMONIC, POPUP_BY_ARROWS,
           WINDOW_MANAGER]
 
 # The fixture of the random sessions (monkey.py): a folder of a few files, one with a Big5 name,

@@ -96,8 +96,10 @@ def dir_row(rng):
 
 
 def memo_point(rng):
-    # The text area, clear of the two scroll bars.
-    return ("in", MEMO_NAME, rng.randrange(4, 296), rng.randrange(4, 218))
+    # Places that mean the same in both programs, whose fonts differ in their glyphs' widths and
+    # heights: the start or past the end of the first line, or of the last line from below the
+    # text; clear of the two scroll bars.
+    return ("in", MEMO_NAME, rng.choice((4, 280)), rng.choice((6, 210)))
 
 
 MENU_KEYS = [("Escape", False, False), ("y", True, False), ("Down Return", True, False),

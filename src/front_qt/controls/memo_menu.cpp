@@ -17,6 +17,7 @@ void popupEditingMenu(QWidget* parent, QPoint globalPos, EditingMenuState state,
     menu->setObjectName(QStringLiteral("MemoEditingMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     passPressesThrough(menu);
+    stopOnGrayedItems(menu);
     const CodePage codePage = CodePage::current();
     const auto language = editor::menuLanguageOfLocale(platform::userInterfaceLocale());
     for (const editor::EditingMenuItem& item : editor::editingMenuItems(language, codePage)) {

@@ -2,6 +2,9 @@
 // Windows, where a popup menu's loop leaves that press for the window it lands on: a click on a
 // file row while the menu is open selects the row, a click on "save" saves. Qt hands the press
 // on by itself where the platform asks for it; elsewhere (X11) this does.
+// And the arrow keys stop on a grayed item as they do in a Windows menu, where Qt's own style
+// would pass over it to the next item that can be chosen; Return there closes the menu and
+// chooses nothing.
 #pragma once
 
 class QMenu;
@@ -9,5 +12,6 @@ class QMenu;
 namespace dirpad::front_qt {
 
 void passPressesThrough(QMenu* menu);
+void stopOnGrayedItems(QMenu* menu);
 
 } // namespace dirpad::front_qt

@@ -49,8 +49,10 @@ TForm::TForm(QWidget* parent)
 void TForm::setPopupMenu(QMenu* menu)
 {
     m_popupMenu = menu;
-    if (menu)
+    if (menu) {
         dirpad::front_qt::passPressesThrough(menu);
+        dirpad::front_qt::stopOnGrayedItems(menu);
+    }
 }
 
 void TForm::setDesignedBounds(const QRect& outer)

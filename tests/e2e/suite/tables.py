@@ -258,6 +258,14 @@ MENU_PRESS = {
                 "wayland": "a Wayland compositor ends a menu's grab on a press outside it and "
                            "hands that press to no one: the program never hears it"},
         },
+        {
+            # Undo, the first item, is grayed after a load: Down stops on it, as in a Windows
+            # menu, and Return there closes the menu having chosen nothing.
+            "name": "the editing menu's Down Return on its grayed first item chooses nothing",
+            "steps": [("dclick", ("row", FILES, 0)), ("rclick", ("in", "Memo1", 4, 6)),
+                      ("key", "Down Return"), ("type", "Z"), ("click", ("row", FILES, 1)), SAVE],
+            "checks": [("bytes", b"b.txt", b"Zalpha\r\n")],
+        },
     ],
 }
 

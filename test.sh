@@ -5,6 +5,10 @@ set -euo pipefail
 cd "$(dirname "$0")"
 bash scripts/setup.sh test
 jobs=$(nproc)
+# Every build shares the compiler cache with every other clone of the tree, wherever it lies:
+# paths under the tree are hashed as relative ones, and the build folder is not hashed even
+# with debug information (which then names the folder of the clone that filled the cache).
+export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=true
 
 # The layout of every C++ file is what .clang-format says.
 bash scripts/check_format.sh

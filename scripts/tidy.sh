@@ -7,8 +7,11 @@
 # lives, and the header filter is that path, not a pattern that a parent folder could match.
 # Each header is also checked as a file of its own, so that one no checked source includes is
 # not missed; a finding that several files show is reported once.
-# A file that was clean is not checked again while neither it, any header of src/, .clang-tidy
-# nor the compile commands change, so that a second run of test.sh costs seconds.
+# A file that was clean is not checked again while neither it, any header of src/, .clang-tidy,
+# clang-tidy nor the compile commands change, so that a second run of test.sh costs seconds. What
+# was clean is kept outside the build (in the user's cache folder, DIRPAD_TIDY_CACHE to move it),
+# keyed by contents and by the commands with the clone's folder taken out, so that a fresh clone
+# of the same tree is not checked again either.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd -P)
@@ -23,10 +26,15 @@ mapfile -t files < <({
   git ls-files 'src/base/*.cpp' 'src/platform/*.cpp' 'src/editor/*.cpp'
   git ls-files 'src/*.h'
 } | grep -v -e '/win32/' -e '^src/front_win32/')
-cache=$build/tidy-clean
+cache=${DIRPAD_TIDY_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/dirpad/tidy-clean}
 mkdir -p "$cache"
-common=$(cat .clang-tidy "$build/compile_commands.json" $(git ls-files 'src/*.h') | sha256sum)
-keyOf() { { echo "$root"; echo "$common"; cat "$1"; } | sha256sum | cut -c1-40; }
+common=$({
+  clang-tidy-14 --version
+  cat .clang-tidy $(git ls-files 'src/*.h')
+  commands=$(<"$build/compile_commands.json")
+  echo "${commands//"$root"/.}"
+} | sha256sum)
+keyOf() { { echo "$common"; echo "$1"; cat "$1"; } | sha256sum | cut -c1-40; }
 todo=()
 for f in "${files[@]}"; do
   [[ -f $cache/$(keyOf "$f") ]] || todo+=("$f")

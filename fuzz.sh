@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (fuzz/, with clang-14 and the address and undefined-behaviour
-# sanitizers) into build-fuzz and runs each for the given seconds (20 by default), starting from
-# its seed corpus in fuzz/corpus/<target>. Inputs found on the way go to a scratch directory, so
-# the seed corpus changes only by hand; a crashing input is kept in build-fuzz/artifacts and the
-# script fails. Usage: bash fuzz.sh [seconds]
+# sanitizers) into build-fuzz and runs each for the given seconds (20 by default), as many at a
+# time as there are cores, starting from its seed corpus in fuzz/corpus/<target>. Inputs found on
+# the way go to a scratch directory, so the seed corpus changes only by hand; a crashing input is
+# kept in build-fuzz/artifacts and the script fails. Usage: bash fuzz.sh [seconds]
 set -euo pipefail
 cd "$(dirname "$0")"
 seconds=${1:-20}
@@ -18,14 +18,33 @@ mapfile -t targets < build-fuzz/fuzz_targets.txt
 mkdir -p build-fuzz/artifacts
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-failed=()
-for t in "${targets[@]}"; do
+# As many targets run side by side as there are cores, each for its own seconds.
+fuzz_one() {
+  local t=$1 log=build-fuzz/artifacts/$1.log
   mkdir -p "$scratch/$t"
-  log=build-fuzz/artifacts/$t.log
   # The seed corpus is replayed first, so every kept crasher is checked again on each run.
   if build-fuzz/fuzz_"$t" -max_total_time="$seconds" -timeout=10 -max_len=4096 \
       -artifact_prefix="build-fuzz/artifacts/$t-" -print_final_stats=1 \
       "$scratch/$t" "fuzz/corpus/$t" >"$log" 2>&1; then
+    echo ok >"$scratch/$t.status"
+  else
+    echo failed >"$scratch/$t.status"
+  fi
+}
+running=0
+for t in "${targets[@]}"; do
+  if ((running >= $(nproc))); then
+    wait -n
+    running=$((running - 1))
+  fi
+  fuzz_one "$t" &
+  running=$((running + 1))
+done
+wait
+failed=()
+for t in "${targets[@]}"; do
+  log=build-fuzz/artifacts/$t.log
+  if [[ $(cat "$scratch/$t.status" 2>/dev/null) == ok ]]; then
     runs=$(grep -m1 'stat::number_of_executed_units' "$log" | awk '{print $2}')
     echo "fuzz $t: ok, ${runs:-?} runs in ${seconds}s"
   else

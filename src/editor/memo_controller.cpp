@@ -243,6 +243,8 @@ ViewUpdate MemoController::press(
     if (button == MouseButton::Left) {
         update = ViewUpdate::of(m_session.moveTo(pos, extendOf(modifiers)));
         m_dragging = true;
+        m_dragX = x;
+        m_dragY = y;
     } else if (button == MouseButton::Middle && m_systemSelection == SystemSelection::Yes) {
         // The selection of the system, as every text field there pastes it.
         update = ViewUpdate::of(m_session.moveTo(pos, Extend::No));
@@ -268,10 +270,25 @@ ViewUpdate MemoController::mouseMove(double x, double y, LeftHeld held, const Vi
 {
     if (!m_dragging || held == LeftHeld::No)
         return {};
+    m_dragX = x;
+    m_dragY = y;
     // A point outside the view names a line or a column just beyond it: the caret placed there
     // scrolls it into view.
     const TextPos pos = hitTest(m_session.layout(), m_session.lineCount(), view, x, y);
     return ViewUpdate::of(m_session.moveTo(pos, Extend::Yes));
+}
+
+bool MemoController::dragRepeats(const Viewport& view) const
+{
+    return m_dragging
+        && (m_dragX < 0 || m_dragY < 0 || m_dragX >= view.width || m_dragY >= view.height);
+}
+
+ViewUpdate MemoController::dragTick(const Viewport& view)
+{
+    if (!dragRepeats(view))
+        return {};
+    return mouseMove(m_dragX, m_dragY, LeftHeld::Yes, view);
 }
 
 ViewUpdate MemoController::release(MouseButton button)

@@ -41,6 +41,11 @@ enum class MouseButton { Left, Middle, Right, Other };
 // Is the left button held during a move of the mouse?
 enum class LeftHeld { No, Yes };
 
+// While the pointer of a drag is outside the view, the view repeats the drag every this many
+// milliseconds (MemoController::dragTick), so that the text goes on scrolling under a pointer
+// held still, as the standard edit control's does.
+inline constexpr int kDragRepeatMs = 50;
+
 // Why a paste on its way brought nothing in.
 enum class PasteFailure { NotReceived, OutOfMemory };
 
@@ -170,6 +175,11 @@ public:
     ViewUpdate mouseMove(double x, double y, LeftHeld held, const Viewport& view);
     ViewUpdate release(MouseButton button);
     [[nodiscard]] bool dragging() const { return m_dragging; }
+    // Is the pointer of the drag on its way outside `view`? While it is, the view calls dragTick
+    // every kDragRepeatMs.
+    [[nodiscard]] bool dragRepeats(const Viewport& view) const;
+    // The drag's last move again, with the pointer where it was: one line or column more.
+    ViewUpdate dragTick(const Viewport& view);
     // A turn of the wheel in 120ths of a notch (memo_viewport.h's wheelStep).
     ViewUpdate wheel(int horizontal, int vertical, KeyModifiers modifiers);
 
@@ -207,6 +217,9 @@ private:
     HideSelection m_hideSelection = HideSelection::Yes;
     std::uint64_t m_pageRows = 1;
     bool m_dragging = false;
+    // Where the pointer of the drag was last.
+    double m_dragX = 0;
+    double m_dragY = 0;
     bool m_focused = false;
 };
 

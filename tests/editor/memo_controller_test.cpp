@@ -283,6 +283,36 @@ TEST_F(Controller, ADragSelectsAndItsEndOffersTheSelection)
     EXPECT_EQ(selected().to, 10U);
 }
 
+TEST_F(Controller, ADragOutsideTheViewGoesOnWhileThePointerIsStill)
+{
+    (void)controller.press(MouseButton::Left, 4, 4, kNone, view);
+    EXPECT_FALSE(controller.dragRepeats(view));
+    EXPECT_FALSE(controller.dragTick(view).caretMoved);
+    // Below the view: the line just beyond it, and again from each view it scrolls to.
+    (void)controller.mouseMove(25, 36, LeftHeld::Yes, view);
+    EXPECT_TRUE(controller.dragRepeats(view));
+    EXPECT_EQ(selected().to, 10U);
+    Viewport scrolled = view;
+    scrolled.firstLine = 1;
+    EXPECT_TRUE(controller.dragTick(scrolled).caretMoved);
+    EXPECT_EQ(selected().from, 0U);
+    EXPECT_EQ(selected().to, 14U);
+    // Left of the view and above it too; inside it, the ticks stop.
+    (void)controller.mouseMove(-1, 20, LeftHeld::Yes, scrolled);
+    EXPECT_TRUE(controller.dragRepeats(scrolled));
+    (void)controller.mouseMove(5, -1, LeftHeld::Yes, scrolled);
+    EXPECT_TRUE(controller.dragRepeats(scrolled));
+    (void)controller.mouseMove(4, 20, LeftHeld::Yes, scrolled);
+    EXPECT_FALSE(controller.dragRepeats(scrolled));
+    EXPECT_EQ(selected().to, 8U);
+    EXPECT_FALSE(controller.dragTick(scrolled).caretMoved);
+    // Released outside the view: no more ticks.
+    (void)controller.mouseMove(25, 36, LeftHeld::Yes, scrolled);
+    (void)controller.release(MouseButton::Left);
+    EXPECT_FALSE(controller.dragRepeats(scrolled));
+    EXPECT_EQ(selected().to, 14U);
+}
+
 TEST_F(Controller, AShiftClickExtendsADoubleClickTakesTheWord)
 {
     select(0, 0);

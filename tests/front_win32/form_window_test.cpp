@@ -892,6 +892,41 @@ TEST_F(MemoWindow, wheel_scrolls_by_the_views_rules)
     EXPECT_EQ(memo1.firstVisibleLine(), 3U);
 }
 
+// Pumps the thread's messages until `done` holds or `ms` milliseconds passed; answers `done`.
+template <class Done> bool pumpUntil(Done done, DWORD ms)
+{
+    const DWORD start = GetTickCount();
+    while (!done() && GetTickCount() - start < ms) {
+        pumpMessages();
+        Sleep(10);
+    }
+    return done();
+}
+
+// A drag held above the view goes on selecting and scrolling with the pointer still, as the
+// standard edit control's does, and stops with the button.
+TEST_F(MemoWindow, a_drag_held_outside_the_view_goes_on_scrolling)
+{
+    std::string lines;
+    for (int i = 0; i < 100; ++i)
+        lines += "line\r\n";
+    auto& memo1 = form().Memo1;
+    memo1.apply(memo1.session().replaceText(lines));
+    memo1.apply(memo1.session().select(50 * 6, 50 * 6));
+    pumpMessages();
+    const std::uint64_t first = memo1.firstVisibleLine();
+    ASSERT_GT(first, 10U);
+    SendMessageW(memo(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(0, 5));
+    SendMessageW(memo(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(5, static_cast<WORD>(-20)));
+    EXPECT_TRUE(pumpUntil([&] { return memo1.firstVisibleLine() + 3 < first; }, 5000));
+    SendMessageW(memo(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    const std::uint64_t stopped = memo1.firstVisibleLine();
+    pumpUntil([] { return false; }, 300);
+    EXPECT_EQ(memo1.firstVisibleLine(), stopped);
+    EXPECT_EQ(std::max(memo1.session().anchor(), memo1.session().caret()), first * 6);
+    EXPECT_LT(std::min(memo1.session().anchor(), memo1.session().caret()), (first - 3) * 6);
+}
+
 TEST_F(MemoWindow, answers_a_screen_reader_with_its_text_and_selection)
 {
     form().Memo1.apply(form().Memo1.session().replaceText("ab" + dirpad::localeCaption("字")));

@@ -56,7 +56,7 @@ TMemo::TMemo(QWidget* parent)
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
-    m_autoScroll.setInterval(50);
+    m_autoScroll.setInterval(dirpad::editor::kDragRepeatMs);
     connect(&m_autoScroll, &QTimer::timeout, this, &TMemo::autoScroll);
     m_measureAhead.setSingleShot(true);
     m_measureAhead.setInterval(0);
@@ -247,8 +247,6 @@ void TMemo::mousePressEvent(QMouseEvent* event)
     const QPoint point = event->position().toPoint();
     carryOut(m_controller.press(mouseButtonOf(event->button()), point.x(), point.y(),
         dirpad::front_qt::keyModifiersOf(event->modifiers()), m_scroller.viewport()));
-    if (m_controller.dragging())
-        m_dragPoint = point;
     event->accept();
 }
 
@@ -256,11 +254,11 @@ void TMemo::mouseMoveEvent(QMouseEvent* event)
 {
     if (!m_controller.dragging() || (event->buttons() & Qt::LeftButton) == 0)
         return;
-    m_dragPoint = event->position().toPoint();
+    const QPoint point = event->position().toPoint();
     carryOut(m_controller.mouseMove(
-        m_dragPoint.x(), m_dragPoint.y(), dirpad::editor::LeftHeld::Yes, m_scroller.viewport()));
+        point.x(), point.y(), dirpad::editor::LeftHeld::Yes, m_scroller.viewport()));
     // Outside the view the selection goes on growing while the button is held.
-    if (viewport()->rect().contains(m_dragPoint))
+    if (!m_controller.dragRepeats(m_scroller.viewport()))
         m_autoScroll.stop();
     else if (!m_autoScroll.isActive())
         m_autoScroll.start();
@@ -286,13 +284,12 @@ void TMemo::mouseDoubleClickEvent(QMouseEvent* event)
 
 void TMemo::autoScroll()
 {
-    if (!m_controller.dragging()) {
+    if (!m_controller.dragRepeats(m_scroller.viewport())) {
         m_autoScroll.stop();
         return;
     }
     // One step a tick.
-    carryOut(m_controller.mouseMove(
-        m_dragPoint.x(), m_dragPoint.y(), dirpad::editor::LeftHeld::Yes, m_scroller.viewport()));
+    carryOut(m_controller.dragTick(m_scroller.viewport()));
 }
 
 void TMemo::wheelEvent(QWheelEvent* event)

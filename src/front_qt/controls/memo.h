@@ -152,7 +152,7 @@ private:
     std::unique_ptr<dirpad::editor::FileDeadline> m_deadline;
     dirpad::front_qt::SelectionOffer m_selectionOffer;
     dirpad::front_qt::MemoScroller m_scroller;
-    QPoint m_dragPoint;
+    // Repeats a drag whose pointer is outside the view.
     QTimer m_autoScroll;
     // Measures long lines that were drawn in part, a little at a time while the window is idle.
     QTimer m_measureAhead;

@@ -20,6 +20,9 @@ namespace {
 
 using editor::TextPos;
 
+// The timer that repeats a drag outside the view.
+constexpr UINT_PTR kDragTimer = 1;
+
 using editor::EditingCommand;
 
 // The texts of a standard edit control's own menu, by command, where the system carries that menu
@@ -291,6 +294,11 @@ std::optional<LRESULT> Memo::onWindowMessage(UINT message, WPARAM wParam, LPARAM
     case WM_KILLFOCUS:
         onKillFocus();
         return 0;
+    case WM_TIMER:
+        if (wParam != kDragTimer)
+            return std::nullopt;
+        onDragTimer();
+        return 0;
     case WM_VSCROLL:
         scrollVertically(LOWORD(wParam));
         return 0;
@@ -379,6 +387,7 @@ void Memo::onSetFocus()
 
 void Memo::onKillFocus()
 {
+    stopDragRepeat();
     const editor::ViewUpdate update = m_controller.focusOut();
     DestroyCaret();
     carryOut(update);
@@ -402,9 +411,11 @@ void Memo::onMouse(UINT message, WPARAM wParam, LPARAM lParam)
         const bool held = GetCapture() == m_handle && (wParam & MK_LBUTTON) != 0;
         carryOut(m_controller.mouseMove(
             x, y, held ? editor::LeftHeld::Yes : editor::LeftHeld::No, viewport()));
+        followDrag();
         break;
     }
     case WM_LBUTTONUP:
+        stopDragRepeat();
         if (GetCapture() == m_handle)
             ReleaseCapture();
         carryOut(m_controller.release(editor::MouseButton::Left));
@@ -412,6 +423,34 @@ void Memo::onMouse(UINT message, WPARAM wParam, LPARAM lParam)
     default:
         break;
     }
+}
+
+void Memo::followDrag()
+{
+    if (GetCapture() == m_handle && m_controller.dragRepeats(viewport())) {
+        // A timer already running keeps its pace.
+        if (!m_dragRepeating)
+            m_dragRepeating = SetTimer(m_handle, kDragTimer, editor::kDragRepeatMs, nullptr) != 0;
+    } else {
+        stopDragRepeat();
+    }
+}
+
+void Memo::stopDragRepeat()
+{
+    if (m_dragRepeating)
+        KillTimer(m_handle, kDragTimer);
+    m_dragRepeating = false;
+}
+
+// One step a tick.
+void Memo::onDragTimer()
+{
+    if (GetCapture() != m_handle || !m_controller.dragRepeats(viewport())) {
+        stopDragRepeat();
+        return;
+    }
+    carryOut(m_controller.dragTick(viewport()));
 }
 
 // A tilt to the right is a positive sideways turn here, a turn to the left in the view's rules.

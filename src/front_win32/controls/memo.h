@@ -78,6 +78,10 @@ private:
     void onChar(wchar_t unit);
     void onComposition(LPARAM what);
     void onMouse(UINT message, WPARAM wParam, LPARAM lParam);
+    // The timer that repeats a drag whose pointer is outside the view runs while it is.
+    void followDrag();
+    void stopDragRepeat();
+    void onDragTimer();
     void onWheel(UINT message, WPARAM wParam);
     void showEditingMenu(LPARAM where);
     // What a screen reader asks of an edit control: the text, its length and the selection, in
@@ -128,6 +132,7 @@ private:
     editor::FileDeadline m_deadline {m_hangBox};
     std::uint64_t m_firstLine = 0;
     double m_offset = 0;
+    bool m_dragRepeating = false;
     // The widest line measured since the text was loaded; it only grows until the next load.
     editor::ContentWidth m_width;
     int m_horizontalScale = 1;

@@ -374,15 +374,32 @@ DWORD runBesideTheWindow(const std::string& commandLine)
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process {};
     std::string line = commandLine;
-    if (!CreateProcessA(
-            nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    // A start that the system refuses is tried once more, a second later, and said why: on a
+    // machine under heavy load Wine has once refused one that started at once the next time.
+    bool started = false;
+    for (int attempt = 0; attempt < 2 && !started; ++attempt) {
+        if (attempt > 0)
+            Sleep(1000);
+        started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &process)
+            != FALSE;
+        if (!started)
+            std::fprintf(stderr, "%s did not start (error %lu)\n", commandLine.c_str(),
+                static_cast<unsigned long>(GetLastError()));
+    }
+    if (!started)
         return 0xFFFFFFFF;
     // A guard against a reader that hangs, not a measure: it ends within a second.
-    for (int round = 0; round < 600; ++round) {
-        if (MsgWaitForMultipleObjects(1, &process.hProcess, FALSE, 100, QS_ALLINPUT)
-            == WAIT_OBJECT_0)
-            break;
+    bool ended = false;
+    for (int round = 0; round < 600 && !ended; ++round) {
+        ended = MsgWaitForMultipleObjects(1, &process.hProcess, FALSE, 100, QS_ALLINPUT)
+            == WAIT_OBJECT_0;
         pumpMessages();
+    }
+    if (!ended) {
+        std::fprintf(stderr, "%s did not end within a minute\n", commandLine.c_str());
+        TerminateProcess(process.hProcess, 0xFFFFFFFE);
+        WaitForSingleObject(process.hProcess, 10000);
     }
     DWORD code = 0xFFFFFFFF;
     GetExitCodeProcess(process.hProcess, &code);

@@ -276,6 +276,23 @@ class Launcher:
         except subprocess.TimeoutExpired:
             return None
 
+    def state(self):
+        """What a program that did not do as told is doing, for the failure's report: its other
+        windows and, for the Linux program, every thread's backtrace as gdb reads it attached."""
+        report = f"\n  its other windows: {self.other_windows()!r}"
+        pid = self.program_pid()
+        if self.name != "linux" or not pid or not shutil.which("gdb"):
+            return report
+        try:
+            trace = subprocess.run(
+                ["gdb", "-q", "-nx", "-batch", "-p", str(pid), "-ex", "set debuginfod enabled off",
+                 "-ex", "thread apply all bt 12"], stdout=subprocess.PIPE,
+                stderr=subprocess.STDOUT, timeout=120, check=False).stdout.decode("utf-8", "replace")
+        except subprocess.TimeoutExpired:
+            return report + "\n  gdb did not answer"
+        frames = [line for line in trace.splitlines() if line.startswith(("Thread ", "#"))]
+        return report + "\n  " + "\n  ".join(frames)
+
     def stop(self):
         if self.proc and self.proc.poll() is None:
             self.proc.kill()
@@ -695,7 +712,7 @@ class Driver:
         if kind == "exit":
             code = self.launcher.wait_exit()
             if code is None:
-                raise Failure("the program did not end")
+                raise Failure("the program did not end" + self.launcher.state())
             if code != args[0]:
                 raise Failure(f"exit code {code}, expected {args[0]}")
             return

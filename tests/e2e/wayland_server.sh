@@ -1,6 +1,6 @@
 # Shared by the real-window tests on Wayland (sourced): a check for the tools, a headless sway of
-# the test's own, run as an unprivileged user (sway refuses root: as root, the user "nobody"),
-# and the clean-up of the compositor, the program and the work folder.
+# the test's own (headless_sway.sh), and the clean-up of the compositor, the program and the work
+# folder.
 # Set before sourcing: `tools` (the commands needed) and `dirpad`. Defines: work, fail,
 # as_user, start_wayland_server, windows, start_dirpad_wayland, wait_idle, and dirpad_pid.
 # KEEP_LOG=FILE keeps what the program printed in FILE.
@@ -11,18 +11,9 @@ for tool in "${tools[@]}"; do
     exit 77
   fi
 done
-user=
-if [ "$(id -u)" = 0 ]; then
-  id nobody >/dev/null 2>&1 && command -v runuser >/dev/null \
-    || { echo "SKIPPED: no user to run the compositor as"; exit 77; }
-  user=nobody
-fi
-
 work=$(mktemp -d)
-chmod 755 "$work"
-mkdir -m 700 "$work/runtime" "$work/home"
-[ -z "$user" ] || chown "$user" "$work/runtime" "$work/home"
-sway_pid=
+# shellcheck source=headless_sway.sh
+source "$(dirname "${BASH_SOURCE[0]}")/headless_sway.sh"
 dirpad_pid=
 # More to end on the way out: commands of the test.
 stop_more=()
@@ -46,40 +37,23 @@ fail() {
   [ ! -s "$work/dirpad.log" ] || tail -5 "$work/dirpad.log"
   exit 1
 }
+prepare_sway
 
-# Runs a command as the compositor's user, in its session.
-as_user() {
-  local env=(HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" PATH=/usr/bin:/bin
-    LANG="${LANG:-C.UTF-8}")
-  local name
-  for name in LC_ALL WAYLAND_DISPLAY SWAYSOCK; do
-    [ -z "${!name:-}" ] || env+=("$name=${!name}")
-  done
-  if [ -n "$user" ]; then
-    runuser -u "$user" -- env -i "${env[@]}" "$@"
-  else
-    env -i "${env[@]}" "$@"
-  fi
+# The compositor's Wayland socket and its IPC socket are there; sets `socket` to the first's name.
+wayland_socket_ready() {
+  socket=$(cd "$work/runtime" && ls wayland-? 2>/dev/null | head -1 || true)
+  [ -n "$socket" ] && [ -n "$(ls "$work/runtime"/sway-ipc.* 2>/dev/null)" ]
 }
 
 # The output is 1024 x 768 in logical pixels; `scale` (1 by default) is its scale factor, the
 # ratio of its pixels to logical ones.
 start_wayland_server() {
   local scale=${scale:-1}
-  printf 'output HEADLESS-1 resolution %dx%d scale %d\nxwayland disable\n' \
-    $((1024 * scale)) $((768 * scale)) "$scale" >"$work/sway.conf"
-  chmod 644 "$work/sway.conf"
-  as_user env WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
-    sway -c "$work/sway.conf" >"$work/sway.log" 2>&1 &
   local socket=
-  for _ in $(seq 100); do
-    socket=$(cd "$work/runtime" && ls wayland-? 2>/dev/null | head -1 || true)
-    [ -n "$socket" ] && [ -n "$(ls "$work/runtime"/sway-ipc.* 2>/dev/null)" ] && break
-    sleep 0.1
-  done
-  # The compositor itself, not the runuser in front of it, is ended on the way out.
-  sway_pid=$(pgrep -n -f -x "sway -c $work/sway.conf" || true)
-  [ -n "$socket" ] && [ -n "$(ls "$work/runtime"/sway-ipc.* 2>/dev/null)" ] \
+  start_sway "$work/sway.log" wayland_socket_ready \
+    'output HEADLESS-1 resolution %dx%d scale %d\nxwayland disable\n' \
+    $((1024 * scale)) $((768 * scale)) "$scale"
+  wayland_socket_ready \
     || fail "sway did not start: $(tail -5 "$work/sway.log")"
   export WAYLAND_DISPLAY=$socket
   SWAYSOCK=$(ls "$work/runtime"/sway-ipc.* | head -1)

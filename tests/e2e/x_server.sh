@@ -19,7 +19,6 @@ work=$(mktemp -d)
 dirpad_launcher=()
 xvfb_pid=
 dirpad_pid=
-sway_pid=
 cleanup() {
   if [ -n "$dirpad_pid" ]; then kill "$dirpad_pid" 2>/dev/null || true; fi
   if [ -n "$sway_pid" ]; then kill "$sway_pid" 2>/dev/null || true; fi
@@ -37,6 +36,8 @@ fail() {
   echo "FAIL: $*"
   exit 1
 }
+# shellcheck source=headless_sway.sh
+source "$(dirname "${BASH_SOURCE[0]}")/headless_sway.sh"
 
 # Starts Xvfb on a display of its own choosing and exports DISPLAY. -noreset: by default the server
 # resets when its last client leaves, and a client that connects during the reset (the program
@@ -57,50 +58,30 @@ start_x_server() {
   xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb on $DISPLAY takes no connection"
 }
 
-# The same on the Xwayland of a headless sway, which runs as an unprivileged user (sway refuses
-# root: as root, the user "nobody"); the display is the socket that appears when it starts, and
-# that user lets the test's own user in.
+# The same on the Xwayland of a headless sway (headless_sway.sh): the display is the one that sway
+# tells the programs it starts, and the compositor's user lets the test's own user in.
 start_xwayland() {
-  local user=
-  if [ "$(id -u)" = 0 ]; then
-    id nobody >/dev/null 2>&1 || { echo "SKIPPED: no user to run the compositor as"; exit 77; }
-    user=nobody
-  fi
-  mkdir -m 700 "$work/runtime"
-  chmod 755 "$work"
-  [ -z "$user" ] || chown "$user" "$work/runtime"
-  # sway tells the programs it starts the display of its Xwayland.
-  # shellcheck disable=SC2016
+  prepare_sway
   : >"$work/display"
   chmod 666 "$work/display"
-  printf 'output HEADLESS-1 resolution 1024x768\nxwayland enable\nexec echo "$DISPLAY" >%s\n' \
-    "$work/display" >"$work/sway.conf"
-  chmod 644 "$work/sway.conf"
-  local env=(XDG_RUNTIME_DIR="$work/runtime" HOME="$work" PATH="$PATH" WLR_BACKENDS=headless
-    WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman)
-  if [ -n "$user" ]; then
-    runuser -u "$user" -- env -i "${env[@]}" sway -c "$work/sway.conf" >"$work/xvfb.log" 2>&1 &
-  else
-    env -i "${env[@]}" sway -c "$work/sway.conf" >"$work/xvfb.log" 2>&1 &
-  fi
-  for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-  done
-  sway_pid=$(pgrep -n -f -x "sway -c $work/sway.conf" || true)
+  # shellcheck disable=SC2016
+  start_sway "$work/xvfb.log" xwayland_display_told \
+    'output HEADLESS-1 resolution 1024x768\nxwayland enable\nexec echo "$DISPLAY" >%s\n' \
+    "$work/display"
   xvfb_pid=
   grep -q '^:' "$work/display" || fail "sway started no Xwayland: $(tail -5 "$work/xvfb.log")"
   DISPLAY=$(head -1 "$work/display")
   export DISPLAY
   for _ in $(seq 50); do
-    if [ -z "$user" ] \
-      || runuser -u "$user" -- env DISPLAY="$DISPLAY" xhost "+si:localuser:$(id -un)" >/dev/null 2>&1; then
+    if [ -z "$sway_user" ] \
+      || as_user env DISPLAY="$DISPLAY" xhost "+si:localuser:$(id -un)" >/dev/null 2>&1; then
       break
     fi
     sleep 0.1
   done
   xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xwayland on $DISPLAY takes no connection"
 }
+xwayland_display_told() { [ -s "$work/display" ]; }
 
 # What a failure to reach the X server is told with: whether it still runs, and its log.
 x_server_state() {

@@ -6,29 +6,21 @@
 set -euo pipefail
 dirpad=$(readlink -f "$1")
 here=$(cd "$(dirname "$0")" && pwd)
-tools=(Xvfb xdotool dbus-launch /usr/libexec/at-spi-bus-launcher orca)
-source "$here/x_server.sh"
+tools=(Xvfb xdotool orca)
+# shellcheck source=accessibility_bus.sh
+source "$here/accessibility_bus.sh"
 
-export HOME="$work/home" XDG_RUNTIME_DIR="$work/run" XDG_CONFIG_HOME="$work/home/.config"
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$work/files"
-chmod 700 "$XDG_RUNTIME_DIR"
+mkdir -p "$work/files"
 files=$(readlink -f "$work/files")
 printf 'alpha\n' >"$files/a.txt"
 printf 'bravo\n' >"$files/b.txt"
 printf 'gone\n' >"$files/c.txt"
-eval "$(dbus-launch --sh-syntax)"
-bus_launcher=
-orca_pid=
-trap 'cleanup; kill $orca_pid $bus_launcher $DBUS_SESSION_BUS_PID 2>/dev/null || true' EXIT
-/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
-bus_launcher=$!
-start_x_server
-unset LC_ALL QT_QPA_PLATFORM
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 LANG=C.UTF-8
+start_accessibility_bus
 gsettings set org.gnome.desktop.a11y.applications screen-reader-enabled true 2>/dev/null || true
 log="$work/orca.log"
 /usr/bin/python3 "$here/orca_line_log.py" "$log" --replace >"$work/orca.out" 2>&1 &
-orca_pid=$!
+# Orca is ended with the buses on the way out.
+bus_pids+=("$!")
 
 # Waits up to 20 s for a line of the log after line $2 that holds $1 (fixed text) and, with $3,
 # is a line of what Orca spoke; sets mark to the line number of the log's end.

@@ -2,13 +2,17 @@
 # The installer and the portable archive under Wine, in a prefix of their own on a private X
 # server: a silent install puts dirpad.exe under Program Files, a Start menu shortcut to it and
 # the entry of the list of installed programs; the installed program starts and shows its window;
-# a silent uninstall takes all of it away again. The archive holds the same dirpad.exe and the
-# README.
+# a silent uninstall takes all of it away again. Both ship the README and beside it the files of
+# the docs folder it links to (docs\ under the install folder, docs/ in the archive); the archive
+# holds the same files as the install.
 #   installer.sh WINE SETUP.EXE ARCHIVE.ZIP VERSION      (WINEPREFIX from the environment)
 set -euo pipefail
 wine=$1 setup=$2 archive=$3 version=$4
 tools=(Xvfb xdotool unzip cmp)
 source "$(dirname "$0")/../e2e/x_server.sh"
+# What ships beside the program: the README and the docs folder's files.
+shipped=(README.md)
+for doc in "$(dirname "$0")"/../../docs/*; do shipped+=("docs/$(basename "$doc")"); done
 if [ ! -f "$setup" ] || [ ! -f "$archive" ]; then
   fail "$setup or $archive is missing: cmake --build BUILD --target installer makes them"
 fi
@@ -41,7 +45,7 @@ rm -rf "$folder" "$shortcut"
 # The silent install.
 "$wine" "$(readlink -f "$setup")" /S || fail "the installer ended with exit code $?"
 "$wineserver" -w
-for file in dirpad.exe README.md uninstall.exe; do
+for file in dirpad.exe uninstall.exe "${shipped[@]}"; do
   [ -f "$folder/$file" ] || fail "no $file in Program Files\\dirpad"
 done
 [ -f "$shortcut" ] || fail "no Start menu shortcut"
@@ -63,12 +67,14 @@ size=$(entry_value EstimatedSize)
 # In KiB: at least the program's own size.
 ((size > $(stat -c %s "$folder/dirpad.exe") / 1024)) || fail "EstimatedSize is $size"
 
-# The portable archive: the same program, and the README.
-unzip -Z1 "$archive" | LC_ALL=C sort | tr '\n' ' ' | grep -qx 'README.md dirpad.exe ' ||
+# The portable archive: the same program, README and docs.
+listing() { LC_ALL=C sort | tr '\n' ' '; }
+[ "$(unzip -Z1 "$archive" | listing)" = "$(printf '%s\n' dirpad.exe "${shipped[@]}" | listing)" ] ||
   fail "the archive holds $(unzip -Z1 "$archive" | tr '\n' ' ')"
 unzip -q -d "$work/archive" "$archive"
-cmp -s "$work/archive/dirpad.exe" "$folder/dirpad.exe" ||
-  fail "the archive's dirpad.exe is not the installed one"
+for file in dirpad.exe "${shipped[@]}"; do
+  cmp -s "$work/archive/$file" "$folder/$file" || fail "the archive's $file is not the installed one"
+done
 
 # The installed program starts and shows its window; 離開 from the popup menu of the form's
 # background (Z is its mnemonic) ends it with exit code 0.
@@ -104,4 +110,4 @@ timeout 300 "$wineserver" -w || fail "the uninstaller did not end"
 [ ! -e "$shortcut" ] || fail "the Start menu shortcut is left"
 ! has_key || fail "the uninstall entry is left"
 echo "PASS: dirpad $version installed silently with its shortcut and uninstall entry, started," \
-  "uninstalled without a trace; the archive holds the same dirpad.exe and the README"
+  "uninstalled without a trace; the archive holds the same dirpad.exe, README and docs"

@@ -27,19 +27,24 @@ QString spokenCaption(const QString& shown)
     return spoken;
 }
 
-// A screen reader reads the label as static text, its caption as its name.
-class LabelAccessible : public QAccessibleWidget {
+// A widget as a screen reader reads it: in its role, named by the text `name` gives for it.
+class NamedAccessible final : public QAccessibleWidget {
 public:
-    explicit LabelAccessible(QWidget* label)
-        : QAccessibleWidget(label, QAccessible::StaticText)
+    using NameOf = QString (*)(const QWidget* widget);
+    NamedAccessible(QWidget* widget, QAccessible::Role role, NameOf name)
+        : QAccessibleWidget(widget, role)
+        , m_name(name)
     {
     }
     [[nodiscard]] QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Name)
-            return spokenCaption(static_cast<const TLabel*>(widget())->shownCaption());
+            return m_name(widget());
         return QAccessibleWidget::text(t);
     }
+
+private:
+    NameOf m_name;
 };
 
 // The label's news: a notification named by the caption it carries. Orca speaks a notification
@@ -57,28 +62,19 @@ public:
     QString news;
 };
 
-class LabelNewsAccessible : public QAccessibleWidget {
-public:
-    explicit LabelNewsAccessible(QWidget* news)
-        : QAccessibleWidget(news, QAccessible::Notification)
-    {
-    }
-    [[nodiscard]] QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Name)
-            return static_cast<const LabelNews*>(widget())->news;
-        return QAccessibleWidget::text(t);
-    }
-};
-
 QAccessibleInterface* labelFactory(const QString& className, QObject* object)
 {
     if (object == nullptr || !object->isWidgetType())
         return nullptr;
+    auto* widget = static_cast<QWidget*>(object);
+    // A screen reader reads the label as static text, its caption as its name.
     if (className == QLatin1String("TLabel"))
-        return new LabelAccessible(static_cast<QWidget*>(object));
+        return new NamedAccessible(widget, QAccessible::StaticText, [](const QWidget* label) {
+            return spokenCaption(static_cast<const TLabel*>(label)->shownCaption());
+        });
     if (object->objectName() == QLatin1String("LabelNews"))
-        return new LabelNewsAccessible(static_cast<QWidget*>(object));
+        return new NamedAccessible(widget, QAccessible::Notification,
+            [](const QWidget* news) { return static_cast<const LabelNews*>(news)->news; });
     return nullptr;
 }
 

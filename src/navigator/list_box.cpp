@@ -20,27 +20,6 @@ bool withoutControlOrAlt(ListModifiers modifiers)
     return !modifiers.control && !modifiers.alt;
 }
 
-// Selects `row` of either list, as a click on it does.
-template <class List> void chooseRow(List& list, ListBoxView& view, std::size_t row)
-{
-    if (row >= list.entries().size())
-        return;
-    list.select(row);
-    view.showSelected(row);
-    view.clicked();
-}
-
-template <class List>
-KeyTaken moveByKey(
-    List& list, ListBoxView& view, ListKey key, ListModifiers modifiers, std::size_t pageRows)
-{
-    if (modifiers.alt)
-        return KeyTaken::No;
-    if (const auto target = listKeyTarget(key, list.selected(), list.entries().size(), pageRows))
-        chooseRow(list, view, *target);
-    return KeyTaken::Yes;
-}
-
 } // namespace
 
 std::size_t rowsShown(int clientHeight, int rowHeight)
@@ -60,30 +39,55 @@ std::optional<std::size_t> rowAt(int y, std::size_t topRow, int rowHeight, std::
     return row;
 }
 
-FileListControl::FileListControl(FileList& list, ListBoxView& view)
-    : m_list(list)
-    , m_view(view)
+template <class List> void ListControlOf<List>::chooseRow(std::size_t row)
 {
+    if (row >= m_list.entries().size())
+        return;
+    m_list.select(row);
+    m_view.showSelected(row);
+    m_view.clicked();
 }
 
-void FileListControl::press(const ListPress& press)
+template <class List>
+void ListControlOf<List>::typeAhead(TypedKey key, std::string_view bytes, std::int64_t nowMs)
+{
+    if (const auto found = m_list.typeAhead(key, bytes, nowMs))
+        chooseRow(*found);
+}
+
+template <class List> void ListControlOf<List>::press(const ListPress& press)
 {
     if (plainLeft(press) && press.row)
-        chooseRow(m_list, m_view, *press.row);
+        chooseRow(*press.row);
 }
+
+template <class List>
+KeyTaken ListControlOf<List>::key(ListKey key, ListModifiers modifiers, std::size_t pageRows)
+{
+    if (modifiers.alt)
+        return KeyTaken::No;
+    if (const auto target
+        = listKeyTarget(key, m_list.selected(), m_list.entries().size(), pageRows))
+        chooseRow(*target);
+    return KeyTaken::Yes;
+}
+
+template <class List> void ListControlOf<List>::type(std::string_view bytes, std::int64_t nowMs)
+{
+    if (!bytes.empty())
+        typeAhead(TypedKey::Text, bytes, nowMs);
+}
+
+template class ListControlOf<FileList>;
+template class ListControlOf<DirectoryList>;
 
 void FileListControl::doublePress(const ListPress& press)
 {
     if (!plainLeft(press))
         return;
     if (press.row)
-        chooseRow(m_list, m_view, *press.row);
+        chooseRow(*press.row);
     m_view.opened();
-}
-
-KeyTaken FileListControl::key(ListKey key, ListModifiers modifiers, std::size_t pageRows)
-{
-    return moveByKey(m_list, m_view, key, modifiers, pageRows);
 }
 
 KeyTaken FileListControl::actionKey(ListActionKey key, ListModifiers modifiers, std::int64_t nowMs)
@@ -98,8 +102,7 @@ KeyTaken FileListControl::actionKey(ListActionKey key, ListModifiers modifiers, 
     case ListActionKey::Backspace:
         if (modifiers.alt)
             return KeyTaken::No;
-        if (const auto found = m_list.typeAhead(TypedKey::Backspace, {}, nowMs))
-            chooseRow(m_list, m_view, *found);
+        typeAhead(TypedKey::Backspace, {}, nowMs);
         return KeyTaken::Yes;
     case ListActionKey::Escape:
         break;
@@ -107,41 +110,10 @@ KeyTaken FileListControl::actionKey(ListActionKey key, ListModifiers modifiers, 
     return KeyTaken::No;
 }
 
-void FileListControl::type(std::string_view bytes, std::int64_t nowMs)
-{
-    if (bytes.empty())
-        return;
-    if (const auto found = m_list.typeAhead(TypedKey::Text, bytes, nowMs))
-        chooseRow(m_list, m_view, *found);
-}
-
-DirectoryListControl::DirectoryListControl(DirectoryList& list, ListBoxView& view)
-    : m_list(list)
-    , m_view(view)
-{
-}
-
-void DirectoryListControl::typeAhead(TypedKey key, std::string_view bytes, std::int64_t nowMs)
-{
-    if (const auto found = m_list.typeAhead(key, bytes, nowMs))
-        chooseRow(m_list, m_view, *found);
-}
-
-void DirectoryListControl::press(const ListPress& press)
-{
-    if (plainLeft(press) && press.row)
-        chooseRow(m_list, m_view, *press.row);
-}
-
 void DirectoryListControl::doublePress(const ListPress& press)
 {
     if (plainLeft(press))
         m_view.opened();
-}
-
-KeyTaken DirectoryListControl::key(ListKey key, ListModifiers modifiers, std::size_t pageRows)
-{
-    return moveByKey(m_list, m_view, key, modifiers, pageRows);
 }
 
 KeyTaken DirectoryListControl::actionKey(
@@ -162,12 +134,6 @@ KeyTaken DirectoryListControl::actionKey(
         break;
     }
     return KeyTaken::Yes;
-}
-
-void DirectoryListControl::type(std::string_view bytes, std::int64_t nowMs)
-{
-    if (!bytes.empty())
-        typeAhead(TypedKey::Text, bytes, nowMs);
 }
 
 } // namespace dirpad::navigator

@@ -77,51 +77,63 @@ public:
     virtual void type(std::string_view bytes, std::int64_t nowMs) = 0;
 };
 
-// The file list as the standard list box with a single selection behaves: a plain left click on
-// an entry selects it and one below the last entry changes nothing; the arrow keys (Left and
-// Right as Up and Down), Page Up, Page Down, Home and End move the selection with Shift or Ctrl
-// held too; a plain double-click opens the selected entry wherever it lands, after the entry
-// under it is selected; a plain Return opens the selected entry; typed characters and Backspace
-// go to type-ahead; Escape is not the list's. The right and the middle button and Ctrl or Shift
-// clicks never move the selection: the selected file is where a save writes.
-class FileListControl final : public ListControl {
+// What both lists do alike, over the list and the window it tells: a plain left click on an
+// entry selects it and counts as a choice, on the selected entry too; one below the last entry
+// changes nothing; the right and the middle button and Ctrl or Shift clicks never move the
+// selection. The arrow keys (Left and Right as Up and Down), Page Up, Page Down, Home and End
+// move the selection with Shift or Ctrl held too, and are not the list's with Alt; typed
+// characters go to type-ahead.
+template <class List> class ListControlOf : public ListControl {
 public:
-    FileListControl(FileList& list, ListBoxView& view);
+    ListControlOf(List& list, ListBoxView& view)
+        : m_list(list)
+        , m_view(view)
+    {
+    }
 
-    void press(const ListPress& press) override;
-    void doublePress(const ListPress& press) override;
-    [[nodiscard]] KeyTaken key(ListKey key, ListModifiers modifiers, std::size_t pageRows) override;
-    [[nodiscard]] KeyTaken actionKey(
-        ListActionKey key, ListModifiers modifiers, std::int64_t nowMs) override;
-    void type(std::string_view bytes, std::int64_t nowMs) override;
+    void press(const ListPress& press) final;
+    [[nodiscard]] KeyTaken key(ListKey key, ListModifiers modifiers, std::size_t pageRows) final;
+    void type(std::string_view bytes, std::int64_t nowMs) final;
 
-private:
-    FileList& m_list;
+protected:
+    // Selects `row`, as a click on it does; nothing for a row past the last entry.
+    void chooseRow(std::size_t row);
+    // Hands a key to type-ahead and chooses the entry it finds.
+    void typeAhead(TypedKey key, std::string_view bytes, std::int64_t nowMs);
+
+    List& m_list;
     ListBoxView& m_view;
 };
 
-// The directory list: as the file list, except that every plain left click on an entry counts
-// as a choice (also one on the selected entry, so that a click retries an entry that failed to
-// open); a double-click opens the selected entry without selecting the one under the pointer
-// (the click before it has opened its entry, and the rebuild may have moved another under it);
-// Return (with Shift too), Escape and Backspace join type-ahead's prefix, and Return then opens
-// the selected entry.
-class DirectoryListControl final : public ListControl {
-public:
-    DirectoryListControl(DirectoryList& list, ListBoxView& view);
+extern template class ListControlOf<FileList>;
+extern template class ListControlOf<DirectoryList>;
 
-    void press(const ListPress& press) override;
+// The file list as the standard list box with a single selection behaves: the shared part above;
+// a plain double-click opens the selected entry wherever it lands, after the entry under it is
+// selected; a plain Return opens the selected entry; Backspace goes to type-ahead; Escape is not
+// the list's. That only plain left clicks move the selection matters here: the selected file is
+// where a save writes.
+class FileListControl final : public ListControlOf<FileList> {
+public:
+    using ListControlOf::ListControlOf;
+
     void doublePress(const ListPress& press) override;
-    [[nodiscard]] KeyTaken key(ListKey key, ListModifiers modifiers, std::size_t pageRows) override;
     [[nodiscard]] KeyTaken actionKey(
         ListActionKey key, ListModifiers modifiers, std::int64_t nowMs) override;
-    void type(std::string_view bytes, std::int64_t nowMs) override;
+};
 
-private:
-    void typeAhead(TypedKey key, std::string_view bytes, std::int64_t nowMs);
+// The directory list: as the file list (a click on the selected entry choosing it again here
+// retries an entry that failed to open), except that a double-click opens the selected entry
+// without selecting the one under the pointer (the click before it has opened its entry, and the
+// rebuild may have moved another under it); Return (with Shift too), Escape and Backspace join
+// type-ahead's prefix, and Return then opens the selected entry.
+class DirectoryListControl final : public ListControlOf<DirectoryList> {
+public:
+    using ListControlOf::ListControlOf;
 
-    DirectoryList& m_list;
-    ListBoxView& m_view;
+    void doublePress(const ListPress& press) override;
+    [[nodiscard]] KeyTaken actionKey(
+        ListActionKey key, ListModifiers modifiers, std::int64_t nowMs) override;
 };
 
 } // namespace dirpad::navigator

@@ -5,7 +5,6 @@
 #include "editor/text_file.h"
 #include "editor/text_format.h"
 #include "platform/byte_buffer.h"
-#include "platform/memory_room.h"
 
 #include <algorithm>
 #include <cstring>
@@ -20,8 +19,6 @@ namespace {
 const char* const kCapacityMessage = messageText(Message::TextExceedsMemoCapacity).data();
 // A copy in more runs than this is pasted as one run of its bytes.
 constexpr std::size_t kMostPastedRuns = 4096;
-// A copy of this many bytes or more is made only when the memory has room for it.
-constexpr TextPos kRoomAskedFrom = TextPos {16} << 20;
 const char* const kPasteRefusedMessage = messageText(Message::ClipboardNotRepresentable).data();
 
 EditResult refused(Feedback feedback, const char* message = nullptr)
@@ -282,12 +279,11 @@ EditResult EditSession::paste(const TextSnapshot& copied)
 EditResult EditSession::pasteBytesOf(const TextSnapshot& copied)
 {
     // The bytes are gathered into one buffer, made text where they lie, as a load makes a file's,
-    // and the text takes the buffer over: the paste costs one copy of its bytes, at any size.
+    // and the text takes the buffer over: the paste costs one copy of its bytes, at any size. A
+    // large buffer is made only when the memory has room for it (allocateBytes asks).
     TextSnapshot text;
     bool hasBreak = false;
     try {
-        if (copied.size() >= kRoomAskedFrom)
-            platform::requireRoom(copied.size());
         platform::FileBytes bytes {platform::allocateBytes(copied.size()), 0};
         copied.forEachRun([&bytes](std::string_view run) {
             if (!run.empty())

@@ -33,7 +33,7 @@ DriveComboBox::DriveComboBox()
 
 void DriveComboBox::create(const CreateArgs& args)
 {
-    m_rowHeight = args.rowHeight;
+    m_createdRowHeight = args.rowHeight;
     m_visibleRows = args.visibleRows;
     // The window's height includes the list that drops down, `visibleRows` rows high.
     shell_core::Bounds withList = args.bounds;

@@ -9,11 +9,11 @@ namespace dirpad::front_win32 {
 
 void OwnerDrawnList::createList(const CreateArgs& args, DWORD rowStyle)
 {
-    m_rowHeight = args.rowHeight;
+    m_createdRowHeight = args.rowHeight;
     createStandard(args.parent, "LISTBOX", "",
         WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_NOINTEGRALHEIGHT | rowStyle,
         WS_EX_CLIENTEDGE, args.bounds, args.id);
-    SendMessageA(m_handle, LB_SETITEMHEIGHT, 0, m_rowHeight);
+    SendMessageA(m_handle, LB_SETITEMHEIGHT, 0, args.rowHeight);
 }
 
 std::optional<LRESULT> OwnerDrawnList::onReflected(UINT message, WPARAM wParam, LPARAM lParam)
@@ -23,7 +23,8 @@ std::optional<LRESULT> OwnerDrawnList::onReflected(UINT message, WPARAM wParam, 
         draw(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
         return TRUE;
     case WM_MEASUREITEM:
-        reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = static_cast<UINT>(m_rowHeight);
+        reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight
+            = static_cast<UINT>(m_createdRowHeight);
         return TRUE;
     default:
         return ControlWindow::onReflected(message, wParam, lParam);

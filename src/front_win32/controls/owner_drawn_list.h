@@ -34,7 +34,10 @@ protected:
     // Shows `row` as the selected row, scrolled into view; none for no selection.
     void showSelectedRow(std::optional<std::size_t> row);
 
-    int m_rowHeight = 0;
+    // The rows' height the list is made with, which WM_MEASUREITEM answers during its creation;
+    // set before the window is made. The height of the moment is the list's own
+    // (LB_GETITEMHEIGHT), which the form sets anew.
+    int m_createdRowHeight = 0;
 
 private:
     [[nodiscard]] int rowHeightShown() const;

@@ -5,10 +5,15 @@
 #include "shell/application.h"
 #include "shell/error_box.h"
 
+#include <QGuiApplication>
 #include <QtGlobal>
 #include <clocale>
+#include <cstdio>
 #include <string>
 #include <unistd.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace dirpad::shell {
 
@@ -89,6 +94,21 @@ void leaveOutGraphicsDrivers()
     g_noBufferIntegration = true;
 }
 
+// The end of a program on Wayland, its windows gone: the toolkit's teardown of its connection
+// to the compositor can wait forever for the toolkit's own event thread (each left waiting in
+// libwayland's read for the other), and the program would never end. Nothing of the connection
+// is the user's (a copy in the clipboard goes with the program there in any case), so the
+// process ends here and the system closes the connection.
+[[noreturn]] void endLeavingTheDisplay()
+{
+    std::fflush(nullptr);
+#if defined(__SANITIZE_ADDRESS__)
+    // The leak check that the end of the process would have made.
+    __lsan_do_leak_check();
+#endif
+    _exit(0);
+}
+
 std::unique_ptr<TApplication> createApplication(int& argc, char** argv)
 {
     leaveOutGraphicsDrivers();
@@ -121,6 +141,8 @@ int runProgram(int& argc, char** argv, const FormFactory& createMainForm)
     }
     app->exec();
     form.reset();
+    if (QGuiApplication::platformName() == QLatin1String("wayland"))
+        endLeavingTheDisplay();
     app.reset();
     return 0;
 }
